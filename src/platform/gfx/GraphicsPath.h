@@ -1,0 +1,69 @@
+// A path of figures made of lines and cubic Bézier segments, in world units (pixels here), the way
+// the platform's GraphicsPath keeps it: one point array and one type byte per point.
+#pragma once
+
+#include "platform/gfx/GdiplusTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Gdiplus {
+
+class FontFamily;
+class StringFormat;
+class Matrix;
+class Pen;
+
+enum PathPointType : std::uint8_t {
+    PathPointTypeStart = 0,
+    PathPointTypeLine = 1,
+    PathPointTypeBezier = 3,
+    PathPointTypeTypeMask = 0x07,
+    PathPointTypeCloseSubpath = 0x80,
+};
+
+class GraphicsPath {
+public:
+    explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
+
+    FillMode GetFillMode() const { return fillMode_; }
+    Status SetFillMode(FillMode mode);
+
+    // Figures.
+    Status StartFigure();
+    Status CloseFigure();
+    Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
+    Status AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4);
+    Status AddRectangle(const RectF& rect);
+    Status AddPolygon(const PointF* points, int count);
+
+    // Appends the outlines of `text` (length -1: up to its terminator) laid out with the family,
+    // style bits (FontStyle), em size in pixels and string format. A layout rectangle of zero size
+    // anchors the text at its top-left point: no wrapping, no clipping, lines break only at CR LF.
+    Status AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                     const RectF& layoutRect, const StringFormat* format);
+
+    // Tight bounds of the outlines. With no matrix and no pen these are the bounds of the curves
+    // themselves (not of their control points).
+    Status GetBounds(RectF* bounds, const Matrix* matrix = nullptr, const Pen* pen = nullptr) const;
+
+    Status Reset();
+    int GetPointCount() const { return static_cast<int>(points_.size()); }
+    const std::vector<PointF>& points() const { return points_; }
+    const std::vector<std::uint8_t>& types() const { return types_; }
+
+    // Sticky status: the first failure of any call is kept until Reset.
+    Status GetLastStatus() const { return lastStatus_; }
+
+private:
+    friend class PathBuilder;
+    Status record(Status status);
+
+    FillMode fillMode_;
+    std::vector<PointF> points_;
+    std::vector<std::uint8_t> types_;
+    bool startNewFigure_ = true;
+    Status lastStatus_ = Ok;
+};
+
+} // namespace Gdiplus

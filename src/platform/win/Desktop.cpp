@@ -1,0 +1,247 @@
+#include "platform/win/Desktop.h"
+
+#include "platform/win/LastError.h"
+
+#include <algorithm>
+
+namespace qvtx::win {
+
+Desktop& Desktop::instance()
+{
+    static Desktop desktop;
+    return desktop;
+}
+
+HWND Desktop::create(WindowKind kind, const RECT& rect, DWORD style, DWORD exStyle, HWND owner, WNDPROC proc)
+{
+    auto window = std::make_unique<Window>();
+    window->handle = reinterpret_cast<HWND>(nextHandle_);
+    nextHandle_ += 0x10;
+    window->kind = kind;
+    window->rect = rect;
+    window->style = style;
+    window->exStyle = exStyle;
+    window->visible = (style & WS_VISIBLE) != 0;
+    window->enabled = (style & WS_DISABLED) == 0;
+    window->owner = owner;
+    window->proc = proc;
+    HWND hwnd = window->handle;
+    windows_.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(window));
+    zOrder_.insert(zOrder_.begin(), hwnd);
+    restack(hwnd);
+    return hwnd;
+}
+
+bool Desktop::destroy(HWND hwnd)
+{
+    auto it = windows_.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == windows_.end())
+        return false;
+    windows_.erase(it);
+    zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), hwnd), zOrder_.end());
+    return true;
+}
+
+Window* Desktop::find(HWND hwnd)
+{
+    auto it = windows_.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+bool Desktop::isTopmost(HWND hwnd)
+{
+    Window* w = find(hwnd);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+void Desktop::bringToTop(HWND hwnd)
+{
+    auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
+    if (it == zOrder_.end())
+        return;
+    zOrder_.erase(it);
+    zOrder_.insert(zOrder_.begin(), hwnd);
+    restack(hwnd);
+}
+
+void Desktop::moveBelow(HWND hwnd, HWND after)
+{
+    auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
+    if (it == zOrder_.end() || hwnd == after)
+        return;
+    zOrder_.erase(it);
+    auto pos = std::find(zOrder_.begin(), zOrder_.end(), after);
+    zOrder_.insert(pos == zOrder_.end() ? zOrder_.end() : pos + 1, hwnd);
+    restack(hwnd);
+}
+
+// Keeps the top-most band above the other windows: a window that entered the wrong band is moved to
+// the nearest place in its own band.
+void Desktop::restack(HWND hwnd)
+{
+    auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
+    if (it == zOrder_.end())
+        return;
+    std::ptrdiff_t index = it - zOrder_.begin();
+    zOrder_.erase(it);
+    std::ptrdiff_t band = std::find_if(zOrder_.begin(), zOrder_.end(), [&](HWND h) { return !isTopmost(h); }) -
+                          zOrder_.begin();
+    index = isTopmost(hwnd) ? std::min(index, band) : std::max(index, band);
+    zOrder_.insert(zOrder_.begin() + index, hwnd);
+}
+
+void Desktop::reset()
+{
+    windows_.clear();
+    zOrder_.clear();
+    screen_ = SIZE{1920, 1080};
+}
+
+} // namespace qvtx::win
+
+using qvtx::win::Desktop;
+
+BOOL IsWindow(HWND hwnd)
+{
+    return Desktop::instance().find(hwnd) != nullptr;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = w->rect;
+    return TRUE;
+}
+
+// Windows here have no frame: the client area is the whole window.
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    return TRUE;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    auto& desktop = Desktop::instance();
+    auto* w = desktop.find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (w->proc)
+        w->proc(hwnd, WM_DESTROY, 0, 0);
+    desktop.destroy(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    return w && w->visible;
+}
+
+int GetSystemMetrics(int index)
+{
+    SIZE s = Desktop::instance().screenSize();
+    switch (index) {
+    case SM_CXSCREEN:
+        return s.cx;
+    case SM_CYSCREEN:
+        return s.cy;
+    default:
+        return 0;
+    }
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    return w->proc(hwnd, msg, wParam, lParam);
+}
+
+BOOL PtInRect(const RECT* rect, POINT pt)
+{
+    return rect && pt.x >= rect->left && pt.x < rect->right && pt.y >= rect->top && pt.y < rect->bottom;
+}
+
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
+{
+    if (!rect)
+        return FALSE;
+    *rect = RECT{left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w)
+        return FALSE;
+    BOOL wasVisible = w->visible;
+    w->visible = command != SW_HIDE;
+    return wasVisible;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    auto& desktop = Desktop::instance();
+    auto* w = desktop.find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) {
+        r.right = x + (r.right - r.left);
+        r.bottom = y + (r.bottom - r.top);
+        r.left = x;
+        r.top = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + std::max(width, 0);
+        r.bottom = r.top + std::max(height, 0);
+    }
+    w->rect = r;
+    if (!(flags & SWP_NOZORDER)) {
+        if (insertAfter == HWND_TOPMOST) {
+            w->exStyle |= WS_EX_TOPMOST;
+            desktop.bringToTop(hwnd);
+        } else if (insertAfter == HWND_NOTOPMOST) {
+            w->exStyle &= ~WS_EX_TOPMOST;
+            desktop.restack(hwnd);
+        } else if (insertAfter == HWND_TOP) {
+            desktop.bringToTop(hwnd);
+        } else if (insertAfter == HWND_BOTTOM) {
+            desktop.moveBelow(hwnd, desktop.zOrder().empty() ? nullptr : desktop.zOrder().back());
+        } else if (desktop.find(insertAfter)) {
+            desktop.moveBelow(hwnd, insertAfter);
+        }
+    }
+    if (flags & SWP_SHOWWINDOW)
+        w->visible = true;
+    if (flags & SWP_HIDEWINDOW)
+        w->visible = false;
+    return TRUE;
+}

@@ -1,0 +1,87 @@
+// The virtual desktop: one process-wide screen with top-level windows in z-order.
+//
+// Windows live in a handle table. Handles are never reused, so a stale or made-up handle is simply
+// not found, and every call that takes one answers it as "no such window".
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace qvtx::win {
+
+// A picture kept by the desktop: premultiplied ARGB, one 32-bit value per pixel, rows top to bottom.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+enum class WindowKind { Host, Popup };
+
+struct Window {
+    HWND handle = nullptr;
+    WindowKind kind = WindowKind::Popup;
+    RECT rect{};
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool visible = false;
+    bool enabled = true;
+    HWND owner = nullptr;
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    // What the host showed in its window (host windows only); empty means black.
+    Picture content;
+    // The last picture given to UpdateLayeredWindow (layered windows only).
+    Picture layered;
+};
+
+class Desktop {
+public:
+    static Desktop& instance();
+
+    HWND create(WindowKind kind, const RECT& rect, DWORD style, DWORD exStyle, HWND owner, WNDPROC proc);
+    // Removes the window from the table; its handle is dead from then on.
+    bool destroy(HWND hwnd);
+    Window* find(HWND hwnd);
+
+    // Top-level windows, topmost first: the top-most band, then the others.
+    const std::vector<HWND>& zOrder() const { return zOrder_; }
+    void bringToTop(HWND hwnd);
+    void moveBelow(HWND hwnd, HWND after);
+    void restack(HWND hwnd);
+
+    SIZE screenSize() const { return screen_; }
+    void setScreenSize(int width, int height) { screen_ = SIZE{width, height}; }
+
+    // Drops every window and restores the default screen; for test isolation.
+    void reset();
+
+private:
+    Desktop() = default;
+    bool isTopmost(HWND hwnd);
+
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows_;
+    std::vector<HWND> zOrder_;
+    std::uintptr_t nextHandle_ = 0x10010;
+    SIZE screen_{1920, 1080};
+};
+
+} // namespace qvtx::win
+
+// Window operations with the platform's names and semantics (the subset the system uses).
+BOOL IsWindow(HWND hwnd);
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+int GetSystemMetrics(int index);
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PtInRect(const RECT* rect, POINT pt);
+BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);

@@ -1,0 +1,14 @@
+#include "window/TextDlg.h"
+
+#include <cstdlib>
+
+CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG) {}
+
+CTextDlg::~CTextDlg()
+{
+    std::free(m_pTextListResult);
+    std::free(m_pAreaRects);
+    std::free(m_pAreaSizes);
+    std::free(m_pTextArea);
+    std::free(m_pBackground);
+}

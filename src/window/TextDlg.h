@@ -1,0 +1,96 @@
+// CTextDlg: the window of one area and all of its interaction state.
+#pragma once
+
+#include "api/Callbacks.h"
+#include "platform/afx/String.h"
+#include "platform/afx/Wnd.h"
+#include "template/TextArea.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+} // namespace Gdiplus
+
+constexpr UINT IDD_TEXTDLG = 4000;
+
+class CTextDlg : public CDialog {
+public:
+    CTextDlg();
+    ~CTextDlg() override;
+
+    int m_bVertical = 0;
+    int m_bHasFocus = 0;
+    int m_bCaretShow = 0;
+    CStringArray m_arrLines;
+    int m_nCaretPos = -1;
+    int m_bEditing = 0;
+    CString m_strText;
+    POINT m_pCornerLeft[4]{};
+    POINT m_pCornerTop[4]{};
+    POINT m_pCornerRight[4]{};
+    POINT m_pCornerBottom[4]{};
+    POINT m_pCornerClient[4]{};
+    int m_nAngle = 0;
+    int m_bFixed = 0;
+    TextArea* m_pTextArea = nullptr;
+    int m_bHasTextArea = 0;
+    BgRecord* m_pBackground = nullptr;
+    int m_nBgCount = 0;
+    double m_dAspectRatio = 0;
+    float m_fWidth = 0;
+    float m_fHeight = 0;
+    float m_fCenterX = 0;
+    float m_fCenterY = 0;
+    int m_nBgBoxWidth = 0;
+    int m_nBgBoxHeight = 0;
+    int m_nVideoWidth = 0;
+    int m_nVideoHeight = 0;
+    int m_nVideoLeft = 0;
+    int m_nVideoTop = 0;
+    int m_nTextWidth = 0;
+    int m_nTextHeight = 0;
+    double m_dInsetX = 0;
+    double m_dInsetY = 0;
+    double m_dBgScale = 1.0;
+    int m_rtStretchPx[4]{};
+    TextArea* m_pTextListResult = nullptr;
+    float (*m_pAreaRects)[4] = nullptr;
+    int (*m_pAreaSizes)[2] = nullptr;
+    int m_nMaxAreaWidth = 0;
+    int m_nMaxAreaHeight = 0;
+    HDC m_hMemDC = nullptr;
+    Gdiplus::Graphics* m_pGraphics = nullptr;
+    Gdiplus::Bitmap* m_pBitmap = nullptr;
+    HWND m_hParentWnd = nullptr;
+    CRect m_rtParent;
+    int m_nOffsetX = 0;
+    int m_nOffsetY = 0;
+    int m_bKeepAspect = 1;
+    HCURSOR m_hCursor = nullptr;
+    int m_nHitTest = 0;
+    CPoint m_ptLButtonDown;
+    CRect m_rtMoveStart;
+    CRect m_rtSizeStart;
+    int m_bMoving = 0;
+    CRect m_rtVideo;
+    int m_bSelected = 0;
+    int m_nClipX = 0;
+    int m_nClipY = 0;
+    int m_nClipWidth = 0;
+    int m_nClipHeight = 0;
+    int m_nHandleSize = 8;
+    float m_fImageScale = 1.0f;
+    MouseEventProc m_pfnMouseEvent = nullptr;
+    void* m_pMouseEventUser = nullptr;
+    FocusEventProc m_pfnFocusEvent = nullptr;
+    void* m_pFocusEventUser = nullptr;
+    KillFocusEventProc m_pfnKillFocusEvent = nullptr;
+    void* m_pKillFocusEventUser = nullptr;
+    RaiseAllProc m_pfnRaiseAll = nullptr;
+    SubtitleCtrl* m_pRaiseAllUser = nullptr;
+    TextChangeEventProc m_pfnTextChangeEvent = nullptr;
+    void* m_pTextChangeEventUser = nullptr;
+    ChangeEventProc m_pfnChangeEvent = nullptr;
+    void* m_pChangeEventUser = nullptr;
+    SubtitleCtrl* m_pCtrl = nullptr;
+};
