@@ -18,6 +18,58 @@ public:
     CTextDlg();
     ~CTextDlg() override;
 
+    // Window object, hot keys and paint (TextDlg.cpp).
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+    void OnHotKey(UINT id, UINT modifiers, UINT key);
+    void OnPaint();
+
+    // Box geometry and hit testing (BoxGeometry.cpp).
+    void GetInnerRect(RECT* rect);
+    void RotatePoint(POINT* point);
+    void UpdateCornerRotatePoint();
+    int IsPointInBox(POINT point);
+    int CheckMouseStaus(POINT point);
+    int PlaceWindow();
+    int UpdateVisibleRect(const RECT& rect);
+
+    // Mouse manipulation (MouseManipulation.cpp).
+    void OnTimer(UINT_PTR id);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnMouseLeave();
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    int SetLBottomDownEvenet(POINT point);
+    int SetLBottomMove(POINT point);
+    int SetLBottomUp(POINT point);
+    int SetLBottomDblClk(POINT point);
+
+    // Scale, angle and show rectangle (ShowRect.cpp).
+    int SetScale(float scale);
+    int UpdateAngle(int angle);
+    int GetShowRect(double* left, double* top, double* right, double* bottom);
+    int GetShowRect2(double* left, double* top, double* right, double* bottom);
+    int GetShowRectOf(const RECT& rect, double* left, double* top, double* right, double* bottom);
+    int SetShowRect(double left, double top, double right, double bottom);
+
+    // Focus (InputHooks.cpp).
+    void OnSetFocus(CWnd* previous);
+    void OnKillFocus(CWnd* next);
+
+    // Rendering (render/).
+    int apiDrawText2Graphic();
+    int apiDrawEffectText2Graphic();
+    int UpdateTextWndLayer();
+    int SaveImage(WCHAR* path);
+    int SaveImage2(WCHAR* path, int width, int height);
+
+    // Keyboard editing (edit/).
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void KeyDown(UINT key);
+
     int m_bVertical = 0;
     int m_bHasFocus = 0;
     int m_bCaretShow = 0;
