@@ -12,3 +12,13 @@ CTextDlg::~CTextDlg()
     std::free(m_pTextArea);
     std::free(m_pBackground);
 }
+
+BOOL CTextDlg::OnInitDialog()
+{
+    return CDialog::OnInitDialog();
+}
+
+BOOL CTextDlg::DestroyWindow()
+{
+    return CDialog::DestroyWindow();
+}
