@@ -58,6 +58,8 @@ public:
 private:
     friend class PathBuilder;
     Status record(Status status);
+    void appendPoint(REAL x, REAL y, std::uint8_t type);
+    void appendFirstPoint(REAL x, REAL y);
 
     FillMode fillMode_;
     std::vector<PointF> points_;
