@@ -30,10 +30,17 @@ Status GraphicsPath::StartFigure()
 
 Status GraphicsPath::CloseFigure()
 {
+    flushText();
     if (!types_.empty() && !startNewFigure_)
         types_.back() |= PathPointTypeCloseSubpath;
     startNewFigure_ = true;
     return Ok;
+}
+
+void GraphicsPath::beginFigures()
+{
+    flushText();
+    onlyText_ = false;
 }
 
 void GraphicsPath::appendPoint(REAL x, REAL y, std::uint8_t type)
@@ -45,6 +52,7 @@ void GraphicsPath::appendPoint(REAL x, REAL y, std::uint8_t type)
 void GraphicsPath::appendFirstPoint(REAL x, REAL y)
 {
     // An open figure continues with a line to the new segment's start, as the platform does.
+    beginFigures();
     appendPoint(x, y, startNewFigure_ ? PathPointTypeStart : PathPointTypeLine);
     startNewFigure_ = false;
 }
@@ -89,17 +97,18 @@ Status GraphicsPath::AddPolygon(const PointF* points, int count)
     return Ok;
 }
 
-Status GraphicsPath::AddString(const char16_t*, int, const FontFamily*, int, REAL, const RectF&, const StringFormat*)
-{
-    return record(NotImplemented);
-}
-
 Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix, const Pen* pen) const
 {
     if (!bounds)
         return InvalidParameter;
     if (matrix || pen)
         return NotImplemented;
+    if (onlyText_) {
+        const REAL* b = textBounds_;
+        *bounds = hasTextBounds_ ? RectF(b[0], b[1], b[2] - b[0], b[3] - b[1]) : RectF();
+        return Ok;
+    }
+    flushText();
     *bounds = pathBounds(points_.data(), types_.data(), points_.size());
     return Ok;
 }
@@ -108,7 +117,10 @@ Status GraphicsPath::Reset()
 {
     points_.clear();
     types_.clear();
+    pending_.clear();
     startNewFigure_ = true;
+    onlyText_ = true;
+    hasTextBounds_ = false;
     fillMode_ = FillModeAlternate;
     lastStatus_ = Ok;
     return Ok;
