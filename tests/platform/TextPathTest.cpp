@@ -68,6 +68,21 @@ void expectSameRect(const RectF& a, const RectF& b, REAL tolerance)
     EXPECT_NEAR(a.Height, b.Height, tolerance);
 }
 
+// Faces, caches and the font configuration are released at shutdown; end the suite with one so
+// that leak checkers see a clean exit.
+class DrawingLayerShutdown : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::uintptr_t token = 0;
+        GdiplusStartupInput input;
+        if (GdiplusStartup(&token, &input, nullptr) == Ok)
+            GdiplusShutdown(token);
+    }
+};
+
+const auto* const shutdownAtExit = ::testing::AddGlobalTestEnvironment(new DrawingLayerShutdown);
+
 class TextPath : public ::testing::Test {
 protected:
     void SetUp() override
