@@ -445,6 +445,46 @@ TEST_F(TextPath, BadArgumentsFailAndStick)
     EXPECT_EQ(path.GetLastStatus(), InvalidParameter);
 }
 
+TEST_F(TextPath, TextsSharingABeginningShapeAsIfFromScratch)
+{
+    REQUIRE_FACE("Liberation Serif");
+    FontFamily serif(u"Liberation Serif");
+    // Kerned pairs, ligatures and a fallback run, long enough for shaped beginnings to be taken over.
+    const std::u16string text = u"AVAVA Wavy office fjord To. Yes, AWAY we go: 文字 fit and float ffi AV";
+    const StringFormat far = formatWith(StringAlignmentFar);
+    auto measurePrefix = [&](std::size_t n, const StringFormat& format) {
+        GraphicsPath path;
+        path.AddString(text.c_str(), int(n), &sans, 0, 64, RectF(), &format);
+        RectF bounds;
+        path.GetBounds(&bounds);
+        return bounds;
+    };
+    std::vector<RectF> fresh;
+    for (std::size_t n = 1; n <= text.size(); ++n) {
+        fresh.push_back(measurePrefix(n, far));
+        // Shaping something else in between leaves nothing to take over.
+        measure(u"unrelated", serif, 10);
+    }
+    std::uintptr_t token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    GdiplusShutdown(token);
+    for (std::size_t n = 1; n <= text.size(); ++n)
+        expectSameRect(measurePrefix(n, far), fresh[n - 1], 0);
+    for (std::size_t n = text.size(); n >= 1; --n)
+        expectSameRect(measurePrefix(n, far), fresh[n - 1], 0);
+    // Editing in the middle.
+    std::u16string edited = text;
+    edited[40] = u'W';
+    GraphicsPath incremental;
+    incremental.AddString(edited.c_str(), -1, &sans, 0, 64, RectF(), &far);
+    RectF a;
+    incremental.GetBounds(&a);
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    GdiplusShutdown(token);
+    expectSameRect(measure(edited, sans, 64, 0, &far), a, 0);
+}
+
 TEST_F(TextPath, TextRunScalesToWhatAPathMeasures)
 {
     const StringFormat centre = formatWith(StringAlignmentCenter);

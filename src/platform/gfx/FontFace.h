@@ -34,6 +34,7 @@ struct ShapedGlyph {
     REAL yAdvance;
     REAL xOffset;
     REAL yOffset;
+    bool unsafeToBreak; // cutting the text before this glyph changes the shaping of either side
 };
 
 struct FaceMetrics {

@@ -38,7 +38,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
     layout.place(
         emSize, layoutRect,
         [&](const ShapedLine& line, const std::shared_ptr<const ShapedLine>& shared, REAL x, REAL y) {
-            if (line.glyphs.empty())
+            if (!line.hasInk)
                 return;
             pending_.push_back({shared, emSize, x, y, 0, 0});
             if (onlyText_ && line.hasInk)
@@ -78,6 +78,8 @@ void GraphicsPath::appendPendingText() const
         const REAL s = item.scale;
         for (const PlacedGlyph& g : item.line->glyphs) {
             const std::vector<PointF>& source = g.outline->points;
+            if (source.empty())
+                continue;
             const REAL ox = item.x + g.x * s, oy = item.y + g.y * s;
             if (g.rotated) {
                 for (const PointF& p : source)

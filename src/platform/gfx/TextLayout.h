@@ -20,7 +20,11 @@ struct PlacedGlyph {
     const GlyphOutline* outline;
     REAL x;
     REAL y;
+    REAL penAfter; // along the line, after this glyph's advance
+    std::uint32_t cluster;
+    std::uint16_t face; // index into ShapedLine::faces
     bool rotated;
+    bool safeBefore; // the line may be cut before this glyph without shaping either side again
 };
 
 // One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
@@ -30,10 +34,9 @@ struct ShapedLine {
     int style = 0;
     bool vertical = false;
     std::u16string text;
-    std::size_t hash = 0;
 
-    std::vector<PlacedGlyph> glyphs;
-    std::vector<std::shared_ptr<FontFace>> faces; // keep the outlines alive
+    std::vector<PlacedGlyph> glyphs;               // blanks included
+    std::vector<std::shared_ptr<FontFace>> faces;  // the primary face first; keep the outlines alive
     // Ink bounds from the origin (minX, minY, maxX, maxY); meaningless while `hasInk` is false.
     REAL ink[4] = {0, 0, 0, 0};
     bool hasInk = false;
