@@ -301,6 +301,11 @@ TEST_F(TextPath, StylesChangeTheOutlines)
     EXPECT_GT(bottom(underline), bottom(regular) + 0.05f * size);
     EXPECT_LT(bottom(underline), bottom(regular) + 0.25f * size);
     EXPECT_NEAR(underline.Y, regular.Y, 1e-3f);
+    // Struck through within the height of the letters.
+    const RectF struck = measure(u"Hello", sans, size, FontStyleStrikeout);
+    EXPECT_NEAR(struck.X, 0, 1e-3f);
+    EXPECT_NEAR(struck.Y, regular.Y, 1e-3f);
+    EXPECT_NEAR(bottom(struck), bottom(regular), 1e-3f);
     // One bar per line.
     const RectF twoLines = measure(u"H\r\nH", sans, size, FontStyleUnderline);
     EXPECT_NEAR(bottom(twoLines) - bottom(underline), kSansLineSpacing * size, 0.01f);
@@ -517,6 +522,9 @@ TEST_F(TextPath, LayoutRectangleWrapsAtBlanksAndAlignsWithin)
     const RectF middle = measure(u"aaa bbb ccc ddd", sans, size, 0, &centred, box);
     EXPECT_NEAR(middle.X + middle.Width / 2, box.X + box.Width / 2, 0.05f * size);
     EXPECT_NEAR(middle.Y + middle.Height / 2, box.Y + box.Height / 2, 0.3f * size);
+    const StringFormat noWrap(StringFormatFlagsNoWrap);
+    expectSameRect(measure(u"aaa bbb ccc ddd", sans, size, 0, &noWrap, box),
+                   measure(u"aaa bbb ccc ddd", sans, size, 0, nullptr, RectF(10, 10, 0, 0)), 1e-3f);
     // A word longer than the width is cut between characters.
     const RectF narrow = measure(u"abcdefghij", sans, size, 0, nullptr, RectF(0, 0, 3 * size, 0));
     EXPECT_LE(narrow.Width, 3 * size);

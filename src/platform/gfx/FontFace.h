@@ -48,6 +48,8 @@ struct FaceMetrics {
     REAL lineGap = 0;
     REAL underlinePosition = 0; // centre of the underline, up from the baseline (negative: below)
     REAL underlineThickness = 0;
+    REAL strikeoutPosition = 0; // top of the strikeout stroke, up from the baseline
+    REAL strikeoutThickness = 0;
 };
 
 class FontFace {

@@ -28,8 +28,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
         return record(InvalidParameter);
     const bool vertical = format && format->isVertical();
     const REAL extent = vertical ? layoutRect.Height : layoutRect.Width;
-    // The layout is kept between calls so that its line list keeps its storage.
-    static TextLayout layout;
+    TextLayout layout;
     const Status status = layoutText(text, length, family, style, format, extent > 0 ? extent / emSize : 0, &layout);
     if (status != Ok)
         return record(status);
@@ -50,7 +49,6 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
             if (onlyText_)
                 growTextBounds(x, y, x + w, y + h);
         });
-    layout.lines.clear();
     return Ok;
 }
 

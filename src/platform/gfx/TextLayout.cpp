@@ -372,10 +372,20 @@ Status layoutText(const char16_t* text, int length, const FontFamily* family, in
     out->lineSpacing = m.ascent + m.descent + m.lineGap;
     out->centreShift = out->lineSpacing * 0.5f;
     out->underlineThickness = m.underlineThickness;
-    if (out->vertical)
-        out->underlineTop = m.underlinePosition - m.underlineThickness * 0.5f - (m.ascent - m.descent) * 0.5f;
-    else
+    out->strikeout = (style & FontStyleStrikeout) != 0;
+    out->strikeoutThickness = m.strikeoutThickness;
+    if (out->vertical) {
+        // Turned clockwise, "up" points right: bars lie at their height across from the column's
+        // centre line, which is the middle of the em box.
+        const REAL middle = (m.ascent - m.descent) * 0.5f;
+        out->underlineTop = m.underlinePosition - m.underlineThickness * 0.5f - middle;
+        out->strikeoutTop = m.strikeoutPosition - m.strikeoutThickness - middle;
+    } else {
         out->underlineTop = -(m.underlinePosition + m.underlineThickness * 0.5f);
+        out->strikeoutTop = -m.strikeoutPosition;
+    }
+    if (format && (format->GetFormatFlags() & StringFormatFlagsNoWrap))
+        wrapExtent = 0;
 
     std::size_t start = 0;
     for (std::size_t i = 0;; ++i) {
