@@ -24,10 +24,17 @@ const cJSON* Member(const cJSON* object, const char* key)
     return cJSON_IsObject(object) ? cJSON_GetObjectItem(object, key) : nullptr;
 }
 
-int ListLength(const cJSON* root, const char* key)
+// An element list; a member that is not an array holds no elements.
+const cJSON* List(const cJSON* root, const char* key)
 {
     const cJSON* list = Member(root, key);
-    return cJSON_IsArray(list) ? cJSON_GetArraySize(list) : 0;
+    return cJSON_IsArray(list) ? list : nullptr;
+}
+
+int ListLength(const cJSON* root, const char* key)
+{
+    const cJSON* list = List(root, key);
+    return list ? cJSON_GetArraySize(list) : 0;
 }
 
 // Reads the whole file into a zero-terminated buffer; null when it cannot be read.
@@ -195,13 +202,13 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
         return area;
     };
     const cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, Member(root, "video")) {
+    cJSON_ArrayForEach(item, List(root, "video")) {
         TextArea* area = nextArea(kAreaVideo);
         ReadMediaName(item, "name", folder, area->szVideoPath);
         ReadMediaName(item, "thumb", folder, area->szThumbPath);
         ReadTiming(item, area);
     }
-    cJSON_ArrayForEach(item, Member(root, "image")) {
+    cJSON_ArrayForEach(item, List(root, "image")) {
         TextArea* area = nextArea(kAreaImage);
         ReadMediaName(item, "name", folder, area->szImagePath);
         ReadTiming(item, area);
@@ -215,13 +222,13 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
         area->rtShow[2] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterX) - static_cast<double>(halfW));
         area->rtShow[3] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterY) - static_cast<double>(halfH));
     }
-    cJSON_ArrayForEach(item, Member(root, "colorRect")) {
+    cJSON_ArrayForEach(item, List(root, "colorRect")) {
         TextArea* area = nextArea(kAreaColorRect);
         ReadColor(Member(item, "color"), &area->clrRect);
         ReadTiming(item, area);
     }
     bool mapTexts = bg ? bg->nStretch == 0 : ctrl->fWidth > 0.0f;
-    cJSON_ArrayForEach(item, Member(root, "text")) {
+    cJSON_ArrayForEach(item, List(root, "text")) {
         TextArea* area = nextArea(kAreaText);
         ReadTextMembers(item, area);
         if (stretched)
