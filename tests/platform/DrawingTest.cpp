@@ -4,6 +4,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Pen.h"
+#include "platform/gfx/Premultiply.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,14 @@ TEST(Drawing, FillRectangleBlendsPremultipliedColour)
     EXPECT_EQ(straight.GetValue(), 0x80FF0000u);
     for (auto [x, y] : {std::pair{1, 2}, {6, 2}, {2, 1}, {2, 6}, {0, 0}, {9, 9}})
         EXPECT_EQ(c.bitmap.premultipliedPixel(x, y), 0u) << x << "," << y;
+
+    // Over a transparent pixel every fill stores its colour premultiplied with correct rounding.
+    for (ARGB colour : {0x7FC86432u, 0x01FFFFFFu, 0xFE123456u, 0x40808080u, 0x27FF00FFu}) {
+        Canvas one(1, 1);
+        SolidBrush brush{Color(colour)};
+        one.graphics.FillRectangle(&brush, 0, 0, 1, 1);
+        EXPECT_EQ(one.bitmap.premultipliedPixel(0, 0), qvtx::gfx::premultiply(colour)) << std::hex << colour;
+    }
 
     // Half blue over opaque red: source over in premultiplied form.
     SolidBrush red(Color(255, 255, 0, 0));

@@ -242,7 +242,7 @@ TEST(Gdi, PictureDrawnOneToOneOntoASectionKeepsEveryPixel)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             ASSERT_EQ(pixels.row(y)[x], scratch.premultipliedPixel(x, y)) << x << "," << y;
-    EXPECT_EQ(pixels.row(23)[23] >> 24, 0x80u);
+    EXPECT_EQ(pixels.row(23)[23], 0x80144480u);
     EXPECT_EQ(pixels.row(10)[4], 0xFFFFFFFFu);
     EXPECT_EQ(pixels.row(10)[3], 0u);
     SelectObject(dc, previous);
