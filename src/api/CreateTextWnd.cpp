@@ -1,0 +1,161 @@
+#include "QVTXTextCtrl.h"
+#include "api/AreaPlacement.h"
+#include "platform/afx/ModuleState.h"
+#include "platform/afx/WinApp.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/LastError.h"
+#include "layout/WindowSizing.h"
+#include "template/ReadTemplate.h"
+#include "window/ControlState.h"
+#include "window/InputHooks.h"
+#include "window/TextDlg.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+using qvtx::win::debugPrintf;
+
+namespace {
+
+// Installs the low-level hook, falling back to the thread-type hook of the library's module.
+HHOOK InstallHook(int lowLevel, int fallback, HOOKPROC proc, const char* lowLevelName, const char* fallbackName)
+{
+    HHOOK hook = SetWindowsHookExW(lowLevel, proc, nullptr, 0);
+    if (hook)
+        return hook;
+    debugPrintf("SetWindowsHookEx %s failed", lowLevelName);
+    hook = SetWindowsHookExW(fallback, proc, AfxGetInstanceHandle(), 0);
+    if (!hook)
+        debugPrintf("SetWindowsHookEx %s failed errorcode:%d", fallbackName, static_cast<int>(GetLastError()));
+    return hook;
+}
+
+void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
+{
+    RECT client{};
+    GetClientRect(parent, &client);
+    debugPrintf("TextWnd CreateTextWnd parent: %d x %d", static_cast<int>(client.right), static_cast<int>(client.bottom));
+    FrameSize frame = VideoFrameSize(client.right, client.bottom, aspectRatio);
+    // A host without a client area has no frame to map onto; the areas keep their rectangles.
+    if (frame.W <= 0 || frame.H <= 0)
+        return;
+    if (UsesBoxPlacement(ctrl))
+        PlaceAreasInBox(ctrl, frame);
+    else
+        PlaceAreasAspectAdapted(ctrl, frame, aspectRatio);
+}
+
+// Creates the window of one area: its own copy of the area, its first sizing, then the platform
+// window, whose initialisation places, renders and presents it.
+CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
+                           int nOnlySaveImg)
+{
+    auto* dlg = new (std::nothrow) CTextDlg;
+    if (!dlg)
+        return nullptr;
+    dlg->m_pCtrl = ctrl;
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+    }
+    dlg->m_hParentWnd = parent;
+    dlg->m_dAspectRatio = aspectRatio;
+    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
+    if (!dlg->m_pTextArea) {
+        delete dlg;
+        return nullptr;
+    }
+    std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
+    dlg->m_bHasTextArea = 1;
+    CalcTextWndSizeMulti(dlg, 1);
+    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
+        delete dlg;
+        return nullptr;
+    }
+    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    area.pTextDlg = dlg;
+    return dlg;
+}
+
+// Two passes in index order: every area that is not a text first, then the texts, so that the
+// text windows are created after (and so above) the others.
+bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
+{
+    for (bool texts : {false, true}) {
+        for (int i = 0; i < ctrl->nCount; ++i) {
+            TextArea& area = ctrl->pAreas[i];
+            if ((area.nType == kAreaText) != texts)
+                continue;
+            if (!CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Releases a control whose creation failed part-way, with the windows made so far.
+void ReleaseControl(SubtitleCtrl* ctrl)
+{
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
+            dlg->DestroyWindow();
+            delete dlg;
+        }
+    }
+    FreeTemplateData(ctrl);
+    std::free(ctrl);
+}
+
+} // namespace
+
+extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
+                                               int nShow, int nOnlySaveImg)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!IsWindow(hParent))
+        return nullptr;
+    g_fDpi = 1.0f;
+    debugPrintf("CreateTextWnd g_fDpi:%.1f cxScreen:%d cyScreen:%d nShow:%d nOnlySaveImg:%d", g_fDpi,
+                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nShow, nOnlySaveImg);
+    // The frame width or height would be 0 and every mapping would divide by it.
+    if (!(dAspectRatio > 0.0))
+        return nullptr;
+
+    auto* ctrl = static_cast<SubtitleCtrl*>(std::calloc(1, sizeof(SubtitleCtrl)));
+    if (!ctrl)
+        return nullptr;
+    ctrl->nFocusIndex = -1;
+    ctrl->hParent = hParent;
+    if (!ReadTemplate(ctrl, pszTemplate)) {
+        std::free(ctrl);
+        return nullptr;
+    }
+
+    if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
+        ctrl->bBgStretchMode = 1;
+        debugPrintf("CreateTextWnd nBgCount nStretch");
+    } else {
+        PlaceAreas(ctrl, hParent, dAspectRatio);
+        if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
+            ReleaseControl(ctrl);
+            return nullptr;
+        }
+    }
+
+    if (nOnlySaveImg == 0) {
+        // The new control's hooks replace the previous control's, which are removed.
+        RemoveHooks();
+        g_pHookOwner = ctrl;
+        g_hMouseHook = InstallHook(WH_MOUSE_LL, WH_MOUSE, MouseHookProc, "WH_MOUSE_LL", "WH_MOUSE");
+        g_hKeyboardHook =
+            InstallHook(WH_KEYBOARD_LL, WH_KEYBOARD, KeyboardHookProc, "WH_KEYBOARD_LL", "WH_KEYBOARD");
+    }
+    ctrl->nOnlySaveImg = nOnlySaveImg;
+    if (nOnlySaveImg == 0)
+        g_pSubtitleCtrl = ctrl;
+    debugPrintf("CreateTextWnd End");
+    return ctrl;
+}

@@ -1,0 +1,167 @@
+// The library's exported functions: each makes the library's module state current, checks its
+// control and area, and hands the work to the area's window.
+#include "platform/afx/ModuleState.h"
+#include "platform/win/DebugFormat.h"
+#include "template/ReadTemplate.h"
+#include "window/ControlState.h"
+#include "window/TextDlg.h"
+
+#include <cstdlib>
+
+using qvtx::win::debugPrintf;
+
+namespace {
+
+bool ValidIndex(const SubtitleCtrl* ctrl, int index)
+{
+    return ctrl && index >= 0 && index < ctrl->nCount;
+}
+
+// Calls `apply` on every window of the control.
+template <typename Apply>
+int ForEachWindow(SubtitleCtrl* ctrl, Apply apply)
+{
+    if (!ctrl)
+        return 0;
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
+            apply(dlg);
+    }
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!ctrl)
+        return 0;
+    debugPrintf("%s IN this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
+                static_cast<void*>(g_pSubtitleCtrl));
+    // The hooks belong to the interactive control that installed them.
+    if (g_pHookOwner == ctrl)
+        RemoveHooks();
+    if (ctrl->nOnlySaveImg == 0 && g_pSubtitleCtrl == ctrl)
+        g_pSubtitleCtrl = nullptr;
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
+            dlg->DestroyWindow();
+            delete dlg;
+            ctrl->pAreas[i].pTextDlg = nullptr;
+        }
+    }
+    FreeTemplateData(ctrl);
+    debugPrintf("%s OUT this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
+                static_cast<void*>(g_pSubtitleCtrl));
+    std::free(ctrl);
+    return 1;
+}
+
+QVTX_API int TextWndGetWindowCount(SubtitleCtrl* ctrl)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ctrl ? ctrl->nCount : 0;
+}
+
+QVTX_API HWND TextWndGetWindowHwnd(SubtitleCtrl* ctrl, int index)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->GetSafeHwnd() : nullptr;
+}
+
+QVTX_API float TextWndGetScale(SubtitleCtrl* ctrl, int index)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg || !dlg->m_pTextArea)
+        return 0.0f;
+    return static_cast<float>(dlg->m_pTextArea->fScale);
+}
+
+QVTX_API int TextWndGetAngle(SubtitleCtrl* ctrl, int index)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->m_nAngle : 0;
+}
+
+QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!ValidIndex(ctrl, index))
+        return 0;
+    if (ctrl->nOnlySaveImg)
+        return 1;
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg)
+        return 0;
+    dlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    return 1;
+}
+
+QVTX_API int TextWndSetAllFocusStatus(SubtitleCtrl* ctrl)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ctrl ? 1 : 0;
+}
+
+QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg)
+        return 0;
+    dlg->m_bKeepAspect = keep;
+    return 1;
+}
+
+QVTX_API int TextWndSetMouseEventFun(SubtitleCtrl* ctrl, MouseEventProc proc, void* user)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
+        dlg->m_pfnMouseEvent = proc;
+        dlg->m_pMouseEventUser = user;
+    });
+}
+
+QVTX_API int TextWndSetFocusEventFun(SubtitleCtrl* ctrl, FocusEventProc proc, void* user)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
+        dlg->m_pfnFocusEvent = proc;
+        dlg->m_pFocusEventUser = user;
+    });
+}
+
+QVTX_API int TextWndKillFocusEventFun(SubtitleCtrl* ctrl, KillFocusEventProc proc, void* user)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
+        dlg->m_pfnKillFocusEvent = proc;
+        dlg->m_pKillFocusEventUser = user;
+    });
+}
+
+QVTX_API int TextWndSetTextChangeEventFun(SubtitleCtrl* ctrl, TextChangeEventProc proc, void* user)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
+        dlg->m_pfnTextChangeEvent = proc;
+        dlg->m_pTextChangeEventUser = user;
+    });
+}
+
+QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, void* user)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
+        dlg->m_pfnChangeEvent = proc;
+        dlg->m_pChangeEventUser = user;
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,16 @@
+// Paths of a template's companion files.
+#pragma once
+
+#include <string>
+
+namespace tmpl {
+
+// The template folder: the path up to and including its last '/' or '\'; empty (the current
+// folder) when the path has no separator.
+std::u16string TemplateFolder(const std::u16string& templatePath);
+
+// Joins the folder and a media file name from the template, with '/' between folders. A name that
+// is empty, absolute or holds a ".." component would leave the template folder and gives "".
+std::u16string MediaPath(const std::u16string& folder, const std::u16string& name);
+
+} // namespace tmpl

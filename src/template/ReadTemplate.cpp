@@ -1,0 +1,277 @@
+#include "template/ReadTemplate.h"
+
+#include "platform/win/Utf.h"
+#include "template/MediaPath.h"
+#include "template/TemplateValues.h"
+
+#include <cjson/cJSON.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+using namespace tmpl;
+
+namespace {
+
+// More areas than this cannot be shown or edited by anyone; such a count is treated as an
+// allocation the control cannot make.
+constexpr long long kMaxAreas = 65536;
+
+const cJSON* Member(const cJSON* object, const char* key)
+{
+    // cJSON's look-up ignores ASCII case and returns the first of several matching members.
+    return cJSON_IsObject(object) ? cJSON_GetObjectItem(object, key) : nullptr;
+}
+
+// An element list; a member that is not an array holds no elements.
+const cJSON* List(const cJSON* root, const char* key)
+{
+    const cJSON* list = Member(root, key);
+    return cJSON_IsArray(list) ? list : nullptr;
+}
+
+int ListLength(const cJSON* root, const char* key)
+{
+    const cJSON* list = List(root, key);
+    return list ? cJSON_GetArraySize(list) : 0;
+}
+
+// Reads the whole file into a zero-terminated buffer; null when it cannot be read.
+char* ReadFileBuffer(const std::u16string& path)
+{
+    std::string utf8 = qvtx::win::utf16ToUtf8(path);
+    FILE* file = std::fopen(utf8.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    auto* buffer = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
+    if (!buffer) {
+        std::fclose(file);
+        return nullptr;
+    }
+    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+    buffer[got] = 0;
+    std::fclose(file);
+    return buffer;
+}
+
+void ReadTiming(const cJSON* item, TextArea* area)
+{
+    ReadRect(Member(item, "showRect"), area->rtShow);
+    area->nMotion = ReadInteger(Member(item, "motion"));
+    area->dMotionTime = ReadReal(Member(item, "motionTime"));
+    area->dDelay = ReadReal(Member(item, "delay"));
+    area->dDuration = ReadReal(Member(item, "duration"));
+    area->dFadeInTime = ReadReal(Member(item, "fadeInTime"));
+    area->dFadeOutTime = ReadReal(Member(item, "fadeOutTime"));
+}
+
+void ReadMediaName(const cJSON* item, const char* key, const std::u16string& folder, WCHAR* field)
+{
+    WCHAR name[260] = {};
+    ReadString(Member(item, key), name, 260);
+    std::u16string path = MediaPath(folder, name);
+    qvtx::win::wideCopy(field, kPathCapacity, path.c_str());
+}
+
+void ReadTextMembers(const cJSON* item, TextArea* area)
+{
+    ReadString(Member(item, "textContent"), area->szText, kTextCapacity);
+    ReadString(Member(item, "fontFile"), area->szFontFile, kNameCapacity);
+    ReadString(Member(item, "fontName"), area->szFontName, kNameCapacity);
+    area->nFontSize = ReadInteger(Member(item, "fontSize"));
+    ReadColor(Member(item, "fontColor"), &area->clrFont);
+    area->nMaxNum = ReadInteger(Member(item, "maxNum"));
+    ReadString(Member(item, "alignment"), area->szAlignment, kNameCapacity);
+    area->nAngle = ReadInteger(Member(item, "angle"));
+    area->dAlpha = ReadReal(Member(item, "alpha"));
+    area->bMultiLine = ReadInteger(Member(item, "multiLine"));
+    area->bBold = ReadInteger(Member(item, "bold"));
+    area->bItalic = ReadInteger(Member(item, "italic"));
+    area->bVertical = ReadInteger(Member(item, "vertical"));
+    area->nStrokeWidth = ReadInteger(Member(item, "strokeWidth"));
+    ReadColor(Member(item, "strokeColor"), &area->clrStroke);
+    area->nShadow = ReadInteger(Member(item, "shadow"));
+    if (area->nShadow != 0)
+        ReadColor(Member(item, "shadowColor"), &area->clrShadow);
+    area->bUseBackClr = ReadInteger(Member(item, "useBackClr"));
+    if (area->bUseBackClr != 0) {
+        ReadColor(Member(item, "backColor"), &area->clrBack);
+        const cJSON* alpha = Member(item, "backColorAlpha");
+        area->dBackColorAlpha = alpha ? ReadReal(alpha) : 1.0;
+    }
+}
+
+// Maps a text rectangle given relative to the template box onto the frame, on the 640 x 360
+// reference grid with whole-pixel positions.
+void MapTextRect(const SubtitleCtrl* ctrl, const cJSON* rect, TextArea* area)
+{
+    if (!cJSON_IsArray(rect) || cJSON_GetArraySize(rect) != 4)
+        return;
+    double l = ReadReal(cJSON_GetArrayItem(rect, 0));
+    double t = ReadReal(cJSON_GetArrayItem(rect, 1));
+    double r = ReadReal(cJSON_GetArrayItem(rect, 2));
+    double b = ReadReal(cJSON_GetArrayItem(rect, 3));
+    float w = ctrl->fWidth, h = ctrl->fHeight, cx = ctrl->fCenterX, cy = ctrl->fCenterY;
+
+    int wpx = static_cast<int>(w * 640.0f);
+    int hpx = static_cast<int>(h * 360.0f);
+    int boxW = static_cast<int>((1.0 - l - r) * wpx);
+    int boxH = static_cast<int>((1.0 - t - b) * hpx);
+    int offX = static_cast<int>(wpx * l);
+    int offY = static_cast<int>(hpx * t);
+    int x0 = static_cast<int>((cx - w * 0.5f) * 640.0f + static_cast<float>(offX));
+    int y0 = static_cast<int>((cy - h * 0.5f) * 360.0f + static_cast<float>(offY));
+
+    area->rtShow[0] = static_cast<float>(x0 / 640.0);
+    area->rtShow[1] = static_cast<float>(y0 / 360.0);
+    area->rtShow[2] = static_cast<float>(1.0 - (x0 + boxW) / 640.0);
+    area->rtShow[3] = static_cast<float>(1.0 - (y0 + boxH) / 360.0);
+}
+
+int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder)
+{
+    const cJSON* nameItem = Member(root, "name");
+    if (!cJSON_IsString(nameItem))
+        return 0;
+    WCHAR name[260] = {};
+    ReadString(nameItem, name, 260);
+
+    ctrl->fWidth = ReadFlexReal(Member(root, "width"));
+    ctrl->fHeight = ReadFlexReal(Member(root, "height"));
+    ctrl->fCenterX = ReadFlexReal(Member(root, "centerX"));
+    ctrl->fCenterY = ReadFlexReal(Member(root, "centerY"));
+
+    const cJSON* background = Member(root, "background");
+    if (background) {
+        ctrl->nBgCount = ReadInteger(Member(background, "count"));
+        if (ctrl->nBgCount > 0) {
+            if (ctrl->nBgCount > kMaxAreas)
+                return 0;
+            ctrl->pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
+            if (!ctrl->pBackground)
+                return 0;
+            std::u16string picture = MediaPath(folder, std::u16string(name) + u"0.png");
+            qvtx::win::wideCopy(ctrl->pBackground->szImagePath, kBgPathCapacity, picture.c_str());
+            const cJSON* stretch = Member(background, "stretchRect");
+            if (ReadInteger(Member(background, "stretchability")) != 0 && cJSON_IsArray(stretch) &&
+                cJSON_GetArraySize(stretch) == 4) {
+                bool numbers = true;
+                for (int i = 0; i < 4; ++i)
+                    numbers = numbers && cJSON_IsNumber(cJSON_GetArrayItem(stretch, i));
+                if (numbers) {
+                    for (int i = 0; i < 4; ++i)
+                        ctrl->pBackground->rtStretch[i] = static_cast<float>(cJSON_GetArrayItem(stretch, i)->valuedouble);
+                    ctrl->pBackground->nStretch = 1;
+                }
+            }
+        }
+    }
+    const BgRecord* bg = ctrl->pBackground;
+    bool stretched = bg && bg->nStretch == 1;
+    int bgAreas = bg && bg->nStretch == 0 ? ctrl->nBgCount : 0;
+
+    long long count = static_cast<long long>(ListLength(root, "text")) + ListLength(root, "colorRect") +
+                      ListLength(root, "image") + ListLength(root, "video") + bgAreas;
+    if (count > kMaxAreas)
+        return 0;
+    ctrl->nCount = static_cast<int>(count);
+    if (count > 0) {
+        ctrl->pAreas = static_cast<TextArea*>(std::calloc(static_cast<std::size_t>(count), sizeof(TextArea)));
+        if (!ctrl->pAreas)
+            return 0;
+    }
+
+    int next = 0;
+    auto nextArea = [&](int type) {
+        TextArea* area = &ctrl->pAreas[next];
+        area->nType = type;
+        area->nIndex = next++;
+        return area;
+    };
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, List(root, "video")) {
+        TextArea* area = nextArea(kAreaVideo);
+        ReadMediaName(item, "name", folder, area->szVideoPath);
+        ReadMediaName(item, "thumb", folder, area->szThumbPath);
+        ReadTiming(item, area);
+    }
+    cJSON_ArrayForEach(item, List(root, "image")) {
+        TextArea* area = nextArea(kAreaImage);
+        ReadMediaName(item, "name", folder, area->szImagePath);
+        ReadTiming(item, area);
+    }
+    for (int i = 0; i < bgAreas; ++i) {
+        TextArea* area = nextArea(kAreaImage);
+        qvtx::win::wideCopy(area->szImagePath, kPathCapacity, bg->szImagePath);
+        float halfW = ctrl->fWidth * 0.5f, halfH = ctrl->fHeight * 0.5f;
+        area->rtShow[0] = ctrl->fCenterX - halfW;
+        area->rtShow[1] = ctrl->fCenterY - halfH;
+        area->rtShow[2] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterX) - static_cast<double>(halfW));
+        area->rtShow[3] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterY) - static_cast<double>(halfH));
+    }
+    cJSON_ArrayForEach(item, List(root, "colorRect")) {
+        TextArea* area = nextArea(kAreaColorRect);
+        ReadColor(Member(item, "color"), &area->clrRect);
+        ReadTiming(item, area);
+    }
+    bool mapTexts = bg ? bg->nStretch == 0 : ctrl->fWidth > 0.0f;
+    cJSON_ArrayForEach(item, List(root, "text")) {
+        TextArea* area = nextArea(kAreaText);
+        ReadTextMembers(item, area);
+        if (stretched)
+            area->nFontSize = 0;
+        ReadTiming(item, area);
+        if (mapTexts)
+            MapTextRect(ctrl, Member(item, "showRect"), area);
+    }
+    return 1;
+}
+
+} // namespace
+
+int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
+{
+    if (!control || !path)
+        return 0;
+    std::u16string templatePath(path);
+    char* buffer = ReadFileBuffer(templatePath);
+    if (!buffer)
+        return 0;
+    const char* text = buffer;
+    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF)
+        text += 3;
+    cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
+    int result = 0;
+    if (cJSON_IsObject(root) && root->child)
+        result = ReadDocument(control, root, TemplateFolder(templatePath));
+    cJSON_Delete(root);
+    std::free(buffer);
+    if (!result)
+        FreeTemplateData(control);
+    return result;
+}
+
+void FreeTemplateData(SubtitleCtrl* control)
+{
+    if (!control)
+        return;
+    std::free(control->pAreas);
+    control->pAreas = nullptr;
+    control->nCount = 0;
+    std::free(control->pBackground);
+    control->pBackground = nullptr;
+}

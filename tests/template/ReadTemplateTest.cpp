@@ -1,0 +1,283 @@
+#include "support/TestSupport.h"
+#include "template/ReadTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+using qvtx::test::TempDir;
+using qvtx::test::toUtf8;
+using qvtx::test::toWide;
+
+namespace {
+
+// A control read from `json`, written as "t.json" in a fresh folder; released when it goes away.
+struct Read {
+    explicit Read(const std::string& json, const std::string& fileName = "t.json")
+    {
+        path = dir.write(fileName, json);
+        ok = ReadTemplate(&ctrl, toWide(path).c_str());
+    }
+    ~Read() { FreeTemplateData(&ctrl); }
+    const TextArea& area(int i) const { return ctrl.pAreas[i]; }
+
+    TempDir dir;
+    std::string path;
+    SubtitleCtrl ctrl{};
+    int ok = 0;
+};
+
+std::string wide(const WCHAR* text)
+{
+    return toUtf8(std::u16string(text));
+}
+
+std::string withText(const std::string& members)
+{
+    return R"({"name":"T","text":[{)" + members + "}]}";
+}
+
+} // namespace
+
+TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplates)
+{
+    const char* cases[] = {
+        "",                          // empty file
+        "{",                         // does not parse
+        "[1, 2]",                    // root is an array
+        "{}",                        // root has no members
+        R"({"name": 5})",            // name not a string
+        R"({"width": 0.5})",         // no name
+        "\"name\"",                  // root is a string
+    };
+    for (const char* json : cases) {
+        Read r(json);
+        EXPECT_EQ(r.ok, 0) << json;
+        EXPECT_EQ(r.ctrl.pAreas, nullptr) << json;
+        EXPECT_EQ(r.ctrl.pBackground, nullptr) << json;
+    }
+    SubtitleCtrl ctrl{};
+    EXPECT_EQ(ReadTemplate(&ctrl, u"/nonexistent/folder/t.json"), 0);
+    TempDir dir;
+    EXPECT_EQ(ReadTemplate(&ctrl, toWide(dir.path()).c_str()), 0) << "a folder is not a template";
+}
+
+TEST(ReadTemplate, ReadsNameOnlyTemplateWithByteOrderMarkAndTrailingText)
+{
+    Read r("\xEF\xBB\xBF{\"name\":\"Plain\"} trailing text is ignored");
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(r.ctrl.nCount, 0);
+    EXPECT_EQ(r.ctrl.nBgCount, 0);
+}
+
+TEST(ReadTemplate, FillsAreasInTypeOrderWithTheirIndexes)
+{
+    Read r(R"({"name":"T","text":[{},{}],"colorRect":[{"color":[1,2,3]}],
+               "image":[{"name":"a.png"}],"video":[{"name":"v.mp4","thumb":"v.jpg"}],
+               "background":{"count":1}})");
+    ASSERT_EQ(r.ok, 1);
+    ASSERT_EQ(r.ctrl.nCount, 6);
+    const int types[] = {kAreaVideo, kAreaImage, kAreaImage, kAreaColorRect, kAreaText, kAreaText};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(r.area(i).nType, types[i]) << i;
+        EXPECT_EQ(r.area(i).nIndex, i);
+        EXPECT_EQ(r.area(i).pTextDlg, nullptr);
+    }
+    std::string folder = r.dir.path() + "/";
+    EXPECT_EQ(wide(r.area(0).szVideoPath), folder + "v.mp4");
+    EXPECT_EQ(wide(r.area(0).szThumbPath), folder + "v.jpg");
+    EXPECT_EQ(wide(r.area(1).szImagePath), folder + "a.png");
+    EXPECT_EQ(wide(r.area(2).szImagePath), folder + "T0.png") << "the background area";
+    EXPECT_EQ(r.area(3).clrRect, 0x030201u);
+}
+
+TEST(ReadTemplate, ValueKinds)
+{
+    struct Case {
+        std::string members;
+        std::function<bool(const TextArea&)> check;
+        const char* what;
+    };
+    const Case cases[] = {
+        {R"("FONTSIZE": 30)", [](const TextArea& a) { return a.nFontSize == 30; }, "keys ignore case"},
+        {R"("fontSize": 30, "FontSize": 40)", [](const TextArea& a) { return a.nFontSize == 30; }, "first duplicate wins"},
+        {R"("bold": true, "italic": false)", [](const TextArea& a) { return a.bBold == 1 && a.bItalic == 0; }, "true and false"},
+        {R"("angle": 30.9)", [](const TextArea& a) { return a.nAngle == 30; }, "truncated"},
+        {R"("angle": -30.9)", [](const TextArea& a) { return a.nAngle == -30; }, "truncated toward zero"},
+        {R"("angle": 1e12)", [](const TextArea& a) { return a.nAngle == 2147483647; }, "clamped"},
+        {R"("angle": -1e12)", [](const TextArea& a) { return a.nAngle == -2147483647 - 1; }, "clamped below"},
+        {R"("angle": "30")", [](const TextArea& a) { return a.nAngle == 0; }, "a string is no integer"},
+        {R"("fontColor": [255, 0, 0])", [](const TextArea& a) { return a.clrFont == 255u; }, "red in the low byte"},
+        {R"("fontColor": [256, 1, 0])", [](const TextArea& a) { return a.clrFont == 256u; }, "low 8 bits each"},
+        {R"("fontColor": [255, 0])", [](const TextArea& a) { return a.clrFont == 0u; }, "wrong length"},
+        {R"("fontColor": [1, 2, 3, 4])", [](const TextArea& a) { return a.clrFont == 0u; }, "wrong length"},
+        {R"("alpha": 0.5)", [](const TextArea& a) { return a.dAlpha == 0.5; }, "real"},
+        {R"("alpha": "0.5")", [](const TextArea& a) { return a.dAlpha == 0.0; }, "a string is no real"},
+        {R"("useBackClr": 1, "backColor": [0, 0, 255])",
+         [](const TextArea& a) { return a.dBackColorAlpha == 1.0 && a.clrBack == 0xFF0000u; }, "alpha defaults to 1"},
+        {R"("useBackClr": 0, "backColor": [0, 0, 255], "backColorAlpha": 0.5)",
+         [](const TextArea& a) { return a.dBackColorAlpha == 0.0 && a.clrBack == 0u; }, "background colour off"},
+        {R"("shadow": 0, "shadowColor": [9, 9, 9])", [](const TextArea& a) { return a.clrShadow == 0u; }, "shadow off"},
+        {R"("shadow": 2, "shadowColor": [9, 9, 9])", [](const TextArea& a) { return a.clrShadow == 0x090909u; }, "shadow on"},
+        {R"("maxNum": 12)", [](const TextArea& a) { return a.nMaxNum == 12 && a.nFontSize == 0; }, "maxNum alone"},
+        {R"("fontName": "Arial", "alignment": "Center", "fontFile": "a.ttf")",
+         [](const TextArea& a) {
+             return wide(a.szFontName) == "Arial" && wide(a.szAlignment) == "Center" && wide(a.szFontFile) == "a.ttf";
+         }, "strings"},
+        {R"("fontName": 7)", [](const TextArea& a) { return a.szFontName[0] == 0; }, "a number is no string"},
+        {R"("textContent": "\u6587\u5b57\r\nab")", [](const TextArea& a) { return wide(a.szText) == "文字\r\nab"; }, "unicode and CR LF"},
+        {R"("motion": 3, "motionTime": 1.5, "delay": 2, "duration": 4, "fadeInTime": 0.25, "fadeOutTime": 0.75)",
+         [](const TextArea& a) {
+             return a.nMotion == 3 && a.dMotionTime == 1.5 && a.dDelay == 2 && a.dDuration == 4 &&
+                    a.dFadeInTime == 0.25 && a.dFadeOutTime == 0.75;
+         }, "timing"},
+    };
+    for (const Case& c : cases) {
+        Read r(withText(c.members));
+        ASSERT_EQ(r.ok, 1) << c.members;
+        ASSERT_EQ(r.ctrl.nCount, 1);
+        EXPECT_TRUE(c.check(r.area(0))) << c.what << ": " << c.members;
+    }
+}
+
+TEST(ReadTemplate, FlexRealsAcceptNumbersInStrings)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"0.5", 0.5f}, {"\"0.5\"", 0.5f}, {"\"  -1.25e1xyz\"", -12.5f}, {"\"+.5\"", 0.5f},
+        {"\"abc\"", 0.0f}, {"\"\"", 0.0f}, {"\"1e\"", 1.0f}, {"true", 0.0f}, {"[1]", 0.0f},
+    };
+    for (const auto& [value, expected] : cases) {
+        Read r(std::string(R"({"name":"T","width":)") + value + "}");
+        ASSERT_EQ(r.ok, 1) << value;
+        EXPECT_FLOAT_EQ(r.ctrl.fWidth, expected) << value;
+    }
+}
+
+TEST(ReadTemplate, OverlongStringsAreCutAtTheirCapacity)
+{
+    std::string longText(1500, 'x');
+    std::string longFont(100, 'f');
+    // U+1F600 needs a surrogate pair; 511 of them fill 1022 units and the next cannot be split.
+    std::string emoji;
+    for (int i = 0; i < 600; ++i)
+        emoji += "\xF0\x9F\x98\x80";
+    Read r(withText("\"textContent\":\"" + longText + "\",\"fontName\":\"" + longFont + "\""));
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(std::u16string(r.area(0).szText).size(), 1023u);
+    EXPECT_EQ(std::u16string(r.area(0).szFontName).size(), 63u);
+    Read e(withText("\"textContent\":\"" + emoji + "\""));
+    ASSERT_EQ(e.ok, 1);
+    EXPECT_EQ(std::u16string(e.area(0).szText).size(), 1022u);
+}
+
+TEST(ReadTemplate, InvalidUtf8BecomesReplacementCharacters)
+{
+    Read r(withText("\"textContent\":\"a\xC3\" , \"fontName\":\"\xFF\xFE\""));
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(std::u16string(r.area(0).szText), u"a\uFFFD");
+    EXPECT_EQ(std::u16string(r.area(0).szFontName), u"\uFFFD\uFFFD");
+}
+
+TEST(ReadTemplate, TextRectangleIsMappedOntoTheReferenceGrid)
+{
+    Read r(R"({"name":"T","width":0.5,"height":0.2,"centerX":0.5,"centerY":0.8,
+               "text":[{"showRect":[0.1,0.1,0.1,0.1]}],"colorRect":[{"showRect":[0.1,0.2,0.3,0.4]}]})");
+    ASSERT_EQ(r.ok, 1);
+    const TextArea& text = r.area(1);
+    EXPECT_EQ(text.rtShow[0], static_cast<float>(192 / 640.0));
+    EXPECT_EQ(text.rtShow[1], static_cast<float>(259 / 360.0));
+    EXPECT_EQ(text.rtShow[2], static_cast<float>(1.0 - 448 / 640.0));
+    EXPECT_EQ(text.rtShow[3], static_cast<float>(1.0 - 316 / 360.0));
+    EXPECT_NEAR(text.rtShow[0], 0.3, 1e-6);
+    EXPECT_NEAR(text.rtShow[1], 0.719444, 1e-6);
+    EXPECT_NEAR(text.rtShow[3], 0.122222, 1e-6);
+    const TextArea& rect = r.area(0);
+    EXPECT_EQ(rect.rtShow[1], 0.2f) << "colour rectangles are frame fractions";
+    EXPECT_EQ(rect.rtShow[3], 0.4f);
+}
+
+TEST(ReadTemplate, TextRectangleIsKeptWithoutATemplateBox)
+{
+    Read r(R"({"name":"T","text":[{"showRect":[0.1,0.2,0.3,0.4]}],"image":[{"showRect":[1,2,3]}]})");
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(r.area(1).rtShow[1], 0.2f);
+    EXPECT_EQ(r.area(0).rtShow[0], 0.0f) << "a rectangle of 3 items is not read";
+}
+
+TEST(ReadTemplate, BackgroundWithoutStretchAddsAreasOverTheTemplateBox)
+{
+    Read r(R"({"name":"Lower","width":0.5,"height":0.2,"centerX":0.5,"centerY":0.8,
+               "background":{"count":2},"image":[{}],"colorRect":[{}],"text":[{"fontSize":30}]})");
+    ASSERT_EQ(r.ok, 1);
+    ASSERT_EQ(r.ctrl.nCount, 5);
+    ASSERT_NE(r.ctrl.pBackground, nullptr);
+    EXPECT_EQ(r.ctrl.nBgCount, 2);
+    EXPECT_EQ(r.ctrl.pBackground->nStretch, 0);
+    EXPECT_EQ(wide(r.ctrl.pBackground->szImagePath), r.dir.path() + "/Lower0.png");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(r.area(i).nType, kAreaImage);
+        EXPECT_EQ(wide(r.area(i).szImagePath), r.dir.path() + "/Lower0.png");
+        EXPECT_FLOAT_EQ(r.area(i).rtShow[0], 0.25f);
+        EXPECT_FLOAT_EQ(r.area(i).rtShow[1], 0.7f);
+        EXPECT_FLOAT_EQ(r.area(i).rtShow[2], 0.25f);
+        EXPECT_FLOAT_EQ(r.area(i).rtShow[3], 0.1f);
+    }
+    EXPECT_EQ(r.area(3).nType, kAreaColorRect);
+    EXPECT_EQ(r.area(4).nFontSize, 30);
+}
+
+TEST(ReadTemplate, StretchedBackgroundZeroesFontSizesAndKeepsTextRectangles)
+{
+    Read r(R"({"name":"S","width":0.5,"height":0.2,"centerX":0.5,"centerY":0.8,
+               "background":{"count":1,"stretchability":1,"stretchRect":[0.1,0.2,0.3,0.4]},
+               "text":[{"fontSize":30,"showRect":[0.1,0.1,0.1,0.1]}]})");
+    ASSERT_EQ(r.ok, 1);
+    ASSERT_EQ(r.ctrl.nCount, 1) << "no background area";
+    ASSERT_NE(r.ctrl.pBackground, nullptr);
+    EXPECT_EQ(r.ctrl.pBackground->nStretch, 1);
+    EXPECT_EQ(r.ctrl.pBackground->rtStretch[3], 0.4f);
+    EXPECT_EQ(r.area(0).nFontSize, 0);
+    EXPECT_EQ(r.area(0).rtShow[0], 0.1f);
+
+    Read partial(R"({"name":"S","background":{"count":1,"stretchability":1,"stretchRect":[0.1,0.2,"x",0.4]}})");
+    ASSERT_EQ(partial.ok, 1);
+    EXPECT_EQ(partial.ctrl.pBackground->nStretch, 0) << "the stretch rectangle needs 4 numbers";
+    EXPECT_EQ(partial.ctrl.nCount, 1);
+}
+
+TEST(ReadTemplate, NoBackgroundRecordForCountZeroOrAbsurdCounts)
+{
+    Read none(R"({"name":"T","background":{"count":0}})");
+    ASSERT_EQ(none.ok, 1);
+    EXPECT_EQ(none.ctrl.pBackground, nullptr);
+    Read huge(R"({"name":"T","background":{"count":2000000000}})");
+    EXPECT_EQ(huge.ok, 0) << "an area block that large cannot be allocated";
+}
+
+TEST(ReadTemplate, MediaNamesStayInsideTheTemplateFolder)
+{
+    Read r(R"({"name":"T","image":[{"name":"../secret.png"},{"name":"/etc/passwd"},{"name":"sub\\pic.png"},
+               {"name":"a/../../b.png"},{"name":"C:\\x.png"},{"name":"ok..png"}]})");
+    ASSERT_EQ(r.ok, 1);
+    std::string folder = r.dir.path() + "/";
+    EXPECT_EQ(wide(r.area(0).szImagePath), "");
+    EXPECT_EQ(wide(r.area(1).szImagePath), "");
+    EXPECT_EQ(wide(r.area(2).szImagePath), folder + "sub/pic.png");
+    EXPECT_EQ(wide(r.area(3).szImagePath), "");
+    EXPECT_EQ(wide(r.area(4).szImagePath), "");
+    EXPECT_EQ(wide(r.area(5).szImagePath), folder + "ok..png");
+
+    Read escaping(R"({"name":"../up","background":{"count":1}})");
+    ASSERT_EQ(escaping.ok, 1);
+    EXPECT_EQ(wide(escaping.ctrl.pBackground->szImagePath), "") << "the background picture stays inside too";
+}
+
+TEST(ReadTemplate, ListsThatAreNotArraysAddNothing)
+{
+    Read r(R"({"name":"T","text":{"textContent":"x"},"image":5,"video":[1, "x"]})");
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(r.ctrl.nCount, 2) << "two video items that are not objects read as empty videos";
+    EXPECT_EQ(r.area(0).szVideoPath[0], 0);
+}

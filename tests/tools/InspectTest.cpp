@@ -1,0 +1,68 @@
+// The qvtx tool as a person runs it: output, exit status and error lines.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun runQvtx(const std::string& args)
+{
+    ToolRun run;
+    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        run.out.append(buf.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(QvtxInspect, ReportsTheControlAndItsAreas)
+{
+    ToolRun run = runQvtx(std::string("inspect ") + QVTX_SOURCE_DIR + "/examples/multiline/multiline.json");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"nCount\": 4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"szText\": \"Centred\\r\\nacross two lines\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"fScale\": 2,"), std::string::npos) << "a 1280-wide frame scales texts by 2";
+}
+
+TEST(QvtxInspect, OptionsChangeTheFrame)
+{
+    ToolRun run = runQvtx(std::string("inspect ") + QVTX_SOURCE_DIR + "/examples/title/title.json --host 640x360 --aspect 16/9");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\"fScale\": 1,"), std::string::npos) << run.out;
+}
+
+TEST(QvtxInspect, BadInputGivesStatusTwoAndOneLine)
+{
+    qvtx::test::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"inspect /no/such.json", "No such file"},
+        {"inspect " + dir.write("bad.json", "{\"name\":"), "not valid JSON"},
+        {"inspect " + dir.write("array.json", "[1]"), "not an object"},
+        {"inspect " + dir.write("noname.json", "{\"width\":1}"), "\"name\""},
+        {"inspect", "one template"},
+        {"inspect x.json --host big", "--host"},
+        {"inspect x.json --aspect 0", "--aspect"},
+        {"frobnicate", "unknown command"},
+    };
+    for (const auto& [args, message] : cases) {
+        ToolRun run = runQvtx(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.out.find(message), std::string::npos) << args << ": " << run.out;
+    }
+}

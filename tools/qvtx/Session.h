@@ -1,0 +1,38 @@
+// A host session: a host window on the virtual desktop with a control created over it, the way a
+// host application drives the library.
+#pragma once
+
+#include "Options.h"
+#include "QVTXTextCtrl.h"
+
+#include <string>
+
+namespace qvtxtool {
+
+class Session {
+public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Creates the host window and the control; on failure returns false with one clear line in
+    // `error`.
+    bool open(const Options& options, const std::string& templatePath, std::string& error);
+
+    HWND host() const { return host_; }
+    SubtitleCtrl* control() const { return ctrl_; }
+
+private:
+    HWND host_ = nullptr;
+    SubtitleCtrl* ctrl_ = nullptr;
+};
+
+// Why a template cannot be read, in one line.
+std::string describeTemplateFailure(const std::string& path);
+
+// UTF-8 <-> UTF-16 for the tool's arguments and output.
+std::u16string widen(const std::string& utf8);
+std::string narrow(const char16_t* wide);
+
+} // namespace qvtxtool
