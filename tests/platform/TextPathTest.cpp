@@ -405,6 +405,26 @@ TEST_F(TextPath, BoundsKeptWhileAddingAgreeWithTheOutlinePoints)
     }
 }
 
+TEST_F(TextPath, StringsAddedOneAfterAnotherAllCount)
+{
+    GraphicsPath both;
+    both.AddString(u"Left", -1, &sans, 0, 30, RectF(0, 0, 0, 0), nullptr);
+    both.AddString(u"Right", -1, &sans, FontStyleUnderline, 30, RectF(200, 100, 0, 0), nullptr);
+    GraphicsPath left, rightOnly;
+    left.AddString(u"Left", -1, &sans, 0, 30, RectF(0, 0, 0, 0), nullptr);
+    rightOnly.AddString(u"Right", -1, &sans, FontStyleUnderline, 30, RectF(200, 100, 0, 0), nullptr);
+    RectF a, b, r;
+    both.GetBounds(&r);
+    left.GetBounds(&a);
+    rightOnly.GetBounds(&b);
+    EXPECT_EQ(r.X, a.X);
+    EXPECT_EQ(r.Y, a.Y);
+    EXPECT_EQ(right(r), right(b));
+    EXPECT_EQ(bottom(r), bottom(b));
+    EXPECT_EQ(both.GetPointCount(), left.GetPointCount() + rightOnly.GetPointCount());
+    EXPECT_EQ(both.points()[std::size_t(left.GetPointCount())].X, rightOnly.points()[0].X);
+}
+
 TEST_F(TextPath, GlyphsAreClosedFiguresOfLinesAndCubics)
 {
     GraphicsPath path;

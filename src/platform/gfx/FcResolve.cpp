@@ -129,17 +129,13 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
     FcConfigSubstitute(config(), pattern, FcMatchPattern);
     bool found = false;
     FcPatternIter iter;
-    FcPatternIterStart(pattern, &iter);
-    do {
-        if (!FcPatternIterIsValid(pattern, &iter) || std::strcmp(FcPatternIterGetObject(pattern, &iter), FC_FAMILY) != 0)
-            continue;
+    if (FcPatternFindIter(pattern, &iter, FC_FAMILY)) {
         const int count = FcPatternIterValueCount(pattern, &iter);
         for (int i = 0; i < count && !found; ++i) {
             FcValue value;
             FcValueBinding binding;
-            if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch)
-                break;
-            if (binding == FcValueBindingWeak)
+            if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch ||
+                binding == FcValueBindingWeak)
                 break;
             if (value.type != FcTypeString)
                 continue;
@@ -149,8 +145,7 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
             *out = FamilyFiles();
             found = listFamily(alias, out);
         }
-        break;
-    } while (FcPatternIterNext(pattern, &iter));
+    }
     FcPatternDestroy(pattern);
     return found;
 }
