@@ -56,6 +56,25 @@ TEST(Drawing, NewBitmapIsTransparentThirtyTwoBitArgb)
             EXPECT_EQ(bitmap.premultipliedPixel(x, y), 0u);
 }
 
+TEST(Drawing, BitmapsCopyCallerRowsAsStraightOrPremultiplied)
+{
+    // Two rows of two pixels, three pixels apart in memory.
+    const std::uint32_t rows[6] = {0x80FF0000, 0xFF00FF00, 0xDEADBEEF, 0x00FFFFFF, 0x40404040, 0xDEADBEEF};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows);
+    Bitmap straight(2, 2, 12, PixelFormat32bppARGB, bytes);
+    EXPECT_EQ(straight.premultipliedPixel(0, 0), 0x80800000u);
+    EXPECT_EQ(straight.premultipliedPixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(straight.premultipliedPixel(0, 1), 0u);
+    Bitmap premultiplied(2, 2, 12, PixelFormat32bppPARGB, bytes);
+    EXPECT_EQ(premultiplied.premultipliedPixel(1, 1), 0x40404040u);
+    Bitmap blank(3, 1, 0, PixelFormat32bppARGB, nullptr);
+    EXPECT_EQ(blank.GetLastStatus(), Ok);
+    EXPECT_EQ(blank.premultipliedPixel(2, 0), 0u);
+    Bitmap shortStride(2, 2, 4, PixelFormat32bppARGB, bytes);
+    EXPECT_EQ(shortStride.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(shortStride.pixels(), nullptr);
+}
+
 TEST(Drawing, UnusableSizesGiveEmptyBitmapsAndRefusingSurfaces)
 {
     struct Case {
