@@ -414,3 +414,25 @@ TEST(Drawing, TextOutlinesFillWithinTheirBoundsAndKeepTheirCounters)
     EXPECT_EQ(alphaAt(c.bitmap, cx, cy), 0);
     EXPECT_EQ(alphaAt(c.bitmap, int(bounds.X) + 3, cy), 255);
 }
+
+TEST(Drawing, SmoothingDecidesBetweenSoftAndHardEdges)
+{
+    auto partialPixels = [](SmoothingMode mode) {
+        Bitmap bitmap(20, 20);
+        Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(mode);
+        GraphicsPath path;
+        const PointF triangle[3] = {{1.3f, 1.7f}, {18.6f, 4.2f}, {6.1f, 18.9f}};
+        path.AddPolygon(triangle, 3);
+        SolidBrush brush(Color(255, 0, 0, 0));
+        graphics.FillPath(&brush, &path);
+        int partial = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                partial += alphaAt(bitmap, x, y) != 0 && alphaAt(bitmap, x, y) != 255;
+        return partial;
+    };
+    EXPECT_GT(partialPixels(SmoothingModeAntiAlias), 10);
+    EXPECT_EQ(partialPixels(SmoothingModeNone), 0);
+    EXPECT_EQ(partialPixels(SmoothingModeDefault), 0);
+}
