@@ -211,7 +211,7 @@ int GetTextBound(FitMeasure measure, int nWidth, int nHeight, int bSample, int b
         if (!FitSample(sample, box, &fontSize))
             return 0;
     } else {
-        const std::size_t length = qvtx::win::wideLength(area->szText, kTextCapacity);
+        const std::size_t length = AreaTextLength(area);
         if (length == 0) {
             fontSize = kEmptyTextSize;
         } else {
@@ -269,7 +269,7 @@ int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* ar
     const int y1 = static_cast<int>((1.0 - area->rtShow[3]) * nHeight);
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const TextPathFont font = ResolveTextFont(area, nFontSize);
-    const std::u16string text(area->szText, qvtx::win::wideLength(area->szText, kTextCapacity));
+    const std::u16string text(area->szText, AreaTextLength(area));
     const std::size_t length = text.size();
 
     RectF b;

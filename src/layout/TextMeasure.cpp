@@ -22,6 +22,11 @@ int TextStyleBits(const TextArea* area)
     return style;
 }
 
+std::size_t AreaTextLength(const TextArea* area)
+{
+    return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
+}
+
 std::u16string TextFamilyName(const TextArea* area)
 {
     std::size_t length = qvtx::win::wideLength(area->szFontName, kNameCapacity);
@@ -149,7 +154,7 @@ int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
 {
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const WCHAR* text = area->szText;
-    const int length = static_cast<int>(qvtx::win::wideLength(text, kTextCapacity));
+    const int length = static_cast<int>(AreaTextLength(area));
     const int lines = CountLines(text, length);
 
     // The box does not depend on the alignment, but only the three known values are measured.
