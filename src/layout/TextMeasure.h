@@ -41,8 +41,6 @@ struct TextPathBounds {
     Gdiplus::Status addStatus = Gdiplus::Ok;
     Gdiplus::Status boundsStatus = Gdiplus::Ok;
     Gdiplus::RectF bounds;
-
-    bool ok() const { return addStatus == Gdiplus::Ok && boundsStatus == Gdiplus::Ok; }
 };
 
 // Bounds of `length` units of text (-1: up to its terminator) laid out from the origin with the font
