@@ -96,7 +96,8 @@ int GetSpaceWidth(const TextArea* area, int fontSize)
     const StringFormat* format = StringFormat::GenericTypographic();
     const REAL w1 = MeasureTextPath(u"A", font, format).bounds.Width;
     const REAL w2 = MeasureTextPath(u"A           A", font, format).bounds.Width;
-    // Eleven blanks between the two letters, divided by ten: the design's own rounding.
+    // Eleven blanks between the two letters, divided by ten, not eleven: the renderer's offsets and
+    // the box sizes are built on this width.
     const int d = static_cast<int>(w2 - 2.0f * w1);
     return d / 10;
 }
