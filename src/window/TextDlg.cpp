@@ -1,5 +1,8 @@
 #include "window/TextDlg.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+
 #include <cstdlib>
 
 CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG) {}
@@ -11,6 +14,11 @@ CTextDlg::~CTextDlg()
     std::free(m_pAreaSizes);
     std::free(m_pTextArea);
     std::free(m_pBackground);
+    // The surface goes before the bitmap it draws into.
+    delete m_pGraphics;
+    m_pGraphics = nullptr;
+    delete m_pBitmap;
+    m_pBitmap = nullptr;
 }
 
 BOOL CTextDlg::OnInitDialog()

@@ -6,10 +6,18 @@
 #include "platform/afx/Wnd.h"
 #include "template/TextArea.h"
 
+#include <memory>
+
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
 } // namespace Gdiplus
+
+struct RenderCache;
+// Frees the renderer's cache; defined beside the renderer, so this header needs nothing more of it.
+struct RenderCacheDeleter {
+    void operator()(RenderCache* cache) const;
+};
 
 constexpr UINT IDD_TEXTDLG = 4000;
 
@@ -145,4 +153,6 @@ public:
     ChangeEventProc m_pfnChangeEvent = nullptr;
     void* m_pChangeEventUser = nullptr;
     SubtitleCtrl* m_pCtrl = nullptr;
+    // The renderer's text picture without the caret, reused while only the caret phase changes.
+    std::unique_ptr<RenderCache, RenderCacheDeleter> m_pRenderCache;
 };
