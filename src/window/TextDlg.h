@@ -2,8 +2,9 @@
 #pragma once
 
 #include "api/Callbacks.h"
+#include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
-#include "platform/afx/Wnd.h"
+#include "resources/Resource.h"
 #include "template/TextArea.h"
 
 #include <memory>
@@ -19,16 +20,16 @@ struct RenderCacheDeleter {
     void operator()(RenderCache* cache) const;
 };
 
-constexpr UINT IDD_TEXTDLG = 4000;
-
 class CTextDlg : public CDialog {
+    DECLARE_DYNAMIC(CTextDlg)
 public:
     CTextDlg();
     ~CTextDlg() override;
 
     // Window object, hot keys and paint (TextDlg.cpp).
-    BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
     void OnHotKey(UINT id, UINT modifiers, UINT key);
     void OnPaint();
 
@@ -155,4 +156,6 @@ public:
     SubtitleCtrl* m_pCtrl = nullptr;
     // The renderer's text picture without the caret, reused while only the caret phase changes.
     std::unique_ptr<RenderCache, RenderCacheDeleter> m_pRenderCache;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,14 @@
 #include "platform/win/Desktop.h"
 
+#include "platform/win/Clock.h"
+#include "platform/win/Cursors.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/HotKeys.h"
+#include "platform/win/Input.h"
 #include "platform/win/LastError.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 
@@ -97,6 +105,18 @@ void Desktop::reset()
     screen_ = SIZE{1920, 1080};
 }
 
+void resetPlatform()
+{
+    Desktop::instance().reset();
+    resetHooks();
+    resetTimers();
+    resetHotKeys();
+    resetMessageQueue();
+    resetInput();
+    resetCursor();
+    useRealClock();
+}
+
 } // namespace qvtx::win
 
 using qvtx::win::Desktop;
@@ -140,6 +160,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
     return TRUE;
 }
 
+// Owned windows go first. The window is hidden and loses focus and capture before WM_DESTROY; its
+// timers, hot keys and queued messages die with it after WM_NCDESTROY.
 BOOL DestroyWindow(HWND hwnd)
 {
     auto& desktop = Desktop::instance();
@@ -148,8 +170,23 @@ BOOL DestroyWindow(HWND hwnd)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (w->proc)
-        w->proc(hwnd, WM_DESTROY, 0, 0);
+    std::vector<HWND> owned;
+    for (HWND other : desktop.zOrder()) {
+        auto* candidate = desktop.find(other);
+        if (candidate && candidate->owner == hwnd)
+            owned.push_back(other);
+    }
+    for (HWND other : owned)
+        DestroyWindow(other);
+    if (!(w = desktop.find(hwnd)))
+        return TRUE;
+    w->visible = false;
+    qvtx::win::forgetInputWindow(hwnd);
+    SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+    qvtx::win::forgetTimers(hwnd);
+    qvtx::win::forgetHotKeys(hwnd);
+    qvtx::win::forgetMessages(hwnd);
     desktop.destroy(hwnd);
     return TRUE;
 }
@@ -173,11 +210,15 @@ int GetSystemMetrics(int index)
     }
 }
 
+// A window without a procedure of its own (a host window made through the host-side API) gets
+// default processing.
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* w = Desktop::instance().find(hwnd);
-    if (!w || !w->proc)
+    if (!w)
         return 0;
+    if (!w->proc)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
@@ -194,6 +235,8 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom)
     return TRUE;
 }
 
+// SW_SHOW and SW_SHOWNORMAL activate the window; SW_SHOWNA and SW_SHOWNOACTIVATE only show it. A
+// hidden window loses focus and capture.
 BOOL ShowWindow(HWND hwnd, int command)
 {
     auto* w = Desktop::instance().find(hwnd);
@@ -201,6 +244,14 @@ BOOL ShowWindow(HWND hwnd, int command)
         return FALSE;
     BOOL wasVisible = w->visible;
     w->visible = command != SW_HIDE;
+    if (!w->visible) {
+        qvtx::win::forgetInputWindow(hwnd);
+        return wasVisible;
+    }
+    if (!wasVisible)
+        w->invalid = true;
+    if (command == SW_SHOW || command == SW_SHOWNORMAL)
+        qvtx::win::activateWindow(hwnd);
     return wasVisible;
 }
 
@@ -241,7 +292,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     }
     if (flags & SWP_SHOWWINDOW)
         w->visible = true;
-    if (flags & SWP_HIDEWINDOW)
+    if (flags & SWP_HIDEWINDOW) {
         w->visible = false;
+        qvtx::win::forgetInputWindow(hwnd);
+    }
+    // Without SWP_NOACTIVATE the window is activated, which also brings it to the top of its band
+    // unless SWP_NOZORDER keeps its place.
+    if (!(flags & SWP_NOACTIVATE) && w->visible && w->enabled && !(w->exStyle & WS_EX_NOACTIVATE)) {
+        qvtx::win::activateWindow(hwnd, (flags & SWP_NOZORDER) ? qvtx::win::Raise::No : qvtx::win::Raise::Yes);
+    }
     return TRUE;
 }

@@ -33,6 +33,11 @@ struct Window {
     HWND owner = nullptr;
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
+    // From the window's class: CS_DBLCLKS asks for double clicks; the cursor default processing shows.
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    // Needs painting: set by InvalidateRect, cleared by BeginPaint.
+    bool invalid = false;
     // What the host showed in its window (host windows only); empty means black.
     Picture content;
     // The last picture given to UpdateLayeredWindow (layered windows only).
@@ -57,7 +62,7 @@ public:
     SIZE screenSize() const { return screen_; }
     void setScreenSize(int width, int height) { screen_ = SIZE{width, height}; }
 
-    // Drops every window and restores the default screen; for test isolation.
+    // Drops every window without any message and restores the default screen.
     void reset();
 
 private:
@@ -69,6 +74,11 @@ private:
     std::uintptr_t nextHandle_ = 0x10010;
     SIZE screen_{1920, 1080};
 };
+
+// Returns the whole platform to its state at load: no windows, hooks, timers, hot keys, queued
+// messages, focus or capture; the cursor at (0, 0) showing the arrow; the real clock. For test
+// isolation.
+void resetPlatform();
 
 } // namespace qvtx::win
 

@@ -1,0 +1,381 @@
+#include "platform/win/Input.h"
+
+#include "platform/win/Clock.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/HotKeys.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Window.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using qvtx::win::Desktop;
+using qvtx::win::InputFate;
+using qvtx::win::InputKind;
+
+constexpr std::int64_t kDoubleClickTime = 500;
+// The square around the first press, centred on it, in which the second press must land.
+constexpr int kDoubleClickSize = 4;
+
+struct State {
+    POINT cursor{0, 0};
+    std::bitset<256> held;
+    HWND capture = nullptr;
+    HWND focus = nullptr;
+    // The last press that could start a double click.
+    HWND lastDownWindow = nullptr;
+    std::int64_t lastDownTime = 0;
+    POINT lastDownPoint{0, 0};
+    bool lastDownValid = false;
+};
+
+State state;
+
+bool held(UINT key)
+{
+    return key < 256 && state.held.test(key);
+}
+
+UINT mouseKeyFlags()
+{
+    UINT flags = 0;
+    if (held(VK_LBUTTON))
+        flags |= MK_LBUTTON;
+    if (held(VK_SHIFT))
+        flags |= MK_SHIFT;
+    if (held(VK_CONTROL))
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT heldModifiers()
+{
+    UINT modifiers = 0;
+    if (held(VK_CONTROL))
+        modifiers |= MOD_CONTROL;
+    if (held(VK_SHIFT))
+        modifiers |= MOD_SHIFT;
+    if (held(VK_MENU))
+        modifiers |= MOD_ALT;
+    return modifiers;
+}
+
+// The top-most visible, enabled window whose rectangle holds the point.
+HWND inputWindowAt(POINT p)
+{
+    Desktop& desktop = Desktop::instance();
+    for (HWND hwnd : desktop.zOrder()) {
+        qvtx::win::Window* w = desktop.find(hwnd);
+        if (w && w->visible && w->enabled && PtInRect(&w->rect, p))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+LRESULT runLowLevelMouse(UINT msg)
+{
+    MSLLHOOKSTRUCT data{state.cursor, 0, 0, GetTickCount(), 0};
+    return qvtx::win::runHookChain(WH_MOUSE_LL, HC_ACTION, msg, reinterpret_cast<LPARAM>(&data));
+}
+
+LRESULT runLowLevelKeyboard(UINT msg, UINT key, UINT scanCode)
+{
+    DWORD flags = msg == WM_KEYUP ? LLKHF_UP : 0;
+    KBDLLHOOKSTRUCT data{key, scanCode, flags, GetTickCount(), 0};
+    return qvtx::win::runHookChain(WH_KEYBOARD_LL, HC_ACTION, msg, reinterpret_cast<LPARAM>(&data));
+}
+
+bool isDoubleClick(HWND target, std::int64_t now)
+{
+    qvtx::win::Window* w = Desktop::instance().find(target);
+    if (!w || !(w->classStyle & CS_DBLCLKS) || !state.lastDownValid || state.lastDownWindow != target)
+        return false;
+    if (now - state.lastDownTime > kDoubleClickTime)
+        return false;
+    RECT square{state.lastDownPoint.x - kDoubleClickSize / 2, state.lastDownPoint.y - kDoubleClickSize / 2,
+                state.lastDownPoint.x + kDoubleClickSize / 2, state.lastDownPoint.y + kDoubleClickSize / 2};
+    return PtInRect(&square, state.cursor);
+}
+
+// Routes a mouse event that the low-level hooks let through.
+InputFate routeMouse(UINT msg)
+{
+    HWND target = state.capture ? state.capture : inputWindowAt(state.cursor);
+    if (!target)
+        return InputFate::NoTarget;
+    if (msg == WM_LBUTTONDOWN) {
+        std::int64_t now = qvtx::win::clockNow();
+        if (isDoubleClick(target, now)) {
+            msg = WM_LBUTTONDBLCLK;
+            state.lastDownValid = false;
+        } else {
+            state.lastDownWindow = target;
+            state.lastDownTime = now;
+            state.lastDownPoint = state.cursor;
+            state.lastDownValid = true;
+        }
+    }
+    MOUSEHOOKSTRUCT data{state.cursor, target, HTCLIENT, 0};
+    if (qvtx::win::runHookChain(WH_MOUSE, HC_ACTION, msg, reinterpret_cast<LPARAM>(&data)) != 0)
+        return InputFate::Swallowed;
+    POINT client = state.cursor;
+    ScreenToClient(target, &client);
+    MSG m{target, msg, mouseKeyFlags(), MAKELPARAM(client.x, client.y), GetTickCount(), state.cursor};
+    qvtx::win::postInput(m, InputKind::Mouse);
+    return InputFate::Delivered;
+}
+
+InputFate injectButton(bool down)
+{
+    UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (runLowLevelMouse(msg) != 0)
+        return InputFate::Swallowed;
+    state.held.set(VK_LBUTTON, down);
+    return routeMouse(msg);
+}
+
+// Key-message lParam: repeat count 1, the scan code, the previous-state and transition bits.
+LPARAM keyParam(UINT scanCode, bool wasDown, bool up)
+{
+    std::uint32_t value = 1u | ((scanCode & 0xFFu) << 16);
+    if (wasDown)
+        value |= 1u << 30;
+    if (up)
+        value |= 1u << 31;
+    return static_cast<LPARAM>(value);
+}
+
+InputFate routeKey(UINT msg, UINT key, LPARAM param)
+{
+    if (!state.focus)
+        return InputFate::NoTarget;
+    if (qvtx::win::runHookChain(WH_KEYBOARD, HC_ACTION, key, param) != 0)
+        return InputFate::Swallowed;
+    MSG m{state.focus, msg, key, param, GetTickCount(), state.cursor};
+    qvtx::win::postInput(m, InputKind::Keyboard);
+    return InputFate::Delivered;
+}
+
+} // namespace
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return FALSE;
+    *point = state.cursor;
+    return TRUE;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    HWND previous = state.capture;
+    if (!IsWindow(hwnd))
+        return previous;
+    state.capture = hwnd;
+    if (previous && previous != hwnd)
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture()
+{
+    HWND previous = state.capture;
+    state.capture = nullptr;
+    if (previous)
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    return state.capture;
+}
+
+static HWND changeFocus(HWND hwnd, qvtx::win::Raise raise)
+{
+    HWND previous = state.focus;
+    if (hwnd) {
+        qvtx::win::Window* w = Desktop::instance().find(hwnd);
+        if (!w || !w->enabled)
+            return nullptr;
+    }
+    if (hwnd == previous)
+        return previous;
+    state.focus = hwnd;
+    if (hwnd && raise == qvtx::win::Raise::Yes)
+        Desktop::instance().bringToTop(hwnd);
+    if (previous && IsWindow(previous))
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && state.focus == hwnd)
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    return changeFocus(hwnd, qvtx::win::Raise::Yes);
+}
+
+HWND GetFocus()
+{
+    return state.focus;
+}
+
+short GetKeyState(int key)
+{
+    return held(static_cast<UINT>(key)) ? static_cast<short>(0x8000) : 0;
+}
+
+short GetAsyncKeyState(int key)
+{
+    return GetKeyState(key);
+}
+
+namespace qvtx::win {
+
+InputFate injectMouseMove(int x, int y)
+{
+    SIZE screen = Desktop::instance().screenSize();
+    POINT previous = state.cursor;
+    // The hooks already see the new position, so a hook that reads the cursor follows the mouse.
+    state.cursor = POINT{std::clamp(x, 0, std::max(screen.cx - 1, 0)), std::clamp(y, 0, std::max(screen.cy - 1, 0))};
+    if (runLowLevelMouse(WM_MOUSEMOVE) != 0) {
+        state.cursor = previous;
+        return InputFate::Swallowed;
+    }
+    return routeMouse(WM_MOUSEMOVE);
+}
+
+InputFate injectMouseDown()
+{
+    return injectButton(true);
+}
+
+InputFate injectMouseUp()
+{
+    return injectButton(false);
+}
+
+InputFate injectKeyDown(UINT key)
+{
+    UINT scanCode = key & 0xFF;
+    if (runLowLevelKeyboard(WM_KEYDOWN, key, scanCode) != 0)
+        return InputFate::Swallowed;
+    bool wasDown = held(key);
+    if (key < 256)
+        state.held.set(key);
+    if (auto hotKey = findHotKey(heldModifiers(), key)) {
+        PostMessageW(hotKey->hwnd, WM_HOTKEY, static_cast<WPARAM>(hotKey->id),
+                     MAKELPARAM(static_cast<int>(hotKey->modifiers), static_cast<int>(key)));
+        return InputFate::Delivered;
+    }
+    return routeKey(WM_KEYDOWN, key, keyParam(scanCode, wasDown, false));
+}
+
+InputFate injectKeyUp(UINT key)
+{
+    UINT scanCode = key & 0xFF;
+    if (runLowLevelKeyboard(WM_KEYUP, key, scanCode) != 0)
+        return InputFate::Swallowed;
+    if (key < 256)
+        state.held.reset(key);
+    return routeKey(WM_KEYUP, key, keyParam(scanCode, true, true));
+}
+
+InputFate injectChar(WCHAR character)
+{
+    if (runLowLevelKeyboard(WM_KEYDOWN, VK_PACKET, character) != 0)
+        return InputFate::Swallowed;
+    if (!state.focus)
+        return InputFate::NoTarget;
+    MSG m{state.focus, WM_CHAR, character, 1, GetTickCount(), state.cursor};
+    postInput(m, InputKind::Keyboard);
+    return InputFate::Delivered;
+}
+
+void activateWindow(HWND hwnd, Raise raise)
+{
+    Window* w = Desktop::instance().find(hwnd);
+    if (!w || !w->visible || !w->enabled || (w->exStyle & WS_EX_NOACTIVATE))
+        return;
+    if (state.focus == hwnd)
+        return;
+    changeFocus(hwnd, raise);
+}
+
+void prepareMouseMessage(const MSG& msg)
+{
+    if (!state.capture)
+        SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd), MAKELPARAM(HTCLIENT, static_cast<int>(msg.message)));
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
+        activateWindow(msg.hwnd);
+}
+
+WCHAR keyCharacter(UINT key)
+{
+    bool shift = held(VK_SHIFT);
+    bool control = held(VK_CONTROL);
+    if (key >= 'A' && key <= 'Z') {
+        if (control)
+            return static_cast<WCHAR>(key - 'A' + 1);
+        return static_cast<WCHAR>(shift ? key : key - 'A' + 'a');
+    }
+    if (control)
+        return 0;
+    if (key >= '0' && key <= '9') {
+        static const char shifted[] = ")!@#$%^&*(";
+        return static_cast<WCHAR>(shift ? shifted[key - '0'] : key);
+    }
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
+        return static_cast<WCHAR>('0' + (key - VK_NUMPAD0));
+    switch (key) {
+    case VK_SPACE:
+        return u' ';
+    case VK_RETURN:
+        return u'\r';
+    case VK_BACK:
+        return 0x08;
+    case VK_TAB:
+        return u'\t';
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        break;
+    }
+    struct Punctuation {
+        UINT key;
+        char plain;
+        char shifted;
+    };
+    static const Punctuation punctuation[] = {
+        {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
+        {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
+        {0xDE, '\'', '"'},
+    };
+    for (const Punctuation& p : punctuation)
+        if (p.key == key)
+            return static_cast<WCHAR>(shift ? p.shifted : p.plain);
+    return 0;
+}
+
+void forgetInputWindow(HWND hwnd)
+{
+    if (state.capture == hwnd)
+        ReleaseCapture();
+    if (state.focus == hwnd)
+        SetFocus(nullptr);
+    if (state.lastDownWindow == hwnd)
+        state.lastDownValid = false;
+}
+
+void resetInput()
+{
+    state = State{};
+}
+
+} // namespace qvtx::win
