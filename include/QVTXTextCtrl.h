@@ -135,6 +135,10 @@ QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int heigh
  * window the picture does not reach are black. */
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height);
 
+/* Shows a PNG or JPEG picture file scaled into the client rectangle (left, top, width, height) of
+ * a host window, black around it; 0 when the file cannot be read or the rectangle is empty. */
+QVTX_API int qvtxHostSetContentFromFile(HWND hwnd, const char* pathUtf8, int left, int top, int width, int height);
+
 /* The clock behind timers and input times: real by default. The virtual clock starts at
  * 2026-01-05 09:00:00.000 local time and moves only through qvtxHostAdvanceClock and
  * qvtxHostPump; nothing ever waits on it. Switching to it again restarts it. */
@@ -179,6 +183,11 @@ QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
 /* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
  * file was written. */
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
+
+/* Decodes a PNG or JPEG file for a host's own use (e.g. the frame it shows) into `pixels` of
+ * `capacity` values (ARGB as above) and sets its size; returns the number of values the picture
+ * needs, so a call with capacity 0 asks for the size, and 0 when the file cannot be decoded. */
+QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width, int* height);
 
 #ifdef __cplusplus
 }
