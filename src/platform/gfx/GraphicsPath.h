@@ -5,6 +5,7 @@
 #include "platform/gfx/GdiplusTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Gdiplus {
@@ -13,6 +14,7 @@ class FontFamily;
 class StringFormat;
 class Matrix;
 class Pen;
+struct ShapedLine;
 
 enum PathPointType : std::uint8_t {
     PathPointTypeStart = 0,
@@ -38,8 +40,11 @@ public:
     Status AddPolygon(const PointF* points, int count);
 
     // Appends the outlines of `text` (length -1: up to its terminator) laid out with the family,
-    // style bits (FontStyle), em size in pixels and string format. A layout rectangle of zero size
-    // anchors the text at its top-left point: no wrapping, no clipping, lines break only at CR LF.
+    // style bits (FontStyle), em size in pixels and string format (null: the default one). A layout
+    // rectangle of zero size anchors the text at its top-left point: no wrapping, no clipping, lines
+    // break only at CR LF, and alignments are relative to the point. A rectangle with a width (a
+    // height, for vertical text) also wraps the lines to fit it; alignments then place the text
+    // within the rectangle's extents. Nothing is clipped.
     Status AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
                      const RectF& layoutRect, const StringFormat* format);
 
@@ -48,21 +53,55 @@ public:
     Status GetBounds(RectF* bounds, const Matrix* matrix = nullptr, const Pen* pen = nullptr) const;
 
     Status Reset();
-    int GetPointCount() const { return static_cast<int>(points_.size()); }
-    const std::vector<PointF>& points() const { return points_; }
-    const std::vector<std::uint8_t>& types() const { return types_; }
+    int GetPointCount() const { return static_cast<int>(points().size()); }
+    const std::vector<PointF>& points() const
+    {
+        flushText();
+        return points_;
+    }
+    const std::vector<std::uint8_t>& types() const
+    {
+        flushText();
+        return types_;
+    }
 
     // Sticky status: the first failure of any call is kept until Reset.
     Status GetLastStatus() const { return lastStatus_; }
 
 private:
-    friend class PathBuilder;
+    // Text whose outlines are appended on first access to the points: a shaped line at an em size
+    // and origin, or (with no line) an underline bar.
+    struct PendingText {
+        std::shared_ptr<const ShapedLine> line;
+        REAL scale;
+        REAL x;
+        REAL y;
+        REAL width;
+        REAL height;
+    };
+
     Status record(Status status);
+    void appendPoint(REAL x, REAL y, std::uint8_t type);
+    void appendFirstPoint(REAL x, REAL y);
+    void beginFigures();
+    void flushText() const
+    {
+        if (!pending_.empty())
+            appendPendingText();
+    }
+    void appendPendingText() const;
+    void growTextBounds(REAL x0, REAL y0, REAL x1, REAL y1);
 
     FillMode fillMode_;
-    std::vector<PointF> points_;
-    std::vector<std::uint8_t> types_;
+    mutable std::vector<PointF> points_;
+    mutable std::vector<std::uint8_t> types_;
+    mutable std::vector<PendingText> pending_;
     bool startNewFigure_ = true;
+    // While the path holds only text, its bounds are kept as the text is added (minX, minY, maxX,
+    // maxY; `hasTextBounds` false: nothing with ink yet).
+    bool onlyText_ = true;
+    bool hasTextBounds_ = false;
+    REAL textBounds_[4] = {0, 0, 0, 0};
     Status lastStatus_ = Ok;
 };
 

@@ -16,6 +16,7 @@ enum StringFormatFlags {
     StringFormatFlagsDirectionVertical = 0x0002,
     StringFormatFlagsNoFitBlackBox = 0x0004,
     StringFormatFlagsNoWrap = 0x1000,
+    StringFormatFlagsLineLimit = 0x2000,
     StringFormatFlagsNoClip = 0x4000,
 };
 

@@ -1,0 +1,97 @@
+// One face of a font file, ready for shaping and outlines: unhinted, unscaled, in em units.
+#pragma once
+
+#include "platform/gfx/GdiplusTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_blob_t hb_blob_t;
+typedef struct hb_face_t hb_face_t;
+typedef struct hb_font_t hb_font_t;
+
+namespace Gdiplus {
+
+class FtLibrary;
+
+// A glyph outline in em units with y pointing up, as path points and type bytes; `box` holds its
+// tight bounds (minX, minY, maxX, maxY) and is meaningful only when the outline is not empty.
+struct GlyphOutline {
+    std::vector<PointF> points;
+    std::vector<std::uint8_t> types;
+    REAL box[4] = {0, 0, 0, 0};
+    bool empty() const { return points.empty(); }
+};
+
+// A shaped glyph in em units, y up: advance and offset from the pen position.
+struct ShapedGlyph {
+    std::uint32_t glyph;
+    std::uint32_t cluster;
+    REAL xAdvance;
+    REAL yAdvance;
+    REAL xOffset;
+    REAL yOffset;
+};
+
+struct FaceMetrics {
+    int unitsPerEm = 1000;
+    int ascender = 0;  // design units, up from the baseline
+    int descender = 0; // design units, down from the baseline (positive)
+    int lineSpacing = 0;
+    // In em units.
+    REAL ascent = 0;
+    REAL descent = 0;
+    REAL lineGap = 0;
+    REAL underlinePosition = 0; // centre of the underline, up from the baseline (negative: below)
+    REAL underlineThickness = 0;
+};
+
+class FontFace {
+public:
+    // Opens face `index` of `path`; emboldens and slants the outlines when asked. Check valid().
+    FontFace(const std::string& path, int index, bool synthBold, bool synthItalic);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    bool valid() const { return ft_ != nullptr && hbFont_ != nullptr; }
+    const std::string& path() const { return path_; }
+    int index() const { return index_; }
+    bool synthBold() const { return synthBold_; }
+    bool synthItalic() const { return synthItalic_; }
+    const FaceMetrics& metrics() const { return metrics_; }
+
+    bool hasCharacter(char32_t codepoint) const;
+    // The outline of a glyph, loaded on first use and kept for the life of the face.
+    const GlyphOutline& outline(std::uint32_t glyph);
+
+    // Shapes text[start, start + length) of a line of `lineLength` units, the rest of the line being
+    // context. Top to bottom when `vertical`, else left to right (or as the script runs). Clusters
+    // are indexes into the line.
+    void shape(const char16_t* line, int lineLength, int start, int length, bool vertical,
+               std::vector<ShapedGlyph>& out);
+
+private:
+    GlyphOutline loadOutline(std::uint32_t glyph) const;
+
+    std::shared_ptr<FtLibrary> library_;
+    std::string path_;
+    int index_;
+    bool synthBold_;
+    bool synthItalic_;
+    hb_blob_t* blob_ = nullptr;
+    FT_Face ft_ = nullptr;
+    hb_face_t* hbFace_ = nullptr;
+    hb_font_t* hbFont_ = nullptr;
+    FaceMetrics metrics_;
+    REAL emboldenAdvance_ = 0;
+    std::vector<std::unique_ptr<GlyphOutline>> outlines_;
+};
+
+// Releases the buffer shaping reuses; called when the drawing layer shuts down.
+void releaseShapingBuffer();
+
+} // namespace Gdiplus

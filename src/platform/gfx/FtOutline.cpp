@@ -1,0 +1,209 @@
+#include "platform/gfx/FontFace.h"
+#include "platform/gfx/FtLibrary.h"
+#include "platform/gfx/GraphicsPath.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+
+#include <hb.h>
+
+namespace Gdiplus {
+
+FtLibrary::FtLibrary()
+{
+    if (FT_Init_FreeType(&library_) != 0)
+        library_ = nullptr;
+}
+
+FtLibrary::~FtLibrary()
+{
+    if (library_)
+        FT_Done_FreeType(library_);
+}
+
+std::shared_ptr<FtLibrary> FtLibrary::acquire()
+{
+    static std::weak_ptr<FtLibrary> live;
+    std::shared_ptr<FtLibrary> library = live.lock();
+    if (!library) {
+        library = std::make_shared<FtLibrary>();
+        live = library;
+    }
+    return library;
+}
+
+namespace {
+
+// The slant of synthesised italics: x grows by this much of y.
+constexpr FT_Fixed kObliqueShear = 0x0366A;
+
+struct OutlineSink {
+    GlyphOutline* outline;
+    REAL scale;
+    FT_Vector current;
+
+    PointF at(const FT_Vector* v) const { return PointF(REAL(v->x) * scale, REAL(v->y) * scale); }
+    void add(const FT_Vector* v, std::uint8_t type)
+    {
+        outline->points.push_back(at(v));
+        outline->types.push_back(type);
+        current = *v;
+    }
+};
+
+OutlineSink& sinkOf(void* user)
+{
+    return *static_cast<OutlineSink*>(user);
+}
+
+int moveTo(const FT_Vector* to, void* user)
+{
+    OutlineSink& sink = sinkOf(user);
+    if (!sink.outline->types.empty())
+        sink.outline->types.back() |= PathPointTypeCloseSubpath;
+    sink.add(to, PathPointTypeStart);
+    return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user)
+{
+    sinkOf(user).add(to, PathPointTypeLine);
+    return 0;
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    // A quadratic segment is the cubic whose controls lie 2/3 of the way to its control point.
+    OutlineSink& sink = sinkOf(user);
+    const PointF p0 = sink.at(&sink.current), c = sink.at(control), p1 = sink.at(to);
+    sink.outline->points.emplace_back(p0.X + (c.X - p0.X) * 2 / 3, p0.Y + (c.Y - p0.Y) * 2 / 3);
+    sink.outline->points.emplace_back(p1.X + (c.X - p1.X) * 2 / 3, p1.Y + (c.Y - p1.Y) * 2 / 3);
+    sink.outline->types.push_back(PathPointTypeBezier);
+    sink.outline->types.push_back(PathPointTypeBezier);
+    sink.add(to, PathPointTypeBezier);
+    return 0;
+}
+
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    OutlineSink& sink = sinkOf(user);
+    sink.add(c1, PathPointTypeBezier);
+    sink.add(c2, PathPointTypeBezier);
+    sink.add(to, PathPointTypeBezier);
+    return 0;
+}
+
+} // namespace
+
+FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synthItalic)
+    : library_(FtLibrary::acquire()), path_(path), index_(index), synthBold_(synthBold), synthItalic_(synthItalic)
+{
+    if (!library_->get())
+        return;
+    blob_ = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!blob_)
+        return;
+    unsigned int size = 0;
+    const char* data = hb_blob_get_data(blob_, &size);
+    if (size == 0 || FT_New_Memory_Face(library_->get(), reinterpret_cast<const FT_Byte*>(data), FT_Long(size),
+                                        index, &ft_) != 0) {
+        ft_ = nullptr;
+        return;
+    }
+    if (!FT_IS_SCALABLE(ft_) || ft_->units_per_EM == 0) {
+        FT_Done_Face(ft_);
+        ft_ = nullptr;
+        return;
+    }
+    hbFace_ = hb_face_create(blob_, unsigned(index));
+    hbFont_ = hb_font_create(hbFace_);
+
+    FaceMetrics& m = metrics_;
+    m.unitsPerEm = ft_->units_per_EM;
+    m.ascender = ft_->ascender;
+    m.descender = -ft_->descender;
+    m.lineSpacing = ft_->height > 0 ? ft_->height : m.ascender + m.descender;
+    const REAL em = REAL(m.unitsPerEm);
+    m.ascent = REAL(m.ascender) / em;
+    m.descent = REAL(m.descender) / em;
+    m.lineGap = REAL(m.lineSpacing - m.ascender - m.descender) / em;
+    const int thickness = ft_->underline_thickness > 0 ? ft_->underline_thickness : m.unitsPerEm / 14;
+    const int position = ft_->underline_position != 0 ? ft_->underline_position : -m.unitsPerEm / 10;
+    m.underlinePosition = REAL(position) / em;
+    m.underlineThickness = REAL(thickness) / em;
+    // Synthesised bold widens every glyph by 1/24 em, the way FreeType emboldens.
+    if (synthBold_)
+        emboldenAdvance_ = REAL(m.unitsPerEm / 24) / em;
+    outlines_.resize(std::size_t(ft_->num_glyphs > 0 ? ft_->num_glyphs : 0));
+}
+
+FontFace::~FontFace()
+{
+    if (hbFont_)
+        hb_font_destroy(hbFont_);
+    if (hbFace_)
+        hb_face_destroy(hbFace_);
+    if (ft_)
+        FT_Done_Face(ft_);
+    if (blob_)
+        hb_blob_destroy(blob_);
+}
+
+bool FontFace::hasCharacter(char32_t codepoint) const
+{
+    return ft_ && FT_Get_Char_Index(ft_, FT_ULong(codepoint)) != 0;
+}
+
+const GlyphOutline& FontFace::outline(std::uint32_t glyph)
+{
+    static const GlyphOutline none;
+    if (glyph >= outlines_.size())
+        return none;
+    std::unique_ptr<GlyphOutline>& slot = outlines_[glyph];
+    if (!slot)
+        slot = std::make_unique<GlyphOutline>(loadOutline(glyph));
+    return *slot;
+}
+
+GlyphOutline FontFace::loadOutline(std::uint32_t glyph) const
+{
+    GlyphOutline result;
+    // Unscaled and unhinted, so that an outline scales exactly with the em size.
+    if (FT_Load_Glyph(ft_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        ft_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return result;
+    FT_Outline* outline = &ft_->glyph->outline;
+    if (outline->n_points == 0)
+        return result;
+    if (synthBold_) {
+        const FT_Pos strength = ft_->units_per_EM / 24;
+        FT_Outline_EmboldenXY(outline, strength, strength);
+    }
+    if (synthItalic_) {
+        FT_Matrix shear = {0x10000, kObliqueShear, 0, 0x10000};
+        FT_Outline_Transform(outline, &shear);
+    }
+
+    const REAL scale = 1.0f / REAL(ft_->units_per_EM);
+    result.points.reserve(std::size_t(outline->n_points) * 2);
+    result.types.reserve(std::size_t(outline->n_points) * 2);
+    OutlineSink sink{&result, scale, {0, 0}};
+    const FT_Outline_Funcs funcs = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
+    if (FT_Outline_Decompose(outline, &funcs, &sink) != 0 || result.points.empty()) {
+        result = GlyphOutline();
+        return result;
+    }
+    result.types.back() |= PathPointTypeCloseSubpath;
+
+    FT_BBox box;
+    FT_Outline_Get_BBox(outline, &box);
+    result.box[0] = REAL(box.xMin) * scale;
+    result.box[1] = REAL(box.yMin) * scale;
+    result.box[2] = REAL(box.xMax) * scale;
+    result.box[3] = REAL(box.yMax) * scale;
+    return result;
+}
+
+} // namespace Gdiplus

@@ -1,0 +1,50 @@
+#include "platform/gfx/FontFace.h"
+
+#include <hb.h>
+
+namespace Gdiplus {
+
+namespace {
+hb_buffer_t* shapingBuffer = nullptr;
+} // namespace
+
+void releaseShapingBuffer()
+{
+    if (shapingBuffer)
+        hb_buffer_destroy(shapingBuffer);
+    shapingBuffer = nullptr;
+}
+
+void FontFace::shape(const char16_t* line, int lineLength, int start, int length, bool vertical,
+                     std::vector<ShapedGlyph>& out)
+{
+    if (!shapingBuffer)
+        shapingBuffer = hb_buffer_create();
+    hb_buffer_t* buffer = shapingBuffer;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line), lineLength, unsigned(start), length);
+    if (vertical)
+        hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(hbFont_, buffer, nullptr, 0);
+
+    unsigned int count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    const REAL scale = 1.0f / REAL(metrics_.unitsPerEm);
+    out.reserve(out.size() + count);
+    for (unsigned int i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.glyph = info[i].codepoint;
+        g.cluster = info[i].cluster;
+        g.xAdvance = REAL(pos[i].x_advance) * scale;
+        g.yAdvance = REAL(pos[i].y_advance) * scale;
+        g.xOffset = REAL(pos[i].x_offset) * scale;
+        g.yOffset = REAL(pos[i].y_offset) * scale;
+        if (g.xAdvance != 0)
+            g.xAdvance += emboldenAdvance_;
+        out.push_back(g);
+    }
+}
+
+} // namespace Gdiplus

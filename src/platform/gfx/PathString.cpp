@@ -1,0 +1,95 @@
+#include "platform/gfx/GraphicsPath.h"
+
+#include "platform/gfx/FontFamily.h"
+#include "platform/gfx/TextLayout.h"
+
+#include <algorithm>
+
+namespace Gdiplus {
+
+void GraphicsPath::growTextBounds(REAL x0, REAL y0, REAL x1, REAL y1)
+{
+    REAL* b = textBounds_;
+    if (!hasTextBounds_) {
+        b[0] = x0, b[1] = y0, b[2] = x1, b[3] = y1;
+        hasTextBounds_ = true;
+        return;
+    }
+    b[0] = std::min(b[0], x0);
+    b[1] = std::min(b[1], y0);
+    b[2] = std::max(b[2], x1);
+    b[3] = std::max(b[3], y1);
+}
+
+Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
+                               const RectF& layoutRect, const StringFormat* format)
+{
+    if (!(emSize > 0))
+        return record(InvalidParameter);
+    const bool vertical = format && format->isVertical();
+    const REAL extent = vertical ? layoutRect.Height : layoutRect.Width;
+    // The layout is kept between calls so that its line list keeps its storage.
+    static TextLayout layout;
+    const Status status = layoutText(text, length, family, style, format, extent > 0 ? extent / emSize : 0, &layout);
+    if (status != Ok)
+        return record(status);
+    flushText();
+    startNewFigure_ = true;
+    layout.place(
+        emSize, layoutRect,
+        [&](const ShapedLine& line, const std::shared_ptr<const ShapedLine>& shared, REAL x, REAL y) {
+            if (line.glyphs.empty())
+                return;
+            pending_.push_back({shared, emSize, x, y, 0, 0});
+            if (onlyText_ && line.hasInk)
+                growTextBounds(x + line.ink[0] * emSize, y + line.ink[1] * emSize, x + line.ink[2] * emSize,
+                               y + line.ink[3] * emSize);
+        },
+        [&](REAL x, REAL y, REAL w, REAL h) {
+            pending_.push_back({nullptr, 0, x, y, w, h});
+            if (onlyText_)
+                growTextBounds(x, y, x + w, y + h);
+        });
+    layout.lines.clear();
+    return Ok;
+}
+
+void GraphicsPath::appendPendingText() const
+{
+    std::size_t total = points_.size();
+    for (const PendingText& item : pending_) {
+        if (!item.line) {
+            total += 4;
+            continue;
+        }
+        for (const PlacedGlyph& g : item.line->glyphs)
+            total += g.outline->points.size();
+    }
+    points_.reserve(total);
+    types_.reserve(total);
+    for (const PendingText& item : pending_) {
+        if (!item.line) {
+            const REAL x0 = item.x, y0 = item.y, x1 = item.x + item.width, y1 = item.y + item.height;
+            points_.insert(points_.end(), {PointF(x0, y0), PointF(x1, y0), PointF(x1, y1), PointF(x0, y1)});
+            types_.insert(types_.end(), {PathPointTypeStart, PathPointTypeLine, PathPointTypeLine,
+                                         std::uint8_t(PathPointTypeLine | PathPointTypeCloseSubpath)});
+            continue;
+        }
+        const REAL s = item.scale;
+        for (const PlacedGlyph& g : item.line->glyphs) {
+            const std::vector<PointF>& source = g.outline->points;
+            const REAL ox = item.x + g.x * s, oy = item.y + g.y * s;
+            if (g.rotated) {
+                for (const PointF& p : source)
+                    points_.emplace_back(ox + p.Y * s, oy + p.X * s);
+            } else {
+                for (const PointF& p : source)
+                    points_.emplace_back(ox + p.X * s, oy - p.Y * s);
+            }
+            types_.insert(types_.end(), g.outline->types.begin(), g.outline->types.end());
+        }
+    }
+    pending_.clear();
+}
+
+} // namespace Gdiplus

@@ -1,0 +1,120 @@
+// Text laid out in em units: lines shaped once per face and text (cached), then placed at any em
+// size and point by scaling, since unhinted outlines scale exactly.
+#pragma once
+
+#include "platform/gfx/FontFace.h"
+#include "platform/gfx/StringFormat.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Gdiplus {
+
+class FontFamily;
+
+// A glyph of a shaped line. Its outline point (px, py) lands at (x + px, y - py) from the line's
+// origin, or at (x + py, y + px) when `rotated` (turned 90° clockwise in vertical text); y points down.
+struct PlacedGlyph {
+    const GlyphOutline* outline;
+    REAL x;
+    REAL y;
+    bool rotated;
+};
+
+// One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
+// column's centre line (vertical).
+struct ShapedLine {
+    const FontFace* primary = nullptr;
+    int style = 0;
+    bool vertical = false;
+    std::u16string text;
+    std::size_t hash = 0;
+
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<std::shared_ptr<FontFace>> faces; // keep the outlines alive
+    // Ink bounds from the origin (minX, minY, maxX, maxY); meaningless while `hasInk` is false.
+    REAL ink[4] = {0, 0, 0, 0};
+    bool hasInk = false;
+    // Along the line, up to the end of its last character that is not a blank.
+    REAL alignAdvance = 0;
+    // Along the line, the pen position before each UTF-16 unit that starts a cluster (else -1), and
+    // at the end of the text (index text.size()).
+    std::vector<REAL> boundaries;
+};
+
+// Text laid out for a family, style and format, in em units.
+struct TextLayout {
+    std::vector<std::shared_ptr<const ShapedLine>> lines;
+    bool vertical = false;
+    bool underline = false;
+    StringAlignment alignment = StringAlignmentNear;
+    StringAlignment lineAlignment = StringAlignmentNear;
+    REAL ascent = 0;
+    REAL lineSpacing = 0;
+    REAL centreShift = 0; // vertical: how far the centre line of a column is from its left side
+    REAL underlineTop = 0; // from the baseline, down; across the column from its centre line when vertical
+    REAL underlineThickness = 0;
+
+    // Calls visit(line, sharedLine, originX, originY) for every line with ink or an advance, and
+    // bar(x, y, w, h) for every underline, at em size `scale` in the layout rectangle: lines are
+    // aligned within its extent, or about its point where it has none.
+    template <typename LineVisitor, typename BarVisitor>
+    void place(REAL scale, const RectF& layoutRect, LineVisitor&& visit, BarVisitor&& bar) const;
+
+    // The bounds the placed outlines have; empty at the origin when there is no ink.
+    RectF bounds(REAL scale, const RectF& layoutRect) const;
+};
+
+// Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF and, for a layout
+// rectangle of non-zero width (height for vertical text), wrapping at blanks and between CJK
+// characters to fit `wrapExtent` em units. A null format means the default one.
+Status layoutText(const char16_t* text, int length, const FontFamily* family, int style,
+                  const StringFormat* format, REAL wrapExtent, TextLayout* out);
+
+// The shaped line of `text` for the primary face and style; cached per face, style and text.
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length);
+
+template <typename LineVisitor, typename BarVisitor>
+void TextLayout::place(REAL scale, const RectF& rect, LineVisitor&& visit, BarVisitor&& bar) const
+{
+    const REAL spacing = lineSpacing * scale;
+    const REAL block = spacing * REAL(lines.size());
+    // Across the lines: from the near side of the rectangle, or from the point when it has no extent.
+    const REAL acrossStart = vertical ? rect.X : rect.Y;
+    const REAL acrossExtent = vertical ? rect.Width : rect.Height;
+    const REAL alongStart = vertical ? rect.Y : rect.X;
+    const REAL alongExtent = vertical ? rect.Height : rect.Width;
+    REAL across = acrossStart;
+    if (lineAlignment == StringAlignmentCenter)
+        across += (acrossExtent - block) * 0.5f;
+    else if (lineAlignment == StringAlignmentFar)
+        across += acrossExtent - block;
+    for (const auto& line : lines) {
+        const REAL length = line->alignAdvance * scale;
+        REAL along = alongStart;
+        if (alignment == StringAlignmentCenter)
+            along += (alongExtent - length) * 0.5f;
+        else if (alignment == StringAlignmentFar)
+            along += alongExtent - length;
+        if (vertical) {
+            const REAL centre = across + centreShift * scale;
+            visit(*line, line, centre, along);
+            if (underline && length > 0)
+                bar(centre + underlineTop * scale, along, underlineThickness * scale, length);
+        } else {
+            const REAL baseline = across + ascent * scale;
+            visit(*line, line, along, baseline);
+            if (underline && length > 0)
+                bar(along, baseline + underlineTop * scale, length, underlineThickness * scale);
+        }
+        across += spacing;
+    }
+}
+
+// Releases the cache of shaped lines; called when the drawing layer shuts down.
+void releaseShapedLines();
+
+} // namespace Gdiplus
