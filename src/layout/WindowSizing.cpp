@@ -1,0 +1,148 @@
+#include "layout/WindowSizing.h"
+
+#include "layout/LayoutLog.h"
+#include "layout/LineLayout.h"
+#include "layout/TextMeasure.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Utf.h"
+#include "window/TextDlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Texts longer than this are not fitted; they get the fixed size.
+constexpr std::size_t kMaxFittedLength = 50;
+constexpr int kUnfittedFontSize = 24;
+
+// The short side of an empty text's box. The window adds 4 pixels on each side and its body lies
+// inside an 8-pixel band along the window's edges, so this leaves a 10-pixel body around the caret
+// (2 pixels wide) that a user can double-click to start typing.
+constexpr int kEmptyBoxSide = 18;
+
+void SplitLines(const WCHAR* text, std::size_t length, CStringArray* lines)
+{
+    lines->RemoveAll();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (text[i] == u'\r' && text[i + 1] == u'\n') {
+            lines->Add(CString(text + start, static_cast<int>(i - start)));
+            start = i + 2;
+            ++i;
+        }
+    }
+    lines->Add(CString(text + start, static_cast<int>(length - start)));
+}
+
+// The first box of an empty text: one line of the area's font at fontSize across (the block measure
+// of a one-letter line, or the size plus 3 when that measures nothing), kEmptyBoxSide along.
+void MeasureEmptyBox(const TextArea* area, int fontSize, int* width, int* height)
+{
+    auto sample = std::make_unique<TextArea>(*area);
+    qvtx::win::wideCopy(sample->szText, kTextCapacity, u"A");
+    const int fallback = std::abs(fontSize) + 3;
+    int lineWidth = fallback;
+    int lineHeight = fallback;
+    if (!DetectTextWidth(sample.get(), fontSize, &lineWidth, &lineHeight))
+        lineWidth = lineHeight = fallback;
+    if (area->bVertical) {
+        *width = std::max(lineWidth, 0);
+        *height = kEmptyBoxSide;
+    } else {
+        *width = kEmptyBoxSide;
+        *height = std::max(lineHeight, 0);
+    }
+}
+
+} // namespace
+
+void PlaceVideoFrame(CTextDlg* dlg)
+{
+    RECT client{};
+    RECT window{};
+    GetClientRect(dlg->m_hParentWnd, &client);
+    GetWindowRect(dlg->m_hParentWnd, &window);
+    const int cw = client.right;
+    const int ch = client.bottom;
+    const double aspect = dlg->m_dAspectRatio;
+
+    if (aspect > 0.0 && double(cw) / double(ch) > aspect) {
+        dlg->m_nVideoHeight = ch;
+        dlg->m_nVideoWidth = static_cast<int>(ch * aspect);
+        dlg->m_nVideoLeft = (cw - dlg->m_nVideoWidth) / 2;
+        dlg->m_nVideoTop = 0;
+    } else if (aspect > 0.0) {
+        dlg->m_nVideoWidth = cw;
+        dlg->m_nVideoHeight = static_cast<int>(cw / aspect);
+        dlg->m_nVideoLeft = 0;
+        dlg->m_nVideoTop = (ch - dlg->m_nVideoHeight) / 2;
+    } else {
+        dlg->m_nVideoWidth = cw;
+        dlg->m_nVideoHeight = ch;
+        dlg->m_nVideoLeft = 0;
+        dlg->m_nVideoTop = 0;
+    }
+
+    const int left = window.left + dlg->m_nVideoLeft;
+    const int top = window.top + dlg->m_nVideoTop;
+    dlg->m_rtVideo = CRect(left, top, left + dlg->m_nVideoWidth, top + dlg->m_nVideoHeight);
+}
+
+int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
+{
+    PlaceVideoFrame(dlg);
+    TextArea* area = dlg->m_pTextArea;
+    if (area->rtShow[0] == 0.0f && area->rtShow[1] == 0.0f)
+        dlg->m_bFixed = 1;
+
+    if (!dlg->m_pTextListResult) {
+        dlg->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
+        if (!dlg->m_pTextListResult)
+            return 0;
+    }
+    std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
+    TextArea* result = dlg->m_pTextListResult;
+
+    int w = 0;
+    int h = 0;
+    if (area->nType == kAreaText) {
+        const std::size_t length = qvtx::win::wideLength(area->szText, kTextCapacity);
+        SplitLines(area->szText, length, &dlg->m_arrLines);
+        if (length == 0 && dlg->m_nTextWidth > 0)
+            return 1;
+
+        int fs = area->nFontSize;
+        if (fs == 0) {
+            // The fitted size becomes the area's own, so later sizings skip the fitting.
+            if (length <= kMaxFittedLength)
+                apiGetTextBound(dlg->m_nVideoWidth, dlg->m_nVideoHeight, 0, 1, area, &fs, nullptr);
+            else
+                fs = kUnfittedFontSize;
+            area->nFontSize = fs;
+        }
+
+        fs = static_cast<int>(fs * result->fScale);
+        if (length > 0)
+            DetectTextWidth(area, fs, &w, &h);
+        else
+            MeasureEmptyBox(area, fs, &w, &h);
+        if (result->nFontSize == 0)
+            result->nFontSize = fs;
+        if (nInit)
+            dlg->m_fCenterX = 2.0f;
+    } else if (area->nType == kAreaColorRect || area->nType == kAreaImage || area->nType == kAreaVideo) {
+        w = static_cast<int>((1.0 - area->rtShow[0] - area->rtShow[2]) * dlg->m_nVideoWidth);
+        h = static_cast<int>((1.0 - area->rtShow[1] - area->rtShow[3]) * dlg->m_nVideoHeight);
+    }
+
+    LayoutLog("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
+              "fScale:%.3f",
+              area->nIndex, nInit, result->nFontSize, w, h, area->rtShow[0], area->rtShow[1], area->rtShow[2],
+              area->rtShow[3], area->fScale);
+    dlg->m_nTextWidth = w;
+    dlg->m_nTextHeight = h;
+    return 1;
+}
