@@ -1,0 +1,321 @@
+#include "platform/gfx/CairoCanvas.h"
+
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Pen.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <vector>
+
+namespace qvtx::gfx {
+
+using namespace Gdiplus;
+
+namespace {
+
+bool finite(const RectF& r)
+{
+    return std::isfinite(r.X) && std::isfinite(r.Y) && std::isfinite(r.Width) && std::isfinite(r.Height);
+}
+
+cairo_filter_t cairoFilter(ImageFilter filter)
+{
+    switch (filter) {
+    case ImageFilter::Nearest:
+        return CAIRO_FILTER_NEAREST;
+    case ImageFilter::Bilinear:
+        return CAIRO_FILTER_BILINEAR;
+    case ImageFilter::Good:
+        return CAIRO_FILTER_GOOD;
+    case ImageFilter::Best:
+        return CAIRO_FILTER_BEST;
+    }
+    return CAIRO_FILTER_BILINEAR;
+}
+
+Status fromCairo(cairo_status_t status)
+{
+    switch (status) {
+    case CAIRO_STATUS_SUCCESS:
+        return Ok;
+    case CAIRO_STATUS_NO_MEMORY:
+        return OutOfMemory;
+    case CAIRO_STATUS_INVALID_MATRIX:
+    case CAIRO_STATUS_INVALID_SIZE:
+    case CAIRO_STATUS_INVALID_STRIDE:
+        return InvalidParameter;
+    default:
+        return GenericError;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<CairoCanvas> CairoCanvas::create(std::uint32_t* pixels, int width, int height, int strideBytes,
+                                                 bool bottomUp, std::shared_ptr<void> keepAlive)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, strideBytes);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    std::unique_ptr<CairoCanvas> canvas(new CairoCanvas);
+    canvas->surface_ = surface;
+    canvas->cr_ = cr;
+    canvas->keepAlive_ = std::move(keepAlive);
+    canvas->height_ = height;
+    canvas->bottomUp_ = bottomUp;
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    canvas->setTransform(identity);
+    canvas->setAntialias(false);
+    return canvas;
+}
+
+CairoCanvas::~CairoCanvas()
+{
+    cairo_destroy(cr_);
+    cairo_surface_flush(surface_);
+    cairo_surface_destroy(surface_);
+}
+
+void CairoCanvas::setTransform(const double* e)
+{
+    cairo_matrix_t world;
+    cairo_matrix_init(&world, e[0], e[1], e[2], e[3], e[4], e[5]);
+    if (bottomUp_) {
+        // Picture row y lives at memory row height - 1 - y: mirror the device space.
+        cairo_matrix_t flip;
+        cairo_matrix_init(&flip, 1, 0, 0, -1, 0, height_);
+        cairo_matrix_multiply(&world, &world, &flip);
+    }
+    cairo_matrix_t probe = world;
+    degenerate_ = cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS;
+    if (!degenerate_)
+        cairo_set_matrix(cr_, &world);
+}
+
+void CairoCanvas::setAntialias(bool on)
+{
+    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+}
+
+void CairoCanvas::setImageFilter(ImageFilter filter)
+{
+    filter_ = filter;
+}
+
+void CairoCanvas::begin()
+{
+    cairo_surface_mark_dirty(surface_);
+    cairo_new_path(cr_);
+}
+
+Status CairoCanvas::end()
+{
+    cairo_new_path(cr_);
+    cairo_surface_flush(surface_);
+    return fromCairo(cairo_status(cr_));
+}
+
+void CairoCanvas::setSource(ARGB color)
+{
+    cairo_set_source_rgba(cr_, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                          (color >> 24) / 255.0);
+}
+
+Status CairoCanvas::clipRect(const RectF& rect, bool replace)
+{
+    if (!finite(rect))
+        return InvalidParameter;
+    if (replace)
+        cairo_reset_clip(cr_);
+    cairo_new_path(cr_);
+    if (degenerate_) {
+        // Nothing of the world is visible through a squashed transform.
+        cairo_rectangle(cr_, 0, 0, 0, 0);
+    } else {
+        cairo_rectangle(cr_, rect.X, rect.Y, rect.Width, rect.Height);
+    }
+    cairo_clip(cr_);
+    return fromCairo(cairo_status(cr_));
+}
+
+void CairoCanvas::resetClip()
+{
+    cairo_reset_clip(cr_);
+}
+
+Status CairoCanvas::clear(ARGB color)
+{
+    begin();
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    setSource(color);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return end();
+}
+
+Status CairoCanvas::fillRect(ARGB color, const RectF& rect)
+{
+    if (!finite(rect))
+        return InvalidParameter;
+    if (degenerate_)
+        return Ok;
+    begin();
+    setSource(color);
+    cairo_rectangle(cr_, rect.X, rect.Y, rect.Width, rect.Height);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+    return end();
+}
+
+bool CairoCanvas::appendPath(const GraphicsPath& path)
+{
+    const std::vector<PointF>& points = path.points();
+    const std::vector<std::uint8_t>& types = path.types();
+    const std::size_t count = points.size() < types.size() ? points.size() : types.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y))
+            return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t type = types[i] & PathPointTypeTypeMask;
+        const PointF& p = points[i];
+        if (type == PathPointTypeStart || !cairo_has_current_point(cr_)) {
+            cairo_move_to(cr_, p.X, p.Y);
+        } else if (type == PathPointTypeBezier && i + 2 < count) {
+            const PointF& c2 = points[i + 1];
+            const PointF& end = points[i + 2];
+            cairo_curve_to(cr_, p.X, p.Y, c2.X, c2.Y, end.X, end.Y);
+            i += 2;
+        } else {
+            cairo_line_to(cr_, p.X, p.Y);
+        }
+        if (types[i] & PathPointTypeCloseSubpath)
+            cairo_close_path(cr_);
+    }
+    return true;
+}
+
+Status CairoCanvas::fillPath(ARGB color, const GraphicsPath& path)
+{
+    if (degenerate_)
+        return Ok;
+    begin();
+    if (!appendPath(path)) {
+        end();
+        return InvalidParameter;
+    }
+    setSource(color);
+    cairo_set_fill_rule(cr_, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                   : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr_);
+    return end();
+}
+
+void CairoCanvas::applyPen(const Pen& pen)
+{
+    setSource(pen.color().GetValue());
+    double width = pen.GetWidth();
+    if (width <= 0) {
+        double dx = 1, dy = 0;
+        cairo_device_to_user_distance(cr_, &dx, &dy);
+        width = std::hypot(dx, dy);
+    }
+    cairo_set_line_width(cr_, width);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    switch (pen.GetLineJoin()) {
+    case LineJoinRound:
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        break;
+    case LineJoinBevel:
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
+        break;
+    case LineJoinMiter:
+    case LineJoinMiterClipped:
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+        break;
+    }
+    cairo_set_miter_limit(cr_, pen.GetMiterLimit());
+    const std::vector<REAL>& pattern = pen.dashPattern();
+    std::vector<double> dashes(pattern.begin(), pattern.end());
+    for (double& d : dashes)
+        d *= width;
+    cairo_set_dash(cr_, dashes.data(), static_cast<int>(dashes.size()), 0);
+}
+
+Status CairoCanvas::strokePath(const Pen& pen, const GraphicsPath& path)
+{
+    if (degenerate_)
+        return Ok;
+    begin();
+    if (!appendPath(path)) {
+        end();
+        return InvalidParameter;
+    }
+    applyPen(pen);
+    cairo_stroke(cr_);
+    return end();
+}
+
+Status CairoCanvas::strokeLine(const Pen& pen, const PointF& from, const PointF& to)
+{
+    if (!std::isfinite(from.X) || !std::isfinite(from.Y) || !std::isfinite(to.X) || !std::isfinite(to.Y))
+        return InvalidParameter;
+    if (degenerate_)
+        return Ok;
+    begin();
+    applyPen(pen);
+    cairo_move_to(cr_, from.X, from.Y);
+    cairo_line_to(cr_, to.X, to.Y);
+    cairo_stroke(cr_);
+    return end();
+}
+
+Status CairoCanvas::drawImage(const Image& image, const RectF& dest, const RectF& source)
+{
+    if (!finite(dest) || !finite(source) || source.Width == 0 || source.Height == 0 || !image.pixels())
+        return InvalidParameter;
+    if (degenerate_ || dest.Width == 0 || dest.Height == 0)
+        return Ok;
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(image.pixels())), CAIRO_FORMAT_ARGB32,
+        static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()), image.stride());
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        const Status status = fromCairo(cairo_surface_status(picture));
+        cairo_surface_destroy(picture);
+        return status;
+    }
+    begin();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture);
+    // From the destination rectangle in user space to the source rectangle in image pixels.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, source.X, source.Y);
+    cairo_matrix_scale(&m, source.Width / dest.Width, source.Height / dest.Height);
+    cairo_matrix_translate(&m, -dest.X, -dest.Y);
+    cairo_pattern_set_matrix(pattern, &m);
+    // Edge pixels repeat outwards, so a stretched picture keeps solid edges instead of fading.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, cairoFilter(filter_));
+    cairo_set_source(cr_, pattern);
+    cairo_rectangle(cr_, dest.X, dest.Y, dest.Width, dest.Height);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+    cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_finish(picture);
+    cairo_surface_destroy(picture);
+    return end();
+}
+
+} // namespace qvtx::gfx

@@ -1,0 +1,66 @@
+// The rasteriser behind Graphics: a cairo context on a premultiplied ARGB pixel buffer.
+#pragma once
+
+#include "platform/gfx/GdiplusTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace Gdiplus {
+class GraphicsPath;
+class Image;
+class Pen;
+} // namespace Gdiplus
+
+namespace qvtx::gfx {
+
+enum class ImageFilter { Nearest, Bilinear, Good, Best };
+
+class CairoCanvas {
+public:
+    // A canvas on `width` × `height` pixels, `strideBytes` apart in memory. With `bottomUp` the
+    // first row in memory is the bottom row of the picture. `keepAlive` holds the buffer for as long
+    // as the canvas lives. Null when cairo refuses the buffer.
+    static std::unique_ptr<CairoCanvas> create(std::uint32_t* pixels, int width, int height, int strideBytes,
+                                               bool bottomUp, std::shared_ptr<void> keepAlive);
+    ~CairoCanvas();
+    CairoCanvas(const CairoCanvas&) = delete;
+    CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+    // World transform elements (m11, m12, m21, m22, dx, dy). A transform that cannot be inverted
+    // squashes everything to nothing: drawing succeeds and leaves no mark.
+    void setTransform(const double* elements);
+    void setAntialias(bool on);
+    void setImageFilter(ImageFilter filter);
+
+    Gdiplus::Status clipRect(const Gdiplus::RectF& rect, bool replace);
+    void resetClip();
+
+    Gdiplus::Status clear(Gdiplus::ARGB color);
+    Gdiplus::Status fillRect(Gdiplus::ARGB color, const Gdiplus::RectF& rect);
+    Gdiplus::Status fillPath(Gdiplus::ARGB color, const Gdiplus::GraphicsPath& path);
+    Gdiplus::Status strokePath(const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
+    Gdiplus::Status strokeLine(const Gdiplus::Pen& pen, const Gdiplus::PointF& from, const Gdiplus::PointF& to);
+    Gdiplus::Status drawImage(const Gdiplus::Image& image, const Gdiplus::RectF& dest, const Gdiplus::RectF& source);
+
+private:
+    CairoCanvas() = default;
+    void begin();
+    Gdiplus::Status end();
+    void setSource(Gdiplus::ARGB color);
+    bool appendPath(const Gdiplus::GraphicsPath& path);
+    void applyPen(const Gdiplus::Pen& pen);
+
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    std::shared_ptr<void> keepAlive_;
+    int height_ = 0;
+    bool bottomUp_ = false;
+    bool degenerate_ = false;
+    ImageFilter filter_ = ImageFilter::Bilinear;
+};
+
+} // namespace qvtx::gfx

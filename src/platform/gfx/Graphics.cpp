@@ -1,0 +1,321 @@
+#include "platform/gfx/Graphics.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/CairoCanvas.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Pen.h"
+
+#include <cmath>
+
+namespace Gdiplus {
+
+using qvtx::gfx::CairoCanvas;
+using qvtx::gfx::ImageFilter;
+
+Graphics::Graphics(Image* image)
+{
+    if (!image || !image->pixels()) {
+        record(InvalidParameter);
+        return;
+    }
+    canvas_ = CairoCanvas::create(image->pixels(), static_cast<int>(image->GetWidth()),
+                                  static_cast<int>(image->GetHeight()), image->stride(), false, nullptr);
+    if (!canvas_)
+        record(OutOfMemory);
+}
+
+Graphics::Graphics(HDC dc)
+{
+    qvtx::gdi::SurfacePixels target = qvtx::gdi::selectedBitmapPixels(dc);
+    if (!target) {
+        record(InvalidParameter);
+        return;
+    }
+    canvas_ = CairoCanvas::create(target.bits, target.width, target.height, target.width * 4, target.bottomUp,
+                                  target.owner);
+    if (!canvas_)
+        record(OutOfMemory);
+}
+
+Graphics* Graphics::FromImage(Image* image)
+{
+    return new Graphics(image);
+}
+
+Graphics* Graphics::FromHDC(HDC dc)
+{
+    return new Graphics(dc);
+}
+
+Graphics::~Graphics() = default;
+
+Status Graphics::record(Status status)
+{
+    if (status != Ok && status_ == Ok)
+        status_ = status;
+    return status;
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias8x8)
+        return record(InvalidParameter);
+    smoothing_ = mode;
+    canvas_->setAntialias(mode == SmoothingModeHighQuality || mode == SmoothingModeAntiAlias ||
+                          mode == SmoothingModeAntiAlias8x8);
+    return Ok;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    ImageFilter filter;
+    switch (mode) {
+    case InterpolationModeNearestNeighbor:
+        filter = ImageFilter::Nearest;
+        break;
+    case InterpolationModeDefault:
+    case InterpolationModeLowQuality:
+    case InterpolationModeBilinear:
+        filter = ImageFilter::Bilinear;
+        break;
+    case InterpolationModeHighQualityBilinear:
+        filter = ImageFilter::Good;
+        break;
+    case InterpolationModeHighQuality:
+    case InterpolationModeBicubic:
+    case InterpolationModeHighQualityBicubic:
+        filter = ImageFilter::Best;
+        break;
+    default:
+        return record(InvalidParameter);
+    }
+    interpolation_ = mode;
+    canvas_->setImageFilter(filter);
+    return Ok;
+}
+
+Status Graphics::applyTransform()
+{
+    canvas_->setTransform(world_.elements());
+    return Ok;
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        return record(InvalidParameter);
+    world_.Translate(dx, dy, order);
+    return applyTransform();
+}
+
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!std::isfinite(angle))
+        return record(InvalidParameter);
+    world_.Rotate(angle, order);
+    return applyTransform();
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!std::isfinite(sx) || !std::isfinite(sy))
+        return record(InvalidParameter);
+    world_.Scale(sx, sy, order);
+    return applyTransform();
+}
+
+Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!matrix)
+        return record(InvalidParameter);
+    world_.Multiply(matrix, order);
+    return applyTransform();
+}
+
+Status Graphics::SetTransform(const Matrix* matrix)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!matrix)
+        return record(InvalidParameter);
+    world_.setElements(matrix->elements());
+    return applyTransform();
+}
+
+Status Graphics::GetTransform(Matrix* matrix) const
+{
+    if (!matrix)
+        return InvalidParameter;
+    matrix->setElements(world_.elements());
+    return usable();
+}
+
+Status Graphics::ResetTransform()
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    world_.Reset();
+    return applyTransform();
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (mode != CombineModeReplace && mode != CombineModeIntersect)
+        return record(NotImplemented);
+    return record(canvas_->clipRect(rect, mode == CombineModeReplace));
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode)
+{
+    return SetClip(RectF(REAL(rect.X), REAL(rect.Y), REAL(rect.Width), REAL(rect.Height)), mode);
+}
+
+Status Graphics::SetClipRect(REAL x, REAL y, REAL width, REAL height, CombineMode mode)
+{
+    return SetClip(RectF(x, y, width, height), mode);
+}
+
+Status Graphics::ResetClip()
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    canvas_->resetClip();
+    return Ok;
+}
+
+Status Graphics::Clear(const Color& color)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    return record(canvas_->clear(color.GetValue()));
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& dest)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!image || !image->pixels())
+        return record(InvalidParameter);
+    return DrawImage(image, dest, 0, 0, REAL(image->GetWidth()), REAL(image->GetHeight()), UnitPixel);
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height)
+{
+    return DrawImage(image, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawImage(Image* image, int x, int y, int width, int height)
+{
+    return DrawImage(image, RectF(REAL(x), REAL(y), REAL(width), REAL(height)));
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
+                           Unit srcUnit)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!image || !image->pixels() || (srcUnit != UnitPixel && srcUnit != UnitWorld))
+        return record(InvalidParameter);
+    return record(canvas_->drawImage(*image, dest, RectF(srcX, srcY, srcWidth, srcHeight)));
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& dest, int srcX, int srcY, int srcWidth, int srcHeight,
+                           Unit srcUnit)
+{
+    return DrawImage(image, RectF(REAL(dest.X), REAL(dest.Y), REAL(dest.Width), REAL(dest.Height)), REAL(srcX),
+                     REAL(srcY), REAL(srcWidth), REAL(srcHeight), srcUnit);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
+    if (!solid)
+        return record(InvalidParameter);
+    return record(canvas_->fillRect(solid->color().GetValue(), RectF(x, y, width, height)));
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const RectF& rect)
+{
+    return FillRectangle(brush, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, int x, int y, int width, int height)
+{
+    return FillRectangle(brush, REAL(x), REAL(y), REAL(width), REAL(height));
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
+    if (!solid || !path)
+        return record(InvalidParameter);
+    return record(canvas_->fillPath(solid->color().GetValue(), *path));
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!pen || !path)
+        return record(InvalidParameter);
+    return record(canvas_->strokePath(*pen, *path));
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!pen)
+        return record(InvalidParameter);
+    PointF from(x1, y1);
+    PointF to(x2, y2);
+    // Lines run through pixel centres: move the line half a device pixel across its direction
+    // (not along it, so ends and dashes stay where they were asked to start and stop).
+    const double* m = world_.elements();
+    const double dx = (x2 - x1) * m[0] + (y2 - y1) * m[2];
+    const double dy = (x2 - x1) * m[1] + (y2 - y1) * m[3];
+    const double length = std::hypot(dx, dy);
+    Matrix inverse = world_;
+    if (length > 0 && inverse.Invert() == Ok) {
+        const double nx = -dy / length;
+        const double ny = dx / length;
+        const double across = 0.5 * nx + 0.5 * ny;
+        const double sx = across * nx;
+        const double sy = across * ny;
+        const double* i = inverse.elements();
+        const REAL ux = static_cast<REAL>(sx * i[0] + sy * i[2]);
+        const REAL uy = static_cast<REAL>(sx * i[1] + sy * i[3]);
+        from.X += ux;
+        from.Y += uy;
+        to.X += ux;
+        to.Y += uy;
+    }
+    return record(canvas_->strokeLine(*pen, from, to));
+}
+
+Status Graphics::DrawLine(const Pen* pen, int x1, int y1, int x2, int y2)
+{
+    return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+}
+
+} // namespace Gdiplus

@@ -1,0 +1,130 @@
+// A drawing surface on an image or on the bitmap selected into a memory device context.
+//
+// Coordinates follow the platform: pixel (x, y) covers the square from (x, y) to (x + 1, y + 1) for
+// fills and images, and lines drawn with DrawLine run through pixel centres, so a 1-wide line from
+// (x, y0) to (x, y1) covers exactly pixel column x from row y0 to row y1 - 1.
+#pragma once
+
+#include "platform/gfx/GdiplusTypes.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/win/WinTypes.h"
+
+#include <memory>
+
+namespace qvtx::gfx {
+class CairoCanvas;
+}
+
+namespace Gdiplus {
+
+class Brush;
+class GraphicsPath;
+class Image;
+class Pen;
+
+enum SmoothingMode {
+    SmoothingModeInvalid = -1,
+    SmoothingModeDefault = 0,
+    SmoothingModeHighSpeed = 1,
+    SmoothingModeHighQuality = 2,
+    SmoothingModeNone = 3,
+    SmoothingModeAntiAlias = 4,
+    SmoothingModeAntiAlias8x8 = 5,
+};
+
+enum InterpolationMode {
+    InterpolationModeInvalid = -1,
+    InterpolationModeDefault = 0,
+    InterpolationModeLowQuality = 1,
+    InterpolationModeHighQuality = 2,
+    InterpolationModeBilinear = 3,
+    InterpolationModeBicubic = 4,
+    InterpolationModeNearestNeighbor = 5,
+    InterpolationModeHighQualityBilinear = 6,
+    InterpolationModeHighQualityBicubic = 7,
+};
+
+enum CombineMode {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5,
+};
+
+class Graphics {
+public:
+    // A surface on `image`. An image without pixels (failed or zero-sized) gives a surface whose
+    // status is InvalidParameter; every later call on it fails with that status.
+    explicit Graphics(Image* image);
+    // A surface on the bitmap selected into the memory context `dc`; its pixels stay premultiplied
+    // ARGB, as a layered window wants them. Other contexts give InvalidParameter.
+    explicit Graphics(HDC dc);
+    static Graphics* FromImage(Image* image);
+    static Graphics* FromHDC(HDC dc);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    Status SetSmoothingMode(SmoothingMode mode);
+    SmoothingMode GetSmoothingMode() const { return smoothing_; }
+    Status SetInterpolationMode(InterpolationMode mode);
+    InterpolationMode GetInterpolationMode() const { return interpolation_; }
+
+    // World transform; operations are prepended by default (they act before the current
+    // transform). Angles are in degrees, positive clockwise on screen.
+    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
+    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+    Status MultiplyTransform(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
+    Status SetTransform(const Matrix* matrix);
+    Status GetTransform(Matrix* matrix) const;
+    Status ResetTransform();
+
+    // The clip, given in world coordinates and fixed in device pixels when set, so later transforms
+    // do not move it. Replace and intersect are supported.
+    Status SetClip(const RectF& rect, CombineMode mode = CombineModeReplace);
+    Status SetClip(const Rect& rect, CombineMode mode = CombineModeReplace);
+    Status SetClipRect(REAL x, REAL y, REAL width, REAL height, CombineMode mode = CombineModeReplace);
+    Status ResetClip();
+
+    // Sets every pixel inside the clip to `color`.
+    Status Clear(const Color& color);
+
+    // The whole image stretched into the destination rectangle.
+    Status DrawImage(Image* image, const RectF& dest);
+    Status DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height);
+    Status DrawImage(Image* image, int x, int y, int width, int height);
+    // The source rectangle (in pixels of the image) stretched into the destination rectangle.
+    Status DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
+                     Unit srcUnit);
+    Status DrawImage(Image* image, const Rect& dest, int srcX, int srcY, int srcWidth, int srcHeight, Unit srcUnit);
+
+    Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+    Status FillRectangle(const Brush* brush, const RectF& rect);
+    Status FillRectangle(const Brush* brush, int x, int y, int width, int height);
+    // Fills with the path's fill mode (alternate: even-odd).
+    Status FillPath(const Brush* brush, const GraphicsPath* path);
+    // Strokes the outline centred on it.
+    Status DrawPath(const Pen* pen, const GraphicsPath* path);
+    Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+    Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
+
+    // Sticky: the first failure of any call is kept.
+    Status GetLastStatus() const { return status_; }
+
+private:
+    Status record(Status status);
+    // Ok when the surface can draw; otherwise the status every call reports.
+    Status usable() const { return canvas_ ? Ok : status_; }
+    Status applyTransform();
+
+    std::unique_ptr<qvtx::gfx::CairoCanvas> canvas_;
+    Matrix world_;
+    SmoothingMode smoothing_ = SmoothingModeDefault;
+    InterpolationMode interpolation_ = InterpolationModeDefault;
+    Status status_ = Ok;
+};
+
+} // namespace Gdiplus

@@ -1,0 +1,113 @@
+#include "platform/gfx/Image.h"
+
+#include "platform/gfx/JpegCodec.h"
+#include "platform/gfx/PngCodec.h"
+#include "platform/win/Utf.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace Gdiplus {
+
+namespace {
+
+enum class FileFormat { Unknown, Png, Jpeg };
+
+FileFormat sniff(std::FILE* file)
+{
+    unsigned char head[8] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got == 8 && std::memcmp(head, pngSignature, 8) == 0)
+        return FileFormat::Png;
+    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return FileFormat::Jpeg;
+    return FileFormat::Unknown;
+}
+
+} // namespace
+
+Image::Image(const char16_t* filename, int)
+{
+    if (!filename) {
+        record(InvalidParameter);
+        return;
+    }
+    const std::string path = qvtx::win::utf16ToUtf8(filename);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        record(FileNotFound);
+        return;
+    }
+    qvtx::gfx::DecodedImage decoded;
+    Status status = UnknownImageFormat;
+    switch (sniff(file)) {
+    case FileFormat::Png:
+        status = qvtx::gfx::decodePng(file, &decoded);
+        break;
+    case FileFormat::Jpeg:
+        status = qvtx::gfx::decodeJpeg(file, &decoded);
+        break;
+    case FileFormat::Unknown:
+        break;
+    }
+    std::fclose(file);
+    if (record(status) != Ok)
+        return;
+    pixels_.reset(decoded.pixels);
+    width_ = decoded.width;
+    height_ = decoded.height;
+}
+
+Image* Image::FromFile(const char16_t* filename, int useEmbeddedColorManagement)
+{
+    return new Image(filename, useEmbeddedColorManagement);
+}
+
+Image::~Image() = default;
+
+Status Image::allocate(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return record(InvalidParameter);
+    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    // Rows are addressed with int strides, so a row's bytes must fit an int as well.
+    if (width > std::numeric_limits<int>::max() / 4 || count > std::numeric_limits<std::size_t>::max() / 4)
+        return record(OutOfMemory);
+    auto* memory = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
+    if (!memory)
+        return record(OutOfMemory);
+    pixels_.reset(memory);
+    width_ = width;
+    height_ = height;
+    return Ok;
+}
+
+Status Image::record(Status status)
+{
+    if (status != Ok && status_ == Ok)
+        status_ = status;
+    return status;
+}
+
+Status Image::Save(const char16_t* filename, const CLSID* clsidEncoder, const EncoderParameters*)
+{
+    if (!filename || !clsidEncoder)
+        return InvalidParameter;
+    if (!pixels_)
+        return status_ != Ok ? status_ : InvalidParameter;
+    const std::string path = qvtx::win::utf16ToUtf8(filename);
+    switch (qvtx::gfx::encoderFor(clsidEncoder)) {
+    case qvtx::gfx::EncoderKind::Png:
+        return qvtx::gfx::writePng(path, width_, height_, pixels_.get(), stride());
+    case qvtx::gfx::EncoderKind::Jpeg:
+        return qvtx::gfx::writeJpeg(path, width_, height_, pixels_.get(), stride());
+    case qvtx::gfx::EncoderKind::None:
+        break;
+    }
+    return InvalidParameter;
+}
+
+} // namespace Gdiplus
