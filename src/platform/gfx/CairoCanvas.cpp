@@ -28,8 +28,6 @@ cairo_filter_t cairoFilter(ImageFilter filter)
         return CAIRO_FILTER_BILINEAR;
     case ImageFilter::Good:
         return CAIRO_FILTER_GOOD;
-    case ImageFilter::Best:
-        return CAIRO_FILTER_BEST;
     }
     return CAIRO_FILTER_BILINEAR;
 }

@@ -17,7 +17,7 @@ class Pen;
 
 namespace qvtx::gfx {
 
-enum class ImageFilter { Nearest, Bilinear, Good, Best };
+enum class ImageFilter { Nearest, Bilinear, Good };
 
 class CairoCanvas {
 public:

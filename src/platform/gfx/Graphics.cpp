@@ -84,13 +84,13 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     case InterpolationModeBilinear:
         filter = ImageFilter::Bilinear;
         break;
-    case InterpolationModeHighQualityBilinear:
-        filter = ImageFilter::Good;
-        break;
     case InterpolationModeHighQuality:
     case InterpolationModeBicubic:
+    case InterpolationModeHighQualityBilinear:
     case InterpolationModeHighQualityBicubic:
-        filter = ImageFilter::Best;
+        // cairo's best filter costs 4 to 30 times more on rotated and enlarged pictures, and the
+        // compositor runs on every mouse move; its good filter scales down with box filtering.
+        filter = ImageFilter::Good;
         break;
     default:
         return record(InvalidParameter);

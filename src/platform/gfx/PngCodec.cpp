@@ -146,11 +146,13 @@ Gdiplus::Status decodePng(std::FILE* file, DecodedImage* out)
     if (!r.png)
         return Gdiplus::OutOfMemory;
     r.info = png_create_info_struct(r.png);
-    bool ok = r.info && readPng(file, &r, out);
+    Gdiplus::Status status = Gdiplus::OutOfMemory;
+    if (r.info)
+        status = readPng(file, &r, out) ? Gdiplus::Ok : r.failure;
     png_destroy_read_struct(&r.png, &r.info, nullptr);
     std::free(r.rows);
     std::free(r.pixels);
-    return ok ? Gdiplus::Ok : (r.info ? r.failure : Gdiplus::OutOfMemory);
+    return status;
 }
 
 Gdiplus::Status writePng(const std::string& pathUtf8, int width, int height, const std::uint32_t* premultipliedArgb,

@@ -1,0 +1,298 @@
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageEncoders.h"
+#include "platform/gfx/JpegCodec.h"
+#include "platform/gfx/PngCodec.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+using namespace Gdiplus;
+using qvtx::test::TempDir;
+using qvtx::test::toWide;
+
+namespace {
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string bigEndian(std::uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string chunk(const std::string& type, const std::string& data)
+{
+    return bigEndian(static_cast<std::uint32_t>(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+// A PNG whose header declares width × height, followed by a few bytes of image data only.
+std::string pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    const std::string ihdr = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return signature + chunk("IHDR", ihdr) + chunk("IDAT", std::string("\x78\x01\x01\x00\x00\xff\xff", 7)) +
+           chunk("IEND", "");
+}
+
+CLSID encoderClsid(const char16_t* mimeType)
+{
+    std::uint32_t count = 0, size = 0;
+    EXPECT_EQ(GetImageEncodersSize(&count, &size), Ok);
+    std::vector<std::uint8_t> buffer(size);
+    auto* codecs = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+    EXPECT_EQ(GetImageEncoders(count, size, codecs), Ok);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (std::u16string(codecs[i].MimeType) == mimeType)
+            return codecs[i].Clsid;
+    ADD_FAILURE() << "no encoder";
+    return CLSID{};
+}
+
+// A 4 × 2 picture of straight colours with varied alpha.
+std::unique_ptr<Bitmap> sample()
+{
+    auto bitmap = std::make_unique<Bitmap>(4, 2);
+    const ARGB colours[8] = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0x40123456,
+                             0xFFFFFFFF, 0x01FFFFFF, 0xC0808080, 0xFF000000};
+    for (int i = 0; i < 8; ++i)
+        bitmap->SetPixel(i % 4, i / 4, Color(colours[i]));
+    return bitmap;
+}
+
+} // namespace
+
+TEST(ImageCodec, EncoderListHoldsPngAndJpegRecords)
+{
+    std::uint32_t count = 0, size = 0;
+    ASSERT_EQ(GetImageEncodersSize(&count, &size), Ok);
+    ASSERT_EQ(count, 2u);
+    std::vector<std::uint8_t> buffer(size);
+    auto* codecs = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+    EXPECT_EQ(GetImageEncoders(count, size - 1, codecs), InvalidParameter);
+    ASSERT_EQ(GetImageEncoders(count, size, codecs), Ok);
+    EXPECT_EQ(std::u16string(codecs[0].MimeType), u"image/png");
+    EXPECT_EQ(std::u16string(codecs[1].MimeType), u"image/jpeg");
+    EXPECT_NE(codecs[0].Clsid, codecs[1].Clsid);
+    // The strings live inside the caller's buffer.
+    const auto* begin = reinterpret_cast<const char*>(buffer.data());
+    const auto* mime = reinterpret_cast<const char*>(codecs[1].MimeType);
+    EXPECT_GE(mime, begin);
+    EXPECT_LT(mime, begin + size);
+}
+
+TEST(ImageCodec, PngRoundTripKeepsStraightAlpha)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/sample.png";
+    auto bitmap = sample();
+    const CLSID png = encoderClsid(u"image/png");
+    ASSERT_EQ(bitmap->Save(toWide(path).c_str(), &png), Ok);
+
+    Bitmap loaded(toWide(path).c_str());
+    ASSERT_EQ(loaded.GetLastStatus(), Ok);
+    ASSERT_EQ(loaded.GetWidth(), 4u);
+    ASSERT_EQ(loaded.GetHeight(), 2u);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            Color before, after;
+            bitmap->GetPixel(x, y, &before);
+            loaded.GetPixel(x, y, &after);
+            EXPECT_EQ(after.GetValue(), before.GetValue()) << x << "," << y;
+        }
+    }
+    // The half-transparent red pixel: straight on disk, premultiplied in memory.
+    Color red;
+    loaded.GetPixel(0, 0, &red);
+    EXPECT_EQ(red.GetValue(), 0x80FF0000u);
+    EXPECT_EQ(loaded.premultipliedPixel(0, 0), 0x80800000u);
+}
+
+TEST(ImageCodec, WritePngFromARawBufferWithStride)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/raw.png";
+    // Two rows of three pixels, stride of four: the padding must not be written.
+    const std::uint32_t pixels[8] = {0xFF0000FF, 0x80008000, 0, 0xDEADBEEF, 0xFFFFFFFF, 0xFF000000, 0x40404040, 0};
+    ASSERT_EQ(qvtx::gfx::writePng(path, 3, 2, pixels, 16), Ok);
+    Bitmap loaded(toWide(path).c_str());
+    ASSERT_EQ(loaded.GetWidth(), 3u);
+    EXPECT_EQ(loaded.premultipliedPixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(loaded.premultipliedPixel(1, 0), 0x80008000u);
+    EXPECT_EQ(loaded.premultipliedPixel(0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(loaded.premultipliedPixel(2, 1), 0x40404040u);
+    EXPECT_EQ(qvtx::gfx::writePng(path, 3, 2, pixels, 8), InvalidParameter);
+}
+
+TEST(ImageCodec, AbsurdDeclaredSizesAreRefusedBeforeDecoding)
+{
+    TempDir dir;
+    struct Case {
+        std::uint32_t width, height;
+    };
+    // 16000 × 16000, one side too long, too many pixels in all.
+    for (const Case& c : {Case{16000, 16000}, Case{16385, 1}, Case{1, 16385}, Case{8192, 8193}}) {
+        const std::string path = dir.write("big.png", pngDeclaring(c.width, c.height));
+        Image image(toWide(path).c_str());
+        EXPECT_EQ(image.GetLastStatus(), OutOfMemory) << c.width << "x" << c.height;
+        EXPECT_EQ(image.GetWidth(), 0u);
+        EXPECT_EQ(image.pixels(), nullptr);
+    }
+    // Within the limits the same file is decoded, and fails only for its missing data.
+    Image small(toWide(dir.write("small.png", pngDeclaring(16384, 2))).c_str());
+    EXPECT_EQ(small.GetLastStatus(), GenericError);
+
+    // The same for a JPEG whose frame header is patched to 16000 × 16000.
+    const std::string jpegPath = dir.path() + "/real.jpg";
+    auto bitmap = sample();
+    ASSERT_EQ(qvtx::gfx::writeJpeg(jpegPath, 4, 2, bitmap->pixels(), bitmap->stride()), Ok);
+    std::string bytes = readAll(jpegPath);
+    const std::size_t sof = bytes.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    bytes[sof + 5] = bytes[sof + 7] = char(16000 >> 8);
+    bytes[sof + 6] = bytes[sof + 8] = char(16000 & 0xFF);
+    Image big(toWide(dir.write("big.jpg", bytes)).c_str());
+    EXPECT_EQ(big.GetLastStatus(), OutOfMemory);
+}
+
+TEST(ImageCodec, DamagedFilesFailCleanly)
+{
+    TempDir dir;
+    auto bitmap = std::make_unique<Bitmap>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            bitmap->SetPixel(x, y, Color(255, std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(x ^ y)));
+    const std::string pngPath = dir.path() + "/good.png";
+    const std::string jpegPath = dir.path() + "/good.jpg";
+    ASSERT_EQ(qvtx::gfx::writePng(pngPath, 64, 64, bitmap->pixels(), bitmap->stride()), Ok);
+    ASSERT_EQ(qvtx::gfx::writeJpeg(jpegPath, 64, 64, bitmap->pixels(), bitmap->stride()), Ok);
+    const std::string png = readAll(pngPath);
+    const std::string jpeg = readAll(jpegPath);
+
+    Image goodJpeg(toWide(jpegPath).c_str());
+    ASSERT_EQ(goodJpeg.GetLastStatus(), Ok);
+    EXPECT_EQ(goodJpeg.GetWidth(), 64u);
+
+    std::string flipped = png;
+    flipped[png.size() / 2] ^= 0x5A;
+    std::string jpegGarbage = jpeg;
+    for (std::size_t i = jpeg.size() / 2; i < jpeg.size() - 2; ++i)
+        jpegGarbage[i] = char(0xFF);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"png cut in its data", png.substr(0, png.size() / 2), GenericError},
+        {"png cut in its header", png.substr(0, 20), GenericError},
+        {"png with a damaged byte", flipped, GenericError},
+        {"png signature only", png.substr(0, 8), GenericError},
+        {"jpeg cut in its data", jpeg.substr(0, jpeg.size() / 2), GenericError},
+        {"jpeg cut in its header", jpeg.substr(0, 40), GenericError},
+        {"jpeg with markers in its data", jpegGarbage, GenericError},
+        {"jpeg start marker only", jpeg.substr(0, 3), GenericError},
+        {"empty file", "", UnknownImageFormat},
+        {"text", "not a picture at all", UnknownImageFormat},
+    };
+    for (const Case& c : cases) {
+        Image image(toWide(dir.write("bad", c.bytes)).c_str());
+        EXPECT_EQ(image.GetLastStatus(), c.expected) << c.name;
+        EXPECT_EQ(image.GetWidth(), 0u) << c.name;
+        EXPECT_EQ(image.pixels(), nullptr) << c.name;
+    }
+    Image missing(toWide(dir.path() + "/missing.png").c_str());
+    EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
+}
+
+TEST(ImageCodec, JpegKeepsColoursWithinItsLoss)
+{
+    TempDir dir;
+    auto bitmap = std::make_unique<Bitmap>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            bitmap->SetPixel(x, y, x < 8 ? Color(255, 200, 40, 40) : Color(255, 30, 60, 220));
+    const std::string path = dir.path() + "/colours.jpg";
+    const CLSID jpeg = encoderClsid(u"image/jpeg");
+    ASSERT_EQ(bitmap->Save(toWide(path).c_str(), &jpeg), Ok);
+    Bitmap loaded(toWide(path).c_str());
+    ASSERT_EQ(loaded.GetLastStatus(), Ok);
+    Color left, right;
+    loaded.GetPixel(2, 8, &left);
+    loaded.GetPixel(13, 8, &right);
+    EXPECT_EQ(left.GetA(), 255);
+    EXPECT_NEAR(left.GetR(), 200, 8);
+    EXPECT_NEAR(left.GetB(), 40, 8);
+    EXPECT_NEAR(right.GetR(), 30, 8);
+    EXPECT_NEAR(right.GetB(), 220, 8);
+}
+
+TEST(ImageCodec, FailedSavesLeaveNoFileBehind)
+{
+    TempDir dir;
+    auto bitmap = sample();
+    const CLSID png = encoderClsid(u"image/png");
+    EXPECT_EQ(bitmap->Save(toWide(dir.path() + "/missing/folder/out.png").c_str(), &png), Win32Error);
+    // A folder in the way of the file.
+    std::filesystem::create_directory(dir.path() + "/taken");
+    EXPECT_EQ(bitmap->Save(toWide(dir.path() + "/taken").c_str(), &png), Win32Error);
+    // A folder without write permission (unless the tests run with the power to ignore it).
+    const std::string locked = dir.path() + "/locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool enforced = access(locked.c_str(), W_OK) != 0;
+    if (enforced) {
+        EXPECT_EQ(bitmap->Save(toWide(locked + "/out.png").c_str(), &png), Win32Error);
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.is_regular_file())
+            left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+
+    const CLSID unknown{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    EXPECT_EQ(bitmap->Save(toWide(dir.path() + "/x.png").c_str(), &unknown), InvalidParameter);
+    Bitmap empty(0, 0);
+    EXPECT_NE(empty.Save(toWide(dir.path() + "/x.png").c_str(), &png), Ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.png"));
+
+    // A successful save replaces an existing file whole.
+    const std::string path = dir.write("existing.png", "old content");
+    EXPECT_EQ(bitmap->Save(toWide(path).c_str(), &png), Ok);
+    EXPECT_EQ(Image(toWide(path).c_str()).GetWidth(), 4u);
+}
+
+TEST(ImageCodec, WidePathsReachTheFileSystemAsUtf8)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/\xE5\xAD\x97\xE5\xB9\x95 \xF0\x9F\x8E\xAC.png";
+    auto bitmap = sample();
+    const CLSID png = encoderClsid(u"image/png");
+    ASSERT_EQ(bitmap->Save(toWide(path).c_str(), &png), Ok);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::unique_ptr<Image> loaded(Image::FromFile(toWide(path).c_str()));
+    EXPECT_EQ(loaded->GetLastStatus(), Ok);
+    EXPECT_EQ(loaded->GetHeight(), 2u);
+}
