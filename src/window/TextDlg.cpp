@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+IMPLEMENT_DYNAMIC(CTextDlg, CDialog)
+
+BEGIN_MESSAGE_MAP(CTextDlg, CDialog)
+END_MESSAGE_MAP()
+
 CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG) {}
 
 CTextDlg::~CTextDlg()
@@ -21,4 +26,9 @@ BOOL CTextDlg::OnInitDialog()
 BOOL CTextDlg::DestroyWindow()
 {
     return CDialog::DestroyWindow();
+}
+
+BOOL CTextDlg::PreTranslateMessage(MSG* msg)
+{
+    return CDialog::PreTranslateMessage(msg);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "api/Callbacks.h"
+#include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
-#include "platform/afx/Wnd.h"
+#include "resources/Resource.h"
 #include "template/TextArea.h"
 
 namespace Gdiplus {
@@ -11,16 +12,16 @@ class Bitmap;
 class Graphics;
 } // namespace Gdiplus
 
-constexpr UINT IDD_TEXTDLG = 4000;
-
 class CTextDlg : public CDialog {
+    DECLARE_DYNAMIC(CTextDlg)
 public:
     CTextDlg();
     ~CTextDlg() override;
 
     // Window object, hot keys and paint (TextDlg.cpp).
-    BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnInitDialog() override;
     void OnHotKey(UINT id, UINT modifiers, UINT key);
     void OnPaint();
 
@@ -145,4 +146,6 @@ public:
     ChangeEventProc m_pfnChangeEvent = nullptr;
     void* m_pChangeEventUser = nullptr;
     SubtitleCtrl* m_pCtrl = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };
