@@ -1,5 +1,7 @@
 #include "platform/gfx/FcResolve.h"
 
+#include "platform/gfx/Startup.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
@@ -9,6 +11,25 @@
 namespace Gdiplus {
 
 namespace {
+
+bool configInUse = false;
+
+void releaseConfig()
+{
+    // Fontconfig loads its configuration on first use and keeps it until told to let go; nothing
+    // of ours holds a fontconfig object between calls.
+    FcFini();
+    configInUse = false;
+}
+
+// Every lookup starts here, so that shutdown releases the configuration it loads.
+void useConfig()
+{
+    if (!configInUse) {
+        configInUse = true;
+        registerShutdownHandler(releaseConfig);
+    }
+}
 
 const char* patternString(FcPattern* pattern, const char* object, int n = 0)
 {
@@ -87,6 +108,7 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
 {
     if (utf8Name.empty())
         return false;
+    useConfig();
     *out = FamilyFiles();
     if (listFamily(utf8Name, out))
         return true;
@@ -126,6 +148,7 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
 
 bool fcResolveGenericSansSerif(FamilyFiles* out)
 {
+    useConfig();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -145,6 +168,7 @@ bool fcResolveGenericSansSerif(FamilyFiles* out)
 
 bool fcFaceForCharacter(char32_t codepoint, FaceFile* out)
 {
+    useConfig();
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, codepoint);

@@ -91,7 +91,4 @@ private:
     std::vector<std::unique_ptr<GlyphOutline>> outlines_;
 };
 
-// Releases the buffer shaping reuses; called when the drawing layer shuts down.
-void releaseShapingBuffer();
-
 } // namespace Gdiplus

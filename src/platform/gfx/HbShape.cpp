@@ -1,25 +1,31 @@
 #include "platform/gfx/FontFace.h"
 
+#include "platform/gfx/Startup.h"
+
 #include <hb.h>
 
 namespace Gdiplus {
 
 namespace {
+
+// One buffer serves every shaping call; it keeps its storage between calls.
 hb_buffer_t* shapingBuffer = nullptr;
-} // namespace
 
 void releaseShapingBuffer()
 {
-    if (shapingBuffer)
-        hb_buffer_destroy(shapingBuffer);
+    hb_buffer_destroy(shapingBuffer);
     shapingBuffer = nullptr;
 }
+
+} // namespace
 
 void FontFace::shape(const char16_t* line, int lineLength, int start, int length, bool vertical,
                      std::vector<ShapedGlyph>& out)
 {
-    if (!shapingBuffer)
+    if (!shapingBuffer) {
         shapingBuffer = hb_buffer_create();
+        registerShutdownHandler(releaseShapingBuffer);
+    }
     hb_buffer_t* buffer = shapingBuffer;
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line), lineLength, unsigned(start), length);

@@ -60,6 +60,12 @@ struct ShapeCache {
 
 ShapeCache* shapeCache = nullptr;
 
+void releaseShapedLines()
+{
+    delete shapeCache;
+    shapeCache = nullptr;
+}
+
 ShapeCache& cache()
 {
     if (!shapeCache) {
@@ -209,12 +215,6 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
 }
 
 } // namespace
-
-void releaseShapedLines()
-{
-    delete shapeCache;
-    shapeCache = nullptr;
-}
 
 std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
                                             const char16_t* text, std::size_t length)

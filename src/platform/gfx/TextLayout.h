@@ -114,7 +114,4 @@ void TextLayout::place(REAL scale, const RectF& rect, LineVisitor&& visit, BarVi
     }
 }
 
-// Releases the cache of shaped lines; called when the drawing layer shuts down.
-void releaseShapedLines();
-
 } // namespace Gdiplus

@@ -1,0 +1,498 @@
+#include "platform/gfx/Font.h"
+#include "platform/gfx/FontFamily.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/PathBounds.h"
+#include "platform/gfx/Startup.h"
+#include "platform/gfx/StringFormat.h"
+#include "platform/gfx/TextRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Gdiplus;
+
+namespace {
+
+// Liberation Sans 2: 2048 units per em, cap height 1409, ascent 1854, line spacing 2355.
+constexpr REAL kSansCapHeight = 1409.0f / 2048.0f;
+constexpr REAL kSansAscent = 1854.0f / 2048.0f;
+constexpr REAL kSansLineSpacing = 2355.0f / 2048.0f;
+
+bool familyInstalled(const char16_t* name, const char* expected)
+{
+    FontFamily family(name);
+    return family.IsAvailable() && family.resolvedName() == expected;
+}
+
+#define REQUIRE_FACE(name)                                                                                     \
+    do {                                                                                                       \
+        if (!familyInstalled(u##name, name))                                                                   \
+            GTEST_SKIP() << "the font family \"" name "\" is not installed";                                   \
+    } while (0)
+
+RectF measure(const std::u16string& text, const FontFamily& family, REAL size, int style = 0,
+              const StringFormat* format = nullptr, RectF layout = RectF())
+{
+    GraphicsPath path;
+    EXPECT_EQ(path.AddString(text.c_str(), -1, &family, style, size, layout, format), Ok);
+    RectF bounds;
+    EXPECT_EQ(path.GetBounds(&bounds), Ok);
+    return bounds;
+}
+
+StringFormat formatWith(StringAlignment align, int flags = 0,
+                        StringAlignment lineAlign = StringAlignmentNear)
+{
+    StringFormat format(flags);
+    format.SetAlignment(align);
+    format.SetLineAlignment(lineAlign);
+    return format;
+}
+
+REAL right(const RectF& r)
+{
+    return r.X + r.Width;
+}
+
+REAL bottom(const RectF& r)
+{
+    return r.Y + r.Height;
+}
+
+void expectSameRect(const RectF& a, const RectF& b, REAL tolerance)
+{
+    EXPECT_NEAR(a.X, b.X, tolerance);
+    EXPECT_NEAR(a.Y, b.Y, tolerance);
+    EXPECT_NEAR(a.Width, b.Width, tolerance);
+    EXPECT_NEAR(a.Height, b.Height, tolerance);
+}
+
+// Faces, caches and the font configuration are released at shutdown; end the suite with one so
+// that leak checkers see a clean exit.
+class DrawingLayerShutdown : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::uintptr_t token = 0;
+        GdiplusStartupInput input;
+        if (GdiplusStartup(&token, &input, nullptr) == Ok)
+            GdiplusShutdown(token);
+    }
+};
+
+const auto* const shutdownAtExit = ::testing::AddGlobalTestEnvironment(new DrawingLayerShutdown);
+
+class TextPath : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_FACE("Liberation Sans");
+    }
+    FontFamily sans{u"Liberation Sans"};
+};
+
+} // namespace
+
+TEST(FontResolution, NamesResolveToInstalledOrMetricCompatibleFamilies)
+{
+    REQUIRE_FACE("Liberation Sans");
+    REQUIRE_FACE("Liberation Serif");
+    struct Case {
+        const char16_t* name;
+        Status status;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {u"Liberation Sans", Ok, "Liberation Sans"},
+        {u"liberation SERIF", Ok, "Liberation Serif"},
+        {u"Times New Roman", Ok, "Liberation Serif"},
+        {u"Arial", Ok, "Liberation Sans"},
+        {u"", FontFamilyNotFound, ""},
+        {u"No Such Family 4711", FontFamilyNotFound, ""},
+    };
+    for (const Case& c : cases) {
+        FontFamily family(c.name);
+        EXPECT_EQ(family.GetLastStatus(), c.status);
+        EXPECT_EQ(family.resolvedName(), c.resolved);
+        EXPECT_EQ(family.IsAvailable(), c.status == Ok);
+    }
+    EXPECT_EQ(FontFamily(nullptr).GetLastStatus(), InvalidParameter);
+
+    const FontFamily* generic = FontFamily::GenericSansSerif();
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(generic, FontFamily::GenericSansSerif());
+    EXPECT_EQ(generic->GetLastStatus(), Ok);
+}
+
+TEST(FontResolution, DesignMetricsComeFromTheFace)
+{
+    REQUIRE_FACE("Liberation Sans");
+    FontFamily sans(u"Liberation Sans");
+    EXPECT_EQ(sans.GetEmHeight(FontStyleRegular), 2048);
+    EXPECT_EQ(sans.GetCellAscent(FontStyleRegular), 1854);
+    EXPECT_EQ(sans.GetCellDescent(FontStyleRegular), 434);
+    EXPECT_EQ(sans.GetLineSpacing(FontStyleRegular), 2355);
+}
+
+TEST(FontResolution, PointFontReadsBackItsSizeAndFamily)
+{
+    REQUIRE_FACE("Liberation Serif");
+    FontFamily serif(u"Times New Roman");
+    Font font(&serif, 37, FontStyleRegular, UnitPoint);
+    ASSERT_EQ(font.GetLastStatus(), Ok);
+    EXPECT_EQ(font.GetSize(), 37);
+    EXPECT_EQ(font.GetUnit(), UnitPoint);
+    FontFamily back;
+    ASSERT_EQ(font.GetFamily(&back), Ok);
+    EXPECT_EQ(back.resolvedName(), "Liberation Serif");
+
+    FontFamily missing(u"No Such Family 4711");
+    EXPECT_EQ(Font(&missing, 12).GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(Font(&serif, 0).GetLastStatus(), InvalidParameter);
+}
+
+TEST(StringFormatOptions, AlignmentsFlagsAndTheTypographicFormat)
+{
+    StringFormat format;
+    EXPECT_EQ(format.GetAlignment(), StringAlignmentNear);
+    EXPECT_EQ(format.SetAlignment(StringAlignmentFar), Ok);
+    EXPECT_EQ(format.SetLineAlignment(StringAlignmentCenter), Ok);
+    EXPECT_EQ(format.SetAlignment(StringAlignment(7)), InvalidParameter);
+    EXPECT_EQ(format.GetAlignment(), StringAlignmentFar);
+    EXPECT_EQ(format.GetLineAlignment(), StringAlignmentCenter);
+    EXPECT_FALSE(format.isVertical());
+    format.SetFormatFlags(StringFormatFlagsDirectionVertical);
+    EXPECT_TRUE(format.isVertical());
+
+    const StringFormat* typographic = StringFormat::GenericTypographic();
+    ASSERT_NE(typographic, nullptr);
+    EXPECT_EQ(typographic, StringFormat::GenericTypographic());
+    EXPECT_TRUE(typographic->isTypographic());
+    EXPECT_EQ(typographic->GetAlignment(), StringAlignmentNear);
+}
+
+TEST_F(TextPath, CapitalHeightAndTopFollowTheEmSize)
+{
+    for (REAL size : {12.0f, 48.0f, 100.0f, 333.0f}) {
+        const RectF h = measure(u"H", sans, size);
+        EXPECT_NEAR(h.Height, kSansCapHeight * size, 1.0f) << size;
+        // The line's top is at y, its baseline one ascent lower; "H" stands on the baseline.
+        EXPECT_NEAR(bottom(h), kSansAscent * size, 1.0f) << size;
+        const RectF moved = measure(u"H", sans, size, 0, nullptr, RectF(10, 20, 0, 0));
+        EXPECT_NEAR(moved.X - h.X, 10, 1e-3f);
+        EXPECT_NEAR(moved.Y - h.Y, 20, 1e-3f);
+    }
+}
+
+TEST_F(TextPath, BoundsScaleLinearlyWithTheEmSize)
+{
+    const std::u16string text = u"AVATAR fiffle, Wavy";
+    const RectF at24 = measure(text, sans, 24);
+    const RectF at72 = measure(text, sans, 72);
+    EXPECT_GT(at72.Width, at24.Width);
+    expectSameRect(at72, RectF(at24.X * 3, at24.Y * 3, at24.Width * 3, at24.Height * 3), 1e-2f);
+}
+
+TEST_F(TextPath, KerningNarrowsPairsTheFontKerns)
+{
+    // A line's advance is how far far alignment moves it from near alignment.
+    const StringFormat near = formatWith(StringAlignmentNear);
+    const StringFormat far = formatWith(StringAlignmentFar);
+    auto advance = [&](const std::u16string& text) {
+        return measure(text, sans, 100, 0, &near).X - measure(text, sans, 100, 0, &far).X;
+    };
+    // Liberation Sans kerns "AV" by about 0.07 em; "AH" is not kerned.
+    EXPECT_LT(advance(u"AV"), advance(u"A") + advance(u"V") - 4);
+    EXPECT_NEAR(advance(u"AH"), advance(u"A") + advance(u"H"), 1e-2f);
+}
+
+TEST_F(TextPath, LinesBreakOnlyAtCrLfAndAdvanceByTheLineSpacing)
+{
+    const REAL size = 40;
+    const RectF one = measure(u"H", sans, size);
+    const RectF two = measure(u"H\r\nH", sans, size);
+    const RectF three = measure(u"H\r\n\r\nH", sans, size);
+    EXPECT_NEAR(two.Height - one.Height, kSansLineSpacing * size, 0.01f);
+    EXPECT_NEAR(three.Height - one.Height, 2 * kSansLineSpacing * size, 0.01f);
+    EXPECT_NEAR(two.Width, one.Width, 1e-3f);
+    // A lone CR or LF is no line break.
+    EXPECT_NEAR(measure(u"H\nH", sans, size).Height, one.Height, 1e-3f);
+    EXPECT_NEAR(measure(u"H\rH", sans, size).Height, one.Height, 1e-3f);
+}
+
+TEST_F(TextPath, AlignmentIsRelativeToThePointAndIgnoresTrailingBlanks)
+{
+    const REAL size = 50, x = 300;
+    const StringFormat near = formatWith(StringAlignmentNear);
+    const StringFormat centre = formatWith(StringAlignmentCenter);
+    const StringFormat far = formatWith(StringAlignmentFar);
+    const RectF at(x, 0, 0, 0);
+    for (const std::u16string text : {u"Hello", u"Hello   ", u"HIH\r\nI"}) {
+        const RectF n = measure(text, sans, size, 0, &near, at);
+        const RectF c = measure(text, sans, size, 0, &centre, at);
+        const RectF f = measure(text, sans, size, 0, &far, at);
+        EXPECT_NEAR(n.X, x, 0.1f * size);
+        EXPECT_GT(n.X, x);
+        EXPECT_NEAR(c.X + c.Width / 2, x, 0.05f * size);
+        EXPECT_LT(right(f), x);
+        EXPECT_NEAR(right(f), x, 0.1f * size);
+        EXPECT_NEAR(n.Y, c.Y, 1e-3f);
+        EXPECT_NEAR(n.Y, f.Y, 1e-3f);
+    }
+    // Trailing blanks change nothing; leading ones move the ink.
+    const RectF plain = measure(u"Hello", sans, size, 0, &far, at);
+    expectSameRect(measure(u"Hello \u3000 ", sans, size, 0, &far, at), plain, 1e-3f);
+    expectSameRect(measure(u"Hello  ", sans, size, 0, &near), measure(u"Hello", sans, size, 0, &near), 1e-3f);
+    EXPECT_GT(measure(u"  Hello", sans, size, 0, &near).X, measure(u"Hello", sans, size, 0, &near).X + 0.2f * size);
+}
+
+TEST_F(TextPath, LineAlignmentPlacesTheBlockAboutThePoint)
+{
+    const REAL size = 30, y = 200;
+    const RectF at(0, y, 0, 0);
+    const StringFormat top = formatWith(StringAlignmentNear, 0, StringAlignmentNear);
+    const StringFormat middle = formatWith(StringAlignmentNear, 0, StringAlignmentCenter);
+    const StringFormat bottomAligned = formatWith(StringAlignmentNear, 0, StringAlignmentFar);
+    const std::u16string text = u"H\r\nH";
+    const REAL block = 2 * kSansLineSpacing * size;
+    const RectF t = measure(text, sans, size, 0, &top, at);
+    EXPECT_NEAR(measure(text, sans, size, 0, &middle, at).Y, t.Y - block / 2, 0.01f);
+    EXPECT_NEAR(measure(text, sans, size, 0, &bottomAligned, at).Y, t.Y - block, 0.01f);
+}
+
+TEST_F(TextPath, BlanksHaveNoBounds)
+{
+    for (const std::u16string text : {u"", u" ", u"   \u3000", u" \r\n ", u"\t"}) {
+        GraphicsPath path;
+        ASSERT_EQ(path.AddString(text.c_str(), -1, &sans, FontStyleRegular, 40, RectF(5, 5, 0, 0), nullptr), Ok);
+        RectF bounds(1, 1, 1, 1);
+        ASSERT_EQ(path.GetBounds(&bounds), Ok);
+        expectSameRect(bounds, RectF(), 0);
+        EXPECT_EQ(path.GetPointCount(), 0);
+    }
+}
+
+TEST_F(TextPath, ExplicitLengthTakesOnlyThatManyUnits)
+{
+    const char16_t text[] = u"HHHH";
+    GraphicsPath two, all;
+    two.AddString(text, 2, &sans, 0, 40, RectF(), nullptr);
+    all.AddString(text, -1, &sans, 0, 40, RectF(), nullptr);
+    RectF a, b;
+    two.GetBounds(&a);
+    all.GetBounds(&b);
+    expectSameRect(a, measure(u"HH", sans, 40), 1e-3f);
+    EXPECT_GT(b.Width, a.Width * 1.8f);
+}
+
+TEST_F(TextPath, StylesChangeTheOutlines)
+{
+    const REAL size = 60;
+    const RectF regular = measure(u"Hello", sans, size);
+    const RectF bold = measure(u"Hello", sans, size, FontStyleBold);
+    const RectF italic = measure(u"Hello", sans, size, FontStyleItalic);
+    const RectF underline = measure(u"Hello", sans, size, FontStyleUnderline);
+    EXPECT_GT(bold.Width, regular.Width + 0.05f * size);
+    EXPECT_NEAR(bold.Height, regular.Height, 0.05f * size);
+    EXPECT_GT(std::abs(italic.Width - regular.Width) + std::abs(italic.X - regular.X), 0.5f);
+    // The bar runs from the line start below the baseline.
+    EXPECT_NEAR(underline.X, 0, 1e-3f);
+    EXPECT_GT(bottom(underline), bottom(regular) + 0.05f * size);
+    EXPECT_LT(bottom(underline), bottom(regular) + 0.25f * size);
+    EXPECT_NEAR(underline.Y, regular.Y, 1e-3f);
+    // One bar per line.
+    const RectF twoLines = measure(u"H\r\nH", sans, size, FontStyleUnderline);
+    EXPECT_NEAR(bottom(twoLines) - bottom(underline), kSansLineSpacing * size, 0.01f);
+}
+
+TEST_F(TextPath, FacesWithoutAStyleAreEmboldenedOrSlanted)
+{
+    REQUIRE_FACE("WenQuanYi Micro Hei");
+    FontFamily cjk(u"WenQuanYi Micro Hei");
+    const REAL size = 96;
+    const RectF regular = measure(u"文", cjk, size);
+    const RectF bold = measure(u"文", cjk, size, FontStyleBold);
+    const RectF italic = measure(u"文", cjk, size, FontStyleItalic);
+    // Emboldened by 1/24 em, the way FreeType does it.
+    EXPECT_GE(bold.Width - regular.Width, size / 24);
+    EXPECT_LE(bold.Width - regular.Width, size / 12);
+    EXPECT_GE(bold.Height - regular.Height, size / 48);
+    EXPECT_LE(bold.Height - regular.Height, size / 12);
+    // Slanted by 0.21 of the height above the baseline: wider, no taller.
+    EXPECT_GT(italic.Width - regular.Width, 0.1f * regular.Height);
+    EXPECT_LE(italic.Width - regular.Width, 0.22f * regular.Height);
+    EXPECT_NEAR(italic.Height, regular.Height, 1e-2f);
+}
+
+TEST_F(TextPath, MissingCharactersFallBackToAFaceThatHasThem)
+{
+    REQUIRE_FACE("WenQuanYi Micro Hei");
+    const REAL size = 50;
+    GraphicsPath path;
+    ASSERT_EQ(path.AddString(u"文字", -1, &sans, 0, size, RectF(), nullptr), Ok);
+    RectF bounds;
+    path.GetBounds(&bounds);
+    // Two ideographs of about one em each, not two empty boxes.
+    EXPECT_GT(bounds.Width, 1.7f * size);
+    EXPECT_GT(bounds.Height, 0.8f * size);
+    EXPECT_GT(path.GetPointCount(), 60);
+    FontFamily cjk(u"WenQuanYi Micro Hei");
+    expectSameRect(bounds, measure(u"文字", cjk, size), 0.05f * size);
+    // Latin and CJK mixed in one line.
+    EXPECT_GT(measure(u"AB文字", sans, size).Width, bounds.Width + measure(u"AB", sans, size).Width);
+}
+
+TEST_F(TextPath, VerticalColumnsRunDownAndExtendRightOfThePoint)
+{
+    const REAL size = 40, x = 100, y = 50;
+    const StringFormat vertical = formatWith(StringAlignmentNear, StringFormatFlagsDirectionVertical);
+    const RectF at(x, y, 0, 0);
+    const RectF one = measure(u"Hello", sans, size, 0, &vertical, at);
+    const RectF horizontal = measure(u"Hello", sans, size);
+    // Turned a quarter clockwise: as tall as the horizontal line is wide.
+    EXPECT_NEAR(one.Height, horizontal.Width, 1e-2f);
+    EXPECT_NEAR(one.Width, horizontal.Height, 1e-2f);
+    EXPECT_GE(one.X, x);
+    EXPECT_GE(one.Y, y);
+    EXPECT_LT(one.X, x + kSansLineSpacing * size);
+    const RectF two = measure(u"Hello\r\nHello", sans, size, 0, &vertical, at);
+    EXPECT_NEAR(two.X, one.X, 1e-3f);
+    EXPECT_NEAR(right(two) - right(one), kSansLineSpacing * size, 1e-2f);
+    EXPECT_NEAR(two.Height, one.Height, 1e-3f);
+}
+
+TEST_F(TextPath, VerticalCjkStandsUpright)
+{
+    REQUIRE_FACE("WenQuanYi Micro Hei");
+    const REAL size = 40;
+    const StringFormat vertical = formatWith(StringAlignmentNear, StringFormatFlagsDirectionVertical);
+    const RectF column = measure(u"文字", sans, size, 0, &vertical);
+    const RectF row = measure(u"文字", sans, size);
+    // Stacked: about two ems tall and one wide, the way the row is two wide and one tall.
+    EXPECT_NEAR(column.Height, row.Width, 0.1f * size);
+    EXPECT_NEAR(column.Width, row.Height, 0.1f * size);
+    EXPECT_GE(column.X, 0);
+    EXPECT_GT(column.Y, -0.1f * size);
+}
+
+TEST_F(TextPath, BoundsKeptWhileAddingAgreeWithTheOutlinePoints)
+{
+    const StringFormat centre = formatWith(StringAlignmentCenter);
+    const StringFormat vertical = formatWith(StringAlignmentFar, StringFormatFlagsDirectionVertical);
+    struct Case {
+        std::u16string text;
+        int style;
+        const StringFormat* format;
+    };
+    const Case cases[] = {
+        {u"Quartz glyphs, jumbled", FontStyleRegular, nullptr},
+        {u"Two\r\nlines  ", FontStyleUnderline | FontStyleItalic, &centre},
+        {u"Column\r\nxy", FontStyleBold | FontStyleUnderline, &vertical},
+    };
+    for (const Case& c : cases) {
+        GraphicsPath path;
+        ASSERT_EQ(path.AddString(c.text.c_str(), -1, &sans, c.style, 37, RectF(3, 4, 0, 0), c.format), Ok);
+        RectF kept;
+        path.GetBounds(&kept);
+        const RectF fromPoints = pathBounds(path.points().data(), path.types().data(), path.points().size());
+        expectSameRect(kept, fromPoints, 1e-3f);
+    }
+}
+
+TEST_F(TextPath, GlyphsAreClosedFiguresOfLinesAndCubics)
+{
+    GraphicsPath path;
+    path.AddString(u"Ho", -1, &sans, 0, 40, RectF(), nullptr);
+    const std::vector<std::uint8_t>& types = path.types();
+    ASSERT_FALSE(types.empty());
+    int figures = 0, closed = 0;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int kind = types[i] & PathPointTypeTypeMask;
+        EXPECT_TRUE(kind == PathPointTypeStart || kind == PathPointTypeLine || kind == PathPointTypeBezier);
+        figures += kind == PathPointTypeStart;
+        closed += (types[i] & PathPointTypeCloseSubpath) != 0;
+    }
+    // "H" is one contour, "o" two.
+    EXPECT_EQ(figures, 3);
+    EXPECT_EQ(closed, 3);
+    EXPECT_EQ(types.back() & PathPointTypeCloseSubpath, PathPointTypeCloseSubpath);
+}
+
+TEST_F(TextPath, FiguresAddedAfterTextCountInTheBounds)
+{
+    GraphicsPath path;
+    path.AddString(u"H", -1, &sans, 0, 40, RectF(), nullptr);
+    path.AddLine(-10, -10, -5, -5);
+    RectF bounds;
+    path.GetBounds(&bounds);
+    EXPECT_EQ(bounds.X, -10);
+    EXPECT_EQ(bounds.Y, -10);
+    EXPECT_NEAR(bottom(bounds), kSansAscent * 40, 0.5f);
+    // The text's points come first, then the line's.
+    EXPECT_EQ(path.points().back().X, -5);
+    EXPECT_EQ(path.types()[path.types().size() - 2], PathPointTypeStart);
+}
+
+TEST_F(TextPath, BadArgumentsFailAndStick)
+{
+    GraphicsPath path;
+    FontFamily missing(u"No Such Family 4711");
+    EXPECT_EQ(path.AddString(nullptr, -1, &sans, 0, 20, RectF(), nullptr), InvalidParameter);
+    EXPECT_EQ(path.AddString(u"x", -1, &missing, 0, 20, RectF(), nullptr), InvalidParameter);
+    EXPECT_EQ(path.AddString(u"x", -1, &sans, 0, 0, RectF(), nullptr), InvalidParameter);
+    EXPECT_EQ(path.AddString(u"x", -1, &sans, 0, 20, RectF(), nullptr), Ok);
+    EXPECT_EQ(path.GetLastStatus(), InvalidParameter);
+}
+
+TEST_F(TextPath, TextRunScalesToWhatAPathMeasures)
+{
+    const StringFormat centre = formatWith(StringAlignmentCenter);
+    const std::u16string text = u"Fitting line\r\nsecond one  ";
+    TextRun run(text.c_str(), -1, &sans, FontStyleUnderline, &centre);
+    ASSERT_EQ(run.GetLastStatus(), Ok);
+    EXPECT_EQ(run.lineCount(), 2);
+    for (REAL size : {9.0f, 31.5f, 120.0f}) {
+        const RectF scaled = run.bounds(size, 7, 11);
+        const RectF built = measure(text, sans, size, FontStyleUnderline, &centre, RectF(7, 11, 0, 0));
+        expectSameRect(scaled, built, 1e-3f * size);
+    }
+    TextRun blank(u"   ", -1, &sans, 0, nullptr);
+    expectSameRect(blank.bounds(50, 3, 3), RectF(), 0);
+    FontFamily missing(u"No Such Family 4711");
+    EXPECT_NE(TextRun(u"x", -1, &missing, 0, nullptr).GetLastStatus(), Ok);
+}
+
+TEST_F(TextPath, LayoutRectangleWrapsAtBlanksAndAlignsWithin)
+{
+    const REAL size = 20;
+    const REAL wordPair = measure(u"aaa bbb", sans, size).Width;
+    const RectF box(10, 10, wordPair + 0.3f * size, 300);
+    const RectF wrapped = measure(u"aaa bbb ccc ddd", sans, size, 0, nullptr, box);
+    const RectF unwrapped = measure(u"aaa bbb\r\nccc ddd", sans, size, 0, nullptr, RectF(10, 10, 0, 0));
+    expectSameRect(wrapped, unwrapped, 1e-3f);
+
+    // Centred in both directions inside the rectangle.
+    const StringFormat centred = formatWith(StringAlignmentCenter, 0, StringAlignmentCenter);
+    const RectF middle = measure(u"aaa bbb ccc ddd", sans, size, 0, &centred, box);
+    EXPECT_NEAR(middle.X + middle.Width / 2, box.X + box.Width / 2, 0.05f * size);
+    EXPECT_NEAR(middle.Y + middle.Height / 2, box.Y + box.Height / 2, 0.3f * size);
+    // A word longer than the width is cut between characters.
+    const RectF narrow = measure(u"abcdefghij", sans, size, 0, nullptr, RectF(0, 0, 3 * size, 0));
+    EXPECT_LE(narrow.Width, 3 * size);
+    EXPECT_GT(narrow.Height, kSansLineSpacing * size);
+}
+
+TEST_F(TextPath, ShutdownReleasesFacesAndTheyComeBack)
+{
+    std::uintptr_t token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    const RectF before = measure(u"Again 文", sans, 30);
+    GdiplusShutdown(token);
+    const FontFamily again(u"Liberation Sans");
+    ASSERT_TRUE(again.IsAvailable());
+    expectSameRect(measure(u"Again 文", again, 30), before, 0);
+    expectSameRect(measure(u"Again 文", sans, 30), before, 0);
+    EXPECT_TRUE(FontFamily::GenericSansSerif()->IsAvailable());
+}
