@@ -122,6 +122,64 @@ QVTX_API int qvtxHostDestroyWindow(HWND hwnd);
 QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4]);
 QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4]);
 
+/* ---- Host-side API: content, clock, input and capture ----
+ *
+ * Pictures cross this API as 32-bit ARGB values (0xAARRGGBB, straight alpha), rows top to bottom,
+ * `width` values a row. */
+
+/* A host window as qvtxHostCreateWindow makes it, showing `pixels` (pictureWidth x pictureHeight)
+ * from its top-left corner; null pixels: black. */
+QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
+                                              int pictureWidth, int pictureHeight);
+/* Replaces what a host window shows (a copy is kept); null pixels make it black again. Parts of the
+ * window the picture does not reach are black. */
+QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height);
+
+/* The clock behind timers and input times: real by default. The virtual clock starts at
+ * 2026-01-05 09:00:00.000 local time and moves only through qvtxHostAdvanceClock and
+ * qvtxHostPump; nothing ever waits on it. Switching to it again restarts it. */
+QVTX_API void qvtxHostUseVirtualClock(int useVirtual);
+/* Moves the virtual clock without dispatching anything; ignored on the real clock. */
+QVTX_API void qvtxHostAdvanceClock(int milliseconds);
+/* Milliseconds since the clock started. */
+QVTX_API int64_t qvtxHostClockNow(void);
+/* Runs the message loop for `milliseconds` of clock time (0: only what is waiting now), firing the
+ * timers that fall due in order. Returns the number of messages dispatched. */
+QVTX_API int qvtxHostPump(int milliseconds);
+
+/* Input as a user makes it, in screen coordinates. Each event passes the input hooks first, then
+ * goes to its window as a message that the next qvtxHostPump delivers. Returns one of: */
+#define QVTX_INPUT_NO_TARGET 0 /* no window takes it (none under the cursor, no focus window) */
+#define QVTX_INPUT_DELIVERED 1
+#define QVTX_INPUT_SWALLOWED 2 /* a hook kept it from every window */
+QVTX_API int qvtxHostMouseMove(int x, int y);
+/* The left button, at the cursor. */
+QVTX_API int qvtxHostMouseDown(void);
+QVTX_API int qvtxHostMouseUp(void);
+/* Virtual-key codes (VK_LEFT 37, VK_CONTROL 17, 'A' 65, ...). */
+QVTX_API int qvtxHostKeyDown(int virtualKey);
+QVTX_API int qvtxHostKeyUp(int virtualKey);
+/* One UTF-16 unit typed without a key of its own. */
+QVTX_API int qvtxHostChar(int character);
+
+/* The cursor shown now as its system id (32512 arrow, 32642 to 32646 the sizing arrows), 0 for
+ * none; the window holding the keyboard focus, or null. */
+QVTX_API int qvtxHostGetCursorId(void);
+QVTX_API HWND qvtxHostGetFocus(void);
+
+/* The screen as a user sees it: windows composed in z-order, layered windows blended with their
+ * alpha, hidden windows left out, black where nothing is. Fills width x height opaque pixels of the
+ * screen rectangle at (left, top) into `pixels`. Returns 1, or 0 for a null buffer or a negative
+ * size. */
+QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uint32_t* pixels);
+/* The client area of a window as the screen shows it, into `pixels` of `capacity` values; returns
+ * the number of values the area needs, so a call with capacity 0 asks for the size. 0 for a bad
+ * window. */
+QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
+/* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
+ * file was written. */
+QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,8 @@
 #include "api/AreaPlacement.h"
 
+#include "layout/TextMeasure.h"
+#include "platform/win/Utf.h"
+
 #include <cmath>
 
 namespace {
@@ -139,6 +142,14 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
                 a.fScale = h / static_cast<int>((1.0 - r[1] - r[3]) * 360);
                 x = (static_cast<int>(r[0] * 640) - minL) * adj + minX;
                 y = y - (y - minY) * (1 - s);
+            }
+            // A lone centred text is centred on its measured width.
+            if (ctrl->nCount == 1 && qvtx::win::wideCompareNoCase(a.szAlignment, u"center") == 0) {
+                TextArea copy = a;
+                int width = 0, height = 0;
+                DetectTextWidth(&copy, copy.nFontSize, &width, &height);
+                if (width >= 1 && height >= 1)
+                    x = (f.W - width) / 2;
             }
             break;
         default:

@@ -6,11 +6,15 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/LastError.h"
+#include "layout/WindowSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/InputHooks.h"
+#include "window/TextDlg.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 using qvtx::win::debugPrintf;
 
@@ -44,6 +48,67 @@ void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
         PlaceAreasAspectAdapted(ctrl, frame, aspectRatio);
 }
 
+// Creates the window of one area: its own copy of the area, its first sizing, then the platform
+// window, whose initialisation places, renders and presents it.
+CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
+                           int nOnlySaveImg)
+{
+    auto* dlg = new (std::nothrow) CTextDlg;
+    if (!dlg)
+        return nullptr;
+    dlg->m_pCtrl = ctrl;
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+    }
+    dlg->m_hParentWnd = parent;
+    dlg->m_dAspectRatio = aspectRatio;
+    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
+    if (!dlg->m_pTextArea) {
+        delete dlg;
+        return nullptr;
+    }
+    std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
+    dlg->m_bHasTextArea = 1;
+    CalcTextWndSizeMulti(dlg, 1);
+    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
+        delete dlg;
+        return nullptr;
+    }
+    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    area.pTextDlg = dlg;
+    return dlg;
+}
+
+// Two passes in index order: every area that is not a text first, then the texts, so that the
+// text windows are created after (and so above) the others.
+bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
+{
+    for (bool texts : {false, true}) {
+        for (int i = 0; i < ctrl->nCount; ++i) {
+            TextArea& area = ctrl->pAreas[i];
+            if ((area.nType == kAreaText) != texts)
+                continue;
+            if (!CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Releases a control whose creation failed part-way, with the windows made so far.
+void ReleaseControl(SubtitleCtrl* ctrl)
+{
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
+            dlg->DestroyWindow();
+            delete dlg;
+        }
+    }
+    FreeTemplateData(ctrl);
+    std::free(ctrl);
+}
+
 } // namespace
 
 extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
@@ -74,6 +139,10 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
         debugPrintf("CreateTextWnd nBgCount nStretch");
     } else {
         PlaceAreas(ctrl, hParent, dAspectRatio);
+        if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
+            ReleaseControl(ctrl);
+            return nullptr;
+        }
     }
 
     if (nOnlySaveImg == 0) {

@@ -1,7 +1,18 @@
-// The host-side API: host windows on the virtual desktop and the debug sink.
+// The host-side API: host windows on the virtual desktop and the debug sink; their content, the
+// clock, input injection and screen capture.
 #include "QVTXTextCtrl.h"
+#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/Premultiply.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ScreenCapture.h"
+
+#include <algorithm>
+#include <limits>
 
 using qvtx::win::Desktop;
 using qvtx::win::WindowKind;
@@ -19,6 +30,36 @@ void CopyRect(const RECT& r, int out[4])
     out[1] = r.top;
     out[2] = r.right;
     out[3] = r.bottom;
+}
+
+int InputResult(qvtx::win::InputFate fate)
+{
+    switch (fate) {
+    case qvtx::win::InputFate::Delivered:
+        return QVTX_INPUT_DELIVERED;
+    case qvtx::win::InputFate::Swallowed:
+        return QVTX_INPUT_SWALLOWED;
+    case qvtx::win::InputFate::NoTarget:
+        break;
+    }
+    return QVTX_INPUT_NO_TARGET;
+}
+
+bool PixelCount(int width, int height, std::size_t* count)
+{
+    if (width < 0 || height < 0)
+        return false;
+    std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (height != 0 && n / static_cast<std::size_t>(height) != static_cast<std::size_t>(width))
+        return false;
+    *count = n;
+    return true;
+}
+
+// The screen rectangle of a window's client area (windows have no frame).
+bool ClientAreaOnScreen(HWND hwnd, RECT* area)
+{
+    return GetWindowRect(hwnd, area) != FALSE;
 }
 } // namespace
 
@@ -76,6 +117,143 @@ QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
         return 0;
     CopyRect(r, rect);
     return 1;
+}
+
+QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
+                                              int pictureWidth, int pictureHeight)
+{
+    HWND hwnd = qvtxHostCreateWindow(x, y, width, height);
+    if (hwnd && pixels && !qvtxHostSetContent(hwnd, pixels, pictureWidth, pictureHeight)) {
+        qvtxHostDestroyWindow(hwnd);
+        return nullptr;
+    }
+    return hwnd;
+}
+
+QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height)
+{
+    if (!IsHostWindow(hwnd))
+        return 0;
+    qvtx::win::Picture picture;
+    std::size_t count = 0;
+    if (pixels) {
+        if (!PixelCount(width, height, &count))
+            return 0;
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            picture.pixels[i] = qvtx::gfx::premultiply(pixels[i]);
+    }
+    Desktop::instance().find(hwnd)->content = std::move(picture);
+    return 1;
+}
+
+QVTX_API void qvtxHostUseVirtualClock(int useVirtual)
+{
+    if (useVirtual)
+        qvtx::win::useVirtualClock();
+    else
+        qvtx::win::useRealClock();
+}
+
+QVTX_API void qvtxHostAdvanceClock(int milliseconds)
+{
+    qvtx::win::advanceClock(milliseconds);
+}
+
+QVTX_API int64_t qvtxHostClockNow(void)
+{
+    return qvtx::win::clockNow();
+}
+
+QVTX_API int qvtxHostPump(int milliseconds)
+{
+    return qvtx::win::pumpMessages(milliseconds);
+}
+
+QVTX_API int qvtxHostMouseMove(int x, int y)
+{
+    return InputResult(qvtx::win::injectMouseMove(x, y));
+}
+
+QVTX_API int qvtxHostMouseDown(void)
+{
+    return InputResult(qvtx::win::injectMouseDown());
+}
+
+QVTX_API int qvtxHostMouseUp(void)
+{
+    return InputResult(qvtx::win::injectMouseUp());
+}
+
+QVTX_API int qvtxHostKeyDown(int virtualKey)
+{
+    return InputResult(qvtx::win::injectKeyDown(static_cast<UINT>(virtualKey)));
+}
+
+QVTX_API int qvtxHostKeyUp(int virtualKey)
+{
+    return InputResult(qvtx::win::injectKeyUp(static_cast<UINT>(virtualKey)));
+}
+
+QVTX_API int qvtxHostChar(int character)
+{
+    return InputResult(qvtx::win::injectChar(static_cast<WCHAR>(character)));
+}
+
+QVTX_API int qvtxHostGetCursorId(void)
+{
+    return qvtx::win::cursorId(GetCursor());
+}
+
+QVTX_API HWND qvtxHostGetFocus(void)
+{
+    return GetFocus();
+}
+
+QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uint32_t* pixels)
+{
+    std::size_t count = 0;
+    if (!pixels || !PixelCount(width, height, &count))
+        return 0;
+    qvtx::win::Picture shot = qvtx::win::captureScreen(RECT{left, top, left + width, top + height});
+    // The screen is opaque, so its premultiplied pixels are already straight.
+    std::copy(shot.pixels.begin(), shot.pixels.end(), pixels);
+    return 1;
+}
+
+QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity)
+{
+    RECT area{};
+    std::size_t count = 0;
+    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count) ||
+        count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return 0;
+    if (pixels && capacity >= static_cast<int>(count)) {
+        qvtx::win::Picture shot = qvtx::win::captureScreen(area);
+        std::copy(shot.pixels.begin(), shot.pixels.end(), pixels);
+    }
+    return static_cast<int>(count);
+}
+
+QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
+{
+    if (!pathUtf8)
+        return 0;
+    RECT area{};
+    if (hwnd) {
+        if (!ClientAreaOnScreen(hwnd, &area))
+            return 0;
+    } else {
+        SIZE screen = Desktop::instance().screenSize();
+        area = RECT{0, 0, screen.cx, screen.cy};
+    }
+    qvtx::win::Picture shot = qvtx::win::captureScreen(area);
+    if (shot.width <= 0 || shot.height <= 0 || shot.width > std::numeric_limits<int>::max() / 4)
+        return 0;
+    return qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) ==
+           Gdiplus::Ok;
 }
 
 } // extern "C"

@@ -1,13 +1,32 @@
 #include "window/TextDlg.h"
 
+#include "platform/afx/PaintDC.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/win/HotKeys.h"
+#include "window/ControlState.h"
+
 #include <cstdlib>
+
+namespace {
+constexpr int kHotKeySelectAll = 1001;
+constexpr int kHotKeySelectAllNumpad = 1002;
+} // namespace
 
 IMPLEMENT_DYNAMIC(CTextDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CTextDlg, CDialog)
+ON_WM_HOTKEY()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG) {}
+CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG)
+{
+    HDC screen = ::GetDC(nullptr);
+    m_hMemDC = CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+}
 
 CTextDlg::~CTextDlg()
 {
@@ -16,6 +35,16 @@ CTextDlg::~CTextDlg()
     std::free(m_pAreaSizes);
     std::free(m_pTextArea);
     std::free(m_pBackground);
+    delete m_pBitmap;
+    m_pBitmap = nullptr;
+    delete m_pGraphics;
+    m_pGraphics = nullptr;
+    if (m_hMemDC) {
+        DeleteDC(m_hMemDC);
+        m_hMemDC = nullptr;
+    }
+    m_arrLines.RemoveAll();
+    m_strText.Empty();
 }
 
 BOOL CTextDlg::OnInitDialog()
@@ -23,12 +52,27 @@ BOOL CTextDlg::OnInitDialog()
     return CDialog::OnInitDialog();
 }
 
-BOOL CTextDlg::DestroyWindow()
-{
-    return CDialog::DestroyWindow();
-}
-
 BOOL CTextDlg::PreTranslateMessage(MSG* msg)
 {
     return CDialog::PreTranslateMessage(msg);
+}
+
+// The hot keys go first: the window handle is gone once the base has destroyed the window.
+BOOL CTextDlg::DestroyWindow()
+{
+    UnregisterHotKey(m_hWnd, kHotKeySelectAll);
+    UnregisterHotKey(m_hWnd, kHotKeySelectAllNumpad);
+    return CDialog::DestroyWindow();
+}
+
+void CTextDlg::OnHotKey(UINT id, UINT, UINT)
+{
+    if (id == kHotKeySelectAll || id == kHotKeySelectAllNumpad)
+        SelectAllAreas();
+}
+
+// The picture comes only from the layered-window update; painting only validates the window.
+void CTextDlg::OnPaint()
+{
+    CPaintDC dc(this);
 }

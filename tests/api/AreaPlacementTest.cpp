@@ -1,8 +1,11 @@
 // Mapping the template's 16:9 design space onto video frames of other aspect ratios.
 #include "api/AreaPlacement.h"
+#include "layout/TextMeasure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,4 +115,26 @@ TEST(AreaPlacement, PortraitFrameShrinksBoxesAndPullsThemTogether)
     const float* b = c.areas[1].rtShow;
     EXPECT_NEAR(b[1], (80 + 240 * s) / 640.0, 1e-6) << "the distance below the topmost box shrinks by s";
     EXPECT_NEAR(b[0], 0.25, 1e-6);
+}
+
+TEST(AreaPlacement, ALoneCentredTextIsCentredOnItsMeasuredWidth)
+{
+    TextArea text = Area(kAreaText, 0.1f, 0.7f, 0.5f, 0.1f);
+    std::u16string content = u"Centred title";
+    std::copy(content.begin(), content.end(), text.szText);
+    std::u16string align = u"CENTER";
+    std::copy(align.begin(), align.end(), text.szAlignment);
+    text.nFontSize = 30;
+    int width = 0, height = 0;
+    ASSERT_EQ(DetectTextWidth(&text, 30, &width, &height), 1);
+    if (width < 1)
+        GTEST_SKIP() << "no installed face measures text here";
+
+    Control lone({text});
+    PlaceAreasAspectAdapted(&lone.ctrl, FrameSize{1280, 720}, 16.0 / 9.0);
+    EXPECT_FLOAT_EQ(lone.areas[0].rtShow[0], static_cast<float>(((1280 - width) / 2) / 1280.0));
+
+    Control pair({text, Area(kAreaImage, 0.1f, 0.1f, 0.1f, 0.1f)});
+    PlaceAreasAspectAdapted(&pair.ctrl, FrameSize{1280, 720}, 16.0 / 9.0);
+    EXPECT_NEAR(pair.areas[0].rtShow[0], 0.1f, 1e-6) << "only a control's only area is centred";
 }

@@ -279,3 +279,17 @@ TEST_F(LineLayoutTest, WrapLengthensLinesRatherThanOverflowTheTextBuffer)
     EXPECT_EQ(wrap.text.size(), 998u);
     EXPECT_EQ(wrap.width, static_cast<int>(Across(u"WWW", 20)));
 }
+
+TEST_F(LineLayoutTest, FailedWrapMeasureIsLoggedAndWritesNothing)
+{
+    auto area = MakeArea(u"Hello");
+    area->bMultiLine = 1;
+    LogCapture log;
+    const Wrap wrap = WrapText(400, 1, area.get(), 0, 100);
+    EXPECT_EQ(wrap.result, 0);
+    EXPECT_EQ(wrap.width, -1);
+    EXPECT_EQ(wrap.height, -1);
+    EXPECT_EQ(wrap.text, kUntouched);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "DetectTextWidth AddString Error: 2");
+}

@@ -183,3 +183,18 @@ TEST_F(TextMeasureTest, ALoneLineBreakIsTwoEmptyLines)
     vertical->bVertical = 1;
     EXPECT_EQ(Block(vertical.get(), 40), Box(0, 3));
 }
+
+TEST_F(TextMeasureTest, SizeZeroMakesNoFontAndFailsInTheAddStep)
+{
+    auto area = MakeArea(u"Hello");
+    LogCapture log;
+    int width = -7;
+    int height = -9;
+    EXPECT_EQ(DetectTextWidth(area.get(), 0, &width, &height), 0);
+    EXPECT_EQ(width, -7);
+    EXPECT_EQ(height, -9);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "DetectTextWidth AddString Error: 2");
+    EXPECT_FALSE(ResolveTextFont(area.get(), 0).family.IsAvailable());
+    EXPECT_EQ(GetSpaceWidth(area.get(), 0), 0);
+}

@@ -1,12 +1,16 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
+#include "platform/gfx/FontFamily.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Pen.h"
+#include "platform/gfx/Premultiply.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 using namespace Gdiplus;
@@ -101,6 +105,14 @@ TEST(Drawing, FillRectangleBlendsPremultipliedColour)
     EXPECT_EQ(straight.GetValue(), 0x80FF0000u);
     for (auto [x, y] : {std::pair{1, 2}, {6, 2}, {2, 1}, {2, 6}, {0, 0}, {9, 9}})
         EXPECT_EQ(c.bitmap.premultipliedPixel(x, y), 0u) << x << "," << y;
+
+    // Over a transparent pixel every fill stores its colour premultiplied with correct rounding.
+    for (ARGB colour : {0x7FC86432u, 0x01FFFFFFu, 0xFE123456u, 0x40808080u, 0x27FF00FFu}) {
+        Canvas one(1, 1);
+        SolidBrush brush{Color(colour)};
+        one.graphics.FillRectangle(&brush, 0, 0, 1, 1);
+        EXPECT_EQ(one.bitmap.premultipliedPixel(0, 0), qvtx::gfx::premultiply(colour)) << std::hex << colour;
+    }
 
     // Half blue over opaque red: source over in premultiplied form.
     SolidBrush red(Color(255, 255, 0, 0));
@@ -344,4 +356,42 @@ TEST(Drawing, BezierFiguresFollowTheCurve)
     EXPECT_EQ(alphaAt(c.bitmap, 20, 8), 255);  // the curve peaks at y = 5
     EXPECT_EQ(alphaAt(c.bitmap, 20, 3), 0);
     EXPECT_EQ(alphaAt(c.bitmap, 6, 10), 0);    // outside near the tip
+}
+
+TEST(Drawing, TextOutlinesFillWithinTheirBoundsAndKeepTheirCounters)
+{
+    FontFamily family(u"Liberation Sans");
+    if (!family.IsAvailable() || family.resolvedName() != "Liberation Sans")
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    GraphicsPath path;
+    ASSERT_EQ(path.AddString(u"O", -1, &family, FontStyleRegular, 60, RectF(10, 10, 0, 0), nullptr), Ok);
+    RectF bounds;
+    ASSERT_EQ(path.GetBounds(&bounds), Ok);
+    ASSERT_GT(bounds.Width, 20);
+
+    Canvas c(100, 100);
+    SolidBrush black(Color(255, 0, 0, 0));
+    ASSERT_EQ(c.graphics.FillPath(&black, &path), Ok);
+    int minX = 100, minY = 100, maxX = -1, maxY = -1;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (alphaAt(c.bitmap, x, y) == 0)
+                continue;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    // The inked pixels are those the outline bounds touch (a pixel the outline barely grazes may
+    // round to no ink).
+    EXPECT_NEAR(minX, std::floor(bounds.X), 1);
+    EXPECT_NEAR(minY, std::floor(bounds.Y), 1);
+    EXPECT_NEAR(maxX + 1, std::ceil(bounds.X + bounds.Width), 1);
+    EXPECT_NEAR(maxY + 1, std::ceil(bounds.Y + bounds.Height), 1);
+    // The counter of the O stays empty; its ring is solid.
+    const int cx = int(bounds.X + bounds.Width / 2);
+    const int cy = int(bounds.Y + bounds.Height / 2);
+    EXPECT_EQ(alphaAt(c.bitmap, cx, cy), 0);
+    EXPECT_EQ(alphaAt(c.bitmap, int(bounds.X) + 3, cy), 255);
 }

@@ -2,8 +2,10 @@
 #include "platform/gdi/DibSection.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Region.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Pen.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +210,42 @@ TEST(Gdi, PolygonRegionsFollowTheFillRule)
 
     EXPECT_EQ(CreatePolygonRgn(square, 1, ALTERNATE), nullptr);
     EXPECT_EQ(CreatePolygonRgn(square, 4, 0), nullptr);
+}
+
+TEST(Gdi, PictureDrawnOneToOneOntoASectionKeepsEveryPixel)
+{
+    // The compositor's path: a scratch bitmap with a frame line and a handle, drawn whole onto the
+    // section of a memory context.
+    const int size = 24;
+    Gdiplus::Bitmap scratch(size, size);
+    {
+        Gdiplus::Graphics g(&scratch);
+        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        Gdiplus::Pen white(Gdiplus::Color(0xFFFFFFFFu), 1.0f);
+        g.DrawLine(&white, 4, 4, 4, 20);
+        Gdiplus::SolidBrush half(Gdiplus::Color(0x802787FFu));
+        g.FillRectangle(&half, 16.0f, 16.0f, 8.0f, 8.0f);
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info = header32(size, size);
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, section);
+    {
+        Gdiplus::Graphics screen(dc);
+        screen.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        screen.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        ASSERT_EQ(screen.DrawImage(&scratch, Gdiplus::RectF(0, 0, size, size), 0, 0, size, size, Gdiplus::UnitPixel),
+                  Gdiplus::Ok);
+    }
+    qvtx::gdi::SurfacePixels pixels = qvtx::gdi::selectedBitmapPixels(dc);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            ASSERT_EQ(pixels.row(y)[x], scratch.premultipliedPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(pixels.row(23)[23], 0x80144480u);
+    EXPECT_EQ(pixels.row(10)[4], 0xFFFFFFFFu);
+    EXPECT_EQ(pixels.row(10)[3], 0u);
+    SelectObject(dc, previous);
+    DeleteObject(section);
+    DeleteDC(dc);
 }

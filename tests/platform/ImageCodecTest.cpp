@@ -55,6 +55,35 @@ std::string pngDeclaring(std::uint32_t width, std::uint32_t height)
            chunk("IEND", "");
 }
 
+// Image data as a zlib stream of one stored (uncompressed) block.
+std::string storedZlib(const std::string& data)
+{
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : data) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const auto length = static_cast<std::uint16_t>(data.size());
+    std::string out("\x78\x01\x01", 3);
+    out += char(length & 0xFF);
+    out += char(length >> 8);
+    out += char(~length & 0xFF);
+    out += char((~length >> 8) & 0xFF);
+    return out + data + bigEndian((b << 16) | a);
+}
+
+// A whole PNG of the given colour type and depth; `rows` holds the filtered scan lines.
+std::string pngOf(std::uint32_t width, std::uint32_t height, int depth, int colourType, const std::string& rows,
+                  const std::string& extraChunks = "")
+{
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr = bigEndian(width) + bigEndian(height);
+    ihdr += char(depth);
+    ihdr += char(colourType);
+    ihdr += std::string(3, '\0');
+    return signature + chunk("IHDR", ihdr) + extraChunks + chunk("IDAT", storedZlib(rows)) + chunk("IEND", "");
+}
+
 CLSID encoderClsid(const char16_t* mimeType)
 {
     std::uint32_t count = 0, size = 0;
@@ -295,4 +324,40 @@ TEST(ImageCodec, WidePathsReachTheFileSystemAsUtf8)
     std::unique_ptr<Image> loaded(Image::FromFile(toWide(path).c_str()));
     EXPECT_EQ(loaded->GetLastStatus(), Ok);
     EXPECT_EQ(loaded->GetHeight(), 2u);
+}
+
+TEST(ImageCodec, PngColourTypesDecodeToArgb)
+{
+    TempDir dir;
+    using std::string;
+    struct Case {
+        const char* name;
+        string file;
+        ARGB first, second; // straight ARGB of the two pixels
+    };
+    const Case cases[] = {
+        {"gray 8", pngOf(2, 1, 8, 0, string("\0\x10\xF0", 3)), 0xFF101010, 0xFFF0F0F0},
+        {"gray 16", pngOf(2, 1, 16, 0, string("\0\x80\x00\xFF\xFF", 5)), 0xFF808080, 0xFFFFFFFF},
+        {"gray 1", pngOf(2, 1, 1, 0, string("\0\x80", 2)), 0xFFFFFFFF, 0xFF000000},
+        {"gray alpha", pngOf(2, 1, 8, 4, string("\0\x40\x80\xFF\x00", 5)), 0x80404040, 0x00000000},
+        {"rgb 8", pngOf(2, 1, 8, 2, string("\0\x01\x02\x03\xFA\xFB\xFC", 7)), 0xFF010203, 0xFFFAFBFC},
+        {"rgba 16", pngOf(2, 1, 16, 6, string("\0\xFF\xFF\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\x00\x00\xFF\xFF", 17)),
+         0x80FF0000, 0xFF000000},
+        {"palette with transparency",
+         pngOf(2, 1, 8, 3, string("\0\x00\x01", 3),
+               chunk("PLTE", string("\xFF\x00\x00\x00\x00\xFF", 6)) + chunk("tRNS", string("\x80", 1))),
+         0x80FF0000, 0xFF0000FF},
+        {"rgb with up filter on a second row", pngOf(1, 2, 8, 2, string("\0\x10\x20\x30\x02\x01\x01\x01", 8)),
+         0xFF102030, 0xFF112131},
+    };
+    for (const Case& c : cases) {
+        Bitmap bitmap(qvtx::test::toWide(dir.write("colour.png", c.file)).c_str());
+        ASSERT_EQ(bitmap.GetLastStatus(), Ok) << c.name;
+        Color first, second;
+        const bool wide = bitmap.GetWidth() == 2;
+        bitmap.GetPixel(0, 0, &first);
+        bitmap.GetPixel(wide ? 1 : 0, wide ? 0 : 1, &second);
+        EXPECT_EQ(first.GetValue(), c.first) << c.name;
+        EXPECT_EQ(second.GetValue(), c.second) << c.name;
+    }
 }

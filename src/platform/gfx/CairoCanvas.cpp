@@ -3,6 +3,7 @@
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Pen.h"
+#include "platform/gfx/Premultiply.h"
 
 #include <cairo.h>
 #include <cmath>
@@ -127,8 +128,15 @@ Status CairoCanvas::end()
 
 void CairoCanvas::setSource(ARGB color)
 {
-    cairo_set_source_rgba(cr_, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                          (color >> 24) / 255.0);
+    // cairo premultiplies in 16 bits and truncates to 8; handing it each channel as p / a, with p
+    // the correctly rounded premultiplied value, makes it store exactly p.
+    const std::uint32_t p = premultiply(color);
+    const double a = p >> 24;
+    if (a == 0) {
+        cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+        return;
+    }
+    cairo_set_source_rgba(cr_, ((p >> 16) & 0xFF) / a, ((p >> 8) & 0xFF) / a, (p & 0xFF) / a, a / 255.0);
 }
 
 Status CairoCanvas::clipRect(const RectF& rect, bool replace)

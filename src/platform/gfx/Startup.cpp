@@ -8,10 +8,12 @@ namespace {
 std::uintptr_t liveToken = 0;
 std::uintptr_t nextToken = 0x51;
 
+// Never destroyed: shutdown runs from the application object's teardown, which may come after the
+// static objects of this file are gone.
 std::vector<void (*)()>& shutdownHandlers()
 {
-    static std::vector<void (*)()> handlers;
-    return handlers;
+    static auto* handlers = new std::vector<void (*)()>;
+    return *handlers;
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/win/LastError.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 
@@ -209,11 +210,15 @@ int GetSystemMetrics(int index)
     }
 }
 
+// A window without a procedure of its own (a host window made through the host-side API) gets
+// default processing.
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* w = Desktop::instance().find(hwnd);
-    if (!w || !w->proc)
+    if (!w)
         return 0;
+    if (!w->proc)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     return w->proc(hwnd, msg, wParam, lParam);
 }
 

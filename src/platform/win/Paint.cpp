@@ -1,5 +1,6 @@
 #include "platform/win/Paint.h"
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/LastError.h"
 
@@ -36,14 +37,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    paint->hdc = nullptr;
+    paint->hdc = GetDC(hwnd);
     paint->fErase = FALSE;
     GetClientRect(hwnd, &paint->rcPaint);
     w->invalid = false;
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT*)
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
+    if (paint && paint->hdc)
+        ReleaseDC(hwnd, paint->hdc);
     return IsWindow(hwnd);
 }

@@ -12,6 +12,7 @@ struct PAINTSTRUCT {
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 // True while the window has an update region.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
-// Validates the window; the paint covers its whole client area.
+// Validates the window and gives a device context for it; the paint covers its whole client area.
+// EndPaint releases the context.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);

@@ -1,0 +1,28 @@
+// Layered windows: a window whose whole picture is handed over with per-pixel alpha.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+struct BLENDFUNCTION {
+    BYTE BlendOp;
+    BYTE BlendFlags;
+    BYTE SourceConstantAlpha;
+    BYTE AlphaFormat;
+};
+
+constexpr BYTE AC_SRC_OVER = 0x00;
+constexpr BYTE AC_SRC_ALPHA = 0x01;
+constexpr DWORD ULW_COLORKEY = 0x01;
+constexpr DWORD ULW_ALPHA = 0x02;
+constexpr DWORD ULW_OPAQUE = 0x04;
+
+// Gives a layered window its picture: `size` pixels (the window's size when null) of the bitmap
+// selected into the memory context `source`, from `sourcePoint` (the origin when null), kept as a
+// premultiplied ARGB copy. With ULW_ALPHA and AC_SRC_ALPHA the pixels keep their own alpha, scaled
+// by the constant alpha; without AC_SRC_ALPHA they are opaque at the constant alpha; ULW_OPAQUE
+// ignores alpha and ULW_COLORKEY makes pixels of the key colour transparent. A new `size` resizes
+// the window, a `position` moves it, a null position leaves it where it is. Fails for a window
+// that is not layered, a source that is not a memory context or a source rectangle outside its
+// bitmap.
+BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZE* size, HDC source,
+                         const POINT* sourcePoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags);

@@ -1,0 +1,112 @@
+#include "platform/PlatformFixture.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibSection.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/win/LayeredWindow.h"
+#include "platform/win/ScreenCapture.h"
+
+using namespace qvtx;
+using qvtx::test::PlatformTest;
+
+namespace {
+
+class LayeredWindow : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        dc = CreateCompatibleDC(nullptr);
+    }
+    void TearDown() override
+    {
+        if (previous)
+            SelectObject(dc, previous);
+        DeleteObject(section);
+        DeleteDC(dc);
+        PlatformTest::TearDown();
+    }
+
+    // A bottom-up 32-bit section selected into the memory context; returns its top row first.
+    std::uint32_t* selectSection(int width, int height)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{40, width, height, 1, 32, BI_RGB,
+                                          static_cast<DWORD>(width * height * 4), 0, 0, 0, 0};
+        void* bits = nullptr;
+        section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous = SelectObject(dc, section);
+        this->width = width;
+        this->height = height;
+        return static_cast<std::uint32_t*>(bits);
+    }
+    // The pixel (x, y) of the bottom-up section, counted from the top.
+    std::uint32_t& pixel(std::uint32_t* bits, int x, int y) { return bits[(height - 1 - y) * width + x]; }
+
+    HDC dc = nullptr;
+    HBITMAP section = nullptr;
+    HGDIOBJ previous = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+TEST_F(LayeredWindow, KeepsACopyOfTheSelectedPixelsAndStaysWhereItIs)
+{
+    HWND box = popup(30, 40, 10, 10, WS_EX_LAYERED | WS_EX_TOPMOST);
+    std::uint32_t* bits = selectSection(4, 3);
+    pixel(bits, 0, 0) = 0x80800000u;
+    pixel(bits, 3, 2) = 0xFF00FF00u;
+    SIZE size{4, 3};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    HDC screen = GetDC(box);
+    ASSERT_TRUE(UpdateLayeredWindow(box, screen, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA));
+    ReleaseDC(box, screen);
+    pixel(bits, 0, 0) = 0xFFFFFFFFu;  // later drawing does not reach the window
+
+    RECT r;
+    GetWindowRect(box, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right, 34);
+    EXPECT_EQ(r.bottom, 43);
+    const win::Picture& picture = win::Desktop::instance().find(box)->layered;
+    ASSERT_EQ(picture.width, 4);
+    ASSERT_EQ(picture.height, 3);
+    EXPECT_EQ(picture.pixels[0], 0x80800000u);  // rows top first
+    EXPECT_EQ(picture.pixels[11], 0xFF00FF00u);
+    EXPECT_EQ(picture.pixels[1], 0u);
+
+    win::Picture shot = win::captureScreen(RECT{30, 40, 34, 43});
+    EXPECT_EQ(shot.pixels[0], 0xFF800000u);  // half red over the black screen
+    EXPECT_EQ(shot.pixels[1], 0xFF000000u);
+
+    // A position moves it; the constant alpha scales every pixel.
+    POINT to{5, 6};
+    blend.SourceConstantAlpha = 0x80;
+    ASSERT_TRUE(UpdateLayeredWindow(box, nullptr, &to, &size, dc, nullptr, 0, &blend, ULW_ALPHA));
+    GetWindowRect(box, &r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 6);
+    EXPECT_EQ(win::Desktop::instance().find(box)->layered.pixels[0], 0x80808080u);
+}
+
+TEST_F(LayeredWindow, RefusesWindowsThatAreNotLayeredAndSourcesTooSmall)
+{
+    HWND plain = popup(0, 0, 4, 3);
+    HWND box = popup(0, 0, 4, 3, WS_EX_LAYERED);
+    selectSection(4, 3);
+    SIZE size{4, 3};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, nullptr, &size, dc, nullptr, 0, &blend, ULW_ALPHA));
+    SIZE tooLarge{5, 3};
+    EXPECT_FALSE(UpdateLayeredWindow(box, nullptr, nullptr, &tooLarge, dc, nullptr, 0, &blend, ULW_ALPHA));
+    POINT shifted{1, 0};
+    EXPECT_FALSE(UpdateLayeredWindow(box, nullptr, nullptr, &size, dc, &shifted, 0, &blend, ULW_ALPHA));
+    HDC windowDc = GetDC(box);
+    EXPECT_FALSE(UpdateLayeredWindow(box, nullptr, nullptr, &size, windowDc, nullptr, 0, &blend, ULW_ALPHA));
+    ReleaseDC(box, windowDc);
+    EXPECT_TRUE(win::Desktop::instance().find(box)->layered.pixels.empty());
+}
+
+} // namespace
