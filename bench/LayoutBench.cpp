@@ -92,6 +92,37 @@ void PangoLine(benchmark::State& state, const std::u16string& text, const char* 
     }
 }
 
+// A line never measured before in every iteration (its last five characters count up), so that
+// shaping runs each time, as it does while a user types.
+std::u16string UnseenLine(const std::u16string& line, std::uint32_t n)
+{
+    std::u16string text = line;
+    for (std::size_t i = text.size() - 5; i < text.size(); ++i, n /= 10)
+        text[i] = char16_t(u'0' + n % 10);
+    return text;
+}
+
+void MeasureUnseenLine(benchmark::State& state, const std::u16string& line, const char16_t* family)
+{
+    const TextPathFont font = ResolveTextFont(family, kLineSize, 0);
+    const Gdiplus::StringFormat format = DefaultTextFormat(false);
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        TextPathBounds measured = MeasureTextPath(UnseenLine(line, n++).c_str(), font, &format);
+        benchmark::DoNotOptimize(measured);
+    }
+}
+
+void PangoUnseenLine(benchmark::State& state, const std::u16string& line, const char* family)
+{
+    PangoText pango(family);
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        PangoRectangle ink = pango.ink(qvtx::win::utf16ToUtf8(UnseenLine(line, n++)), kLineSize);
+        benchmark::DoNotOptimize(ink);
+    }
+}
+
 // The 50-character caption, multi-line, in a 1280 x 720 frame with a show box no candidate fits:
 // every size from 72 down and every line count is tried.
 std::unique_ptr<TextArea> WorstCaseArea()
@@ -156,6 +187,11 @@ int main(int argc, char** argv)
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("MeasureTextPath/latin50", MeasureLine, kLatinLine, u"Liberation Serif")->Unit(us);
     benchmark::RegisterBenchmark("MeasureTextPath/latin50@pango", PangoLine, kLatinLine, "Liberation Serif")->Unit(us);
+    benchmark::RegisterBenchmark("MeasureTextPath/latin50-unseen", MeasureUnseenLine, kLatinLine, u"Liberation Serif")
+        ->Unit(us);
+    benchmark::RegisterBenchmark("MeasureTextPath/latin50-unseen@pango", PangoUnseenLine, kLatinLine,
+                                 "Liberation Serif")
+        ->Unit(us);
     benchmark::RegisterBenchmark("MeasureTextPath/cjk20", MeasureLine, kCjkLine, u"WenQuanYi Micro Hei")->Unit(us);
     benchmark::RegisterBenchmark("MeasureTextPath/cjk20@pango", PangoLine, kCjkLine, "WenQuanYi Micro Hei")->Unit(us);
     benchmark::RegisterBenchmark("apiGetTextBound/worst50", FitSearch, FitMeasure::Scaled)->Unit(us);

@@ -135,33 +135,26 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
     const std::size_t maxLines = multiLine ? length : 1;
     const FitLimits limits{static_cast<REAL>(box.y1 - box.y0 - 1), true, checkWidth,
                            static_cast<REAL>(box.x1 - box.x0 - 1)};
-    int size = kLargestSize;
-    std::size_t chosen = length;
-    for (bool found = false;; size -= kTextSizeStep) {
+    auto accept = [&](int size, std::size_t chunk) {
+        *fontSize = std::max(size - kTextSizeStep, kSmallestSize);
+        *text = candidates.text(chunk);
+        return 1;
+    };
+    // The smallest size accepts its first candidate, so the search always ends.
+    for (int size = kLargestSize;; size -= kTextSizeStep) {
         std::size_t previous = length;
         for (std::size_t lines = 1; lines <= maxLines; ++lines) {
             const std::size_t chunk = lines == 1 ? length : (length + lines - 1) / lines;
-            if (ChunkedLength(length, chunk) > kMaxTextLength) {
-                chosen = previous;
-                found = true;
-                break;
-            }
+            if (ChunkedLength(length, chunk) > kMaxTextLength)
+                return accept(size, previous);
             bool fit = false;
             if (candidates.fits(chunk, size, limits, &fit) != Ok)
                 return 0;
-            if (fit || size <= kSmallestSize) {
-                chosen = chunk;
-                found = true;
-                break;
-            }
+            if (fit || size <= kSmallestSize)
+                return accept(size, chunk);
             previous = chunk;
         }
-        if (found)
-            break;
     }
-    *fontSize = std::max(size - kTextSizeStep, kSmallestSize);
-    *text = candidates.text(chosen);
-    return 1;
 }
 
 } // namespace
@@ -211,7 +204,7 @@ int GetTextBound(FitMeasure measure, int nWidth, int nHeight, int bSample, int b
         if (!FitSample(sample, box, &fontSize))
             return 0;
     } else {
-        const std::size_t length = qvtx::win::wideLength(area->szText, kTextCapacity);
+        const std::size_t length = AreaTextLength(area);
         if (length == 0) {
             fontSize = kEmptyTextSize;
         } else {
@@ -269,7 +262,7 @@ int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* ar
     const int y1 = static_cast<int>((1.0 - area->rtShow[3]) * nHeight);
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const TextPathFont font = ResolveTextFont(area, nFontSize);
-    const std::u16string text(area->szText, qvtx::win::wideLength(area->szText, kTextCapacity));
+    const std::u16string text(area->szText, AreaTextLength(area));
     const std::size_t length = text.size();
 
     RectF b;

@@ -22,6 +22,11 @@ int TextStyleBits(const TextArea* area)
     return style;
 }
 
+std::size_t AreaTextLength(const TextArea* area)
+{
+    return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
+}
+
 std::u16string TextFamilyName(const TextArea* area)
 {
     std::size_t length = qvtx::win::wideLength(area->szFontName, kNameCapacity);
@@ -91,7 +96,8 @@ int GetSpaceWidth(const TextArea* area, int fontSize)
     const StringFormat* format = StringFormat::GenericTypographic();
     const REAL w1 = MeasureTextPath(u"A", font, format).bounds.Width;
     const REAL w2 = MeasureTextPath(u"A           A", font, format).bounds.Width;
-    // Eleven blanks between the two letters, divided by ten: the design's own rounding.
+    // Eleven blanks between the two letters, divided by ten, not eleven: the renderer's offsets and
+    // the box sizes are built on this width.
     const int d = static_cast<int>(w2 - 2.0f * w1);
     return d / 10;
 }
@@ -149,7 +155,7 @@ int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
 {
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const WCHAR* text = area->szText;
-    const int length = static_cast<int>(qvtx::win::wideLength(text, kTextCapacity));
+    const int length = static_cast<int>(AreaTextLength(area));
     const int lines = CountLines(text, length);
 
     // The box does not depend on the alignment, but only the three known values are measured.

@@ -6,6 +6,7 @@
 #include "platform/gfx/StringFormat.h"
 #include "template/TextArea.h"
 
+#include <cstddef>
 #include <string>
 
 // The font triple handed to a path: the family and em size read back from the resolved font, and the
@@ -19,6 +20,10 @@ struct TextPathFont {
 
 // Style bits of an area: 1 bold, 2 italic, 4 underline.
 int TextStyleBits(const TextArea* area);
+
+// Length of the area's text: up to its terminator, and never more than the 1023 units its buffer
+// holds before one.
+std::size_t AreaTextLength(const TextArea* area);
 
 // The area's font name, or "Times New Roman" when it is empty.
 std::u16string TextFamilyName(const TextArea* area);
@@ -36,8 +41,6 @@ struct TextPathBounds {
     Gdiplus::Status addStatus = Gdiplus::Ok;
     Gdiplus::Status boundsStatus = Gdiplus::Ok;
     Gdiplus::RectF bounds;
-
-    bool ok() const { return addStatus == Gdiplus::Ok && boundsStatus == Gdiplus::Ok; }
 };
 
 // Bounds of `length` units of text (-1: up to its terminator) laid out from the origin with the font

@@ -109,7 +109,7 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
     int w = 0;
     int h = 0;
     if (area->nType == kAreaText) {
-        const std::size_t length = qvtx::win::wideLength(area->szText, kTextCapacity);
+        const std::size_t length = AreaTextLength(area);
         SplitLines(area->szText, length, &dlg->m_arrLines);
         if (length == 0 && dlg->m_nTextWidth > 0)
             return 1;

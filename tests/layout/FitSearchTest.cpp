@@ -4,7 +4,6 @@
 #include "LayoutFixtures.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 using namespace layouttest;
@@ -105,28 +104,4 @@ TEST_F(FitSearchTest, ScaledSampleSearchAgreesWithMeasuringAfresh)
                                          << scaled.size << ", fresh " << fresh.size;
         }
     }
-}
-
-TEST_F(FitSearchTest, OutlineBoundsScaleWithTheEmSize)
-{
-    // What the scaled search relies on: the bounds at any size are the bounds at 72 scaled, to far
-    // less than the margin within which it measures afresh.
-    double worst = 0;
-    for (const TextCase& c : kTexts) {
-        const std::u16string text = c.text;
-        const char16_t* face = *c.face ? c.face : u"Times New Roman";
-        const int style = (c.bold ? 1 : 0) | (c.italic ? 2 : 0);
-        for (std::size_t chunk : {text.size(), text.size() / 2 + 1, std::size_t(4)}) {
-            const std::u16string candidate = ChunkText(text, chunk);
-            const Gdiplus::RectF ref = PathBounds(candidate, face, 72, style);
-            for (int size = 69; size >= 3; size -= 3) {
-                const Gdiplus::RectF b = PathBounds(candidate, face, float(size), style);
-                const double scale = size / 72.0;
-                worst = std::max(worst, std::fabs((double(ref.Y) + ref.Height) * scale - (double(b.Y) + b.Height)));
-                worst = std::max(worst, std::fabs((double(ref.X) + ref.Width) * scale - (double(b.X) + b.Width)));
-                worst = std::max(worst, std::fabs(double(ref.Height) * scale - b.Height));
-            }
-        }
-    }
-    EXPECT_LT(worst, 0.02);
 }

@@ -293,3 +293,20 @@ TEST_F(LineLayoutTest, FailedWrapMeasureIsLoggedAndWritesNothing)
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "DetectTextWidth AddString Error: 2");
 }
+
+TEST_F(LineLayoutTest, UnterminatedTextIsReadUpToTheBufferCapacity)
+{
+    auto area = MakeArea(u"");
+    area->bMultiLine = 1;
+    std::fill(std::begin(area->szText), std::end(area->szText), u'x');
+    const std::u16string text(kTextCapacity - 1, u'x');
+
+    // No split of 1023 units fits the buffer: the unsplit text is taken at the first size.
+    const Fit fit = Bound(2, 2, 0, 1, area.get());
+    EXPECT_EQ(fit.size, 69);
+    EXPECT_EQ(fit.text, text);
+
+    const Wrap wrap = WrapText(400, 1, area.get(), 20, 30);
+    EXPECT_EQ(wrap.result, 1);
+    EXPECT_EQ(wrap.text, text);
+}

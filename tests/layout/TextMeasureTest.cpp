@@ -116,7 +116,7 @@ TEST_F(TextMeasureTest, SpaceWidthIsATenthOfElevenBlanksBetweenTwoLetters)
         const float w2 = PathBounds(u"A           A", u"Liberation Serif", float(size), 0, false, true).Width;
         const int expected = static_cast<int>(w2 - 2.0f * w1) / 10;
         EXPECT_EQ(GetSpaceWidth(area.get(), size), expected) << size;
-        // A blank of Liberation Serif is a quarter em; eleven of them over ten come out a little wider.
+        // A blank of Liberation Serif is a quarter em; the measure comes out close to it.
         EXPECT_GE(expected, size / 4);
         EXPECT_LE(expected, size * 3 / 10 + 1);
     }

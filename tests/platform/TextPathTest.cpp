@@ -301,6 +301,11 @@ TEST_F(TextPath, StylesChangeTheOutlines)
     EXPECT_GT(bottom(underline), bottom(regular) + 0.05f * size);
     EXPECT_LT(bottom(underline), bottom(regular) + 0.25f * size);
     EXPECT_NEAR(underline.Y, regular.Y, 1e-3f);
+    // Struck through within the height of the letters.
+    const RectF struck = measure(u"Hello", sans, size, FontStyleStrikeout);
+    EXPECT_NEAR(struck.X, 0, 1e-3f);
+    EXPECT_NEAR(struck.Y, regular.Y, 1e-3f);
+    EXPECT_NEAR(bottom(struck), bottom(regular), 1e-3f);
     // One bar per line.
     const RectF twoLines = measure(u"H\r\nH", sans, size, FontStyleUnderline);
     EXPECT_NEAR(bottom(twoLines) - bottom(underline), kSansLineSpacing * size, 0.01f);
@@ -445,6 +450,46 @@ TEST_F(TextPath, BadArgumentsFailAndStick)
     EXPECT_EQ(path.GetLastStatus(), InvalidParameter);
 }
 
+TEST_F(TextPath, TextsSharingABeginningShapeAsIfFromScratch)
+{
+    REQUIRE_FACE("Liberation Serif");
+    FontFamily serif(u"Liberation Serif");
+    // Kerned pairs, ligatures and a fallback run, long enough for shaped beginnings to be taken over.
+    const std::u16string text = u"AVAVA Wavy office fjord To. Yes, AWAY we go: 文字 fit and float ffi AV";
+    const StringFormat far = formatWith(StringAlignmentFar);
+    auto measurePrefix = [&](std::size_t n, const StringFormat& format) {
+        GraphicsPath path;
+        path.AddString(text.c_str(), int(n), &sans, 0, 64, RectF(), &format);
+        RectF bounds;
+        path.GetBounds(&bounds);
+        return bounds;
+    };
+    std::vector<RectF> fresh;
+    for (std::size_t n = 1; n <= text.size(); ++n) {
+        fresh.push_back(measurePrefix(n, far));
+        // Shaping something else in between leaves nothing to take over.
+        measure(u"unrelated", serif, 10);
+    }
+    std::uintptr_t token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    GdiplusShutdown(token);
+    for (std::size_t n = 1; n <= text.size(); ++n)
+        expectSameRect(measurePrefix(n, far), fresh[n - 1], 0);
+    for (std::size_t n = text.size(); n >= 1; --n)
+        expectSameRect(measurePrefix(n, far), fresh[n - 1], 0);
+    // Editing in the middle.
+    std::u16string edited = text;
+    edited[40] = u'W';
+    GraphicsPath incremental;
+    incremental.AddString(edited.c_str(), -1, &sans, 0, 64, RectF(), &far);
+    RectF a;
+    incremental.GetBounds(&a);
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    GdiplusShutdown(token);
+    expectSameRect(measure(edited, sans, 64, 0, &far), a, 0);
+}
+
 TEST_F(TextPath, TextRunScalesToWhatAPathMeasures)
 {
     const StringFormat centre = formatWith(StringAlignmentCenter);
@@ -477,6 +522,9 @@ TEST_F(TextPath, LayoutRectangleWrapsAtBlanksAndAlignsWithin)
     const RectF middle = measure(u"aaa bbb ccc ddd", sans, size, 0, &centred, box);
     EXPECT_NEAR(middle.X + middle.Width / 2, box.X + box.Width / 2, 0.05f * size);
     EXPECT_NEAR(middle.Y + middle.Height / 2, box.Y + box.Height / 2, 0.3f * size);
+    const StringFormat noWrap(StringFormatFlagsNoWrap);
+    expectSameRect(measure(u"aaa bbb ccc ddd", sans, size, 0, &noWrap, box),
+                   measure(u"aaa bbb ccc ddd", sans, size, 0, nullptr, RectF(10, 10, 0, 0)), 1e-3f);
     // A word longer than the width is cut between characters.
     const RectF narrow = measure(u"abcdefghij", sans, size, 0, nullptr, RectF(0, 0, 3 * size, 0));
     EXPECT_LE(narrow.Width, 3 * size);

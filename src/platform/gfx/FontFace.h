@@ -34,6 +34,7 @@ struct ShapedGlyph {
     REAL yAdvance;
     REAL xOffset;
     REAL yOffset;
+    bool unsafeToBreak; // cutting the text before this glyph changes the shaping of either side
 };
 
 struct FaceMetrics {
@@ -47,6 +48,8 @@ struct FaceMetrics {
     REAL lineGap = 0;
     REAL underlinePosition = 0; // centre of the underline, up from the baseline (negative: below)
     REAL underlineThickness = 0;
+    REAL strikeoutPosition = 0; // top of the strikeout stroke, up from the baseline
+    REAL strikeoutThickness = 0;
 };
 
 class FontFace {

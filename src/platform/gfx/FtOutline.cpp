@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_BBOX_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <hb.h>
 
@@ -133,6 +134,11 @@ FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synt
     const int position = ft_->underline_position != 0 ? ft_->underline_position : -m.unitsPerEm / 10;
     m.underlinePosition = REAL(position) / em;
     m.underlineThickness = REAL(thickness) / em;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft_, FT_SFNT_OS2));
+    const bool hasStrikeout = os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0;
+    m.strikeoutThickness = hasStrikeout ? REAL(os2->yStrikeoutSize) / em : m.underlineThickness;
+    m.strikeoutPosition = hasStrikeout ? REAL(os2->yStrikeoutPosition) / em
+                                       : m.ascent * 0.3f + m.strikeoutThickness * 0.5f;
     // Synthesised bold widens every glyph by 1/24 em, the way FreeType emboldens.
     if (synthBold_)
         emboldenAdvance_ = REAL(m.unitsPerEm / 24) / em;

@@ -47,6 +47,7 @@ void FontFace::shape(const char16_t* line, int lineLength, int start, int length
         g.yAdvance = REAL(pos[i].y_advance) * scale;
         g.xOffset = REAL(pos[i].x_offset) * scale;
         g.yOffset = REAL(pos[i].y_offset) * scale;
+        g.unsafeToBreak = (hb_glyph_info_get_glyph_flags(&info[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
         if (g.xAdvance != 0)
             g.xAdvance += emboldenAdvance_;
         out.push_back(g);

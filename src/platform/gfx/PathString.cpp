@@ -28,8 +28,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
         return record(InvalidParameter);
     const bool vertical = format && format->isVertical();
     const REAL extent = vertical ? layoutRect.Height : layoutRect.Width;
-    // The layout is kept between calls so that its line list keeps its storage.
-    static TextLayout layout;
+    TextLayout layout;
     const Status status = layoutText(text, length, family, style, format, extent > 0 ? extent / emSize : 0, &layout);
     if (status != Ok)
         return record(status);
@@ -38,7 +37,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
     layout.place(
         emSize, layoutRect,
         [&](const ShapedLine& line, const std::shared_ptr<const ShapedLine>& shared, REAL x, REAL y) {
-            if (line.glyphs.empty())
+            if (!line.hasInk)
                 return;
             pending_.push_back({shared, emSize, x, y, 0, 0});
             if (onlyText_ && line.hasInk)
@@ -50,7 +49,6 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
             if (onlyText_)
                 growTextBounds(x, y, x + w, y + h);
         });
-    layout.lines.clear();
     return Ok;
 }
 
@@ -78,6 +76,8 @@ void GraphicsPath::appendPendingText() const
         const REAL s = item.scale;
         for (const PlacedGlyph& g : item.line->glyphs) {
             const std::vector<PointF>& source = g.outline->points;
+            if (source.empty())
+                continue;
             const REAL ox = item.x + g.x * s, oy = item.y + g.y * s;
             if (g.rotated) {
                 for (const PointF& p : source)

@@ -56,6 +56,8 @@ std::size_t hashText(const char16_t* text, std::size_t length, const FontFace* f
 struct ShapeCache {
     std::unordered_multimap<std::size_t, std::shared_ptr<const ShapedLine>> lines;
     std::size_t units = 0;
+    // The line shaped last: the next text often shares its beginning (prefix searches, typing).
+    std::shared_ptr<const ShapedLine> last;
 };
 
 ShapeCache* shapeCache = nullptr;
@@ -77,12 +79,15 @@ ShapeCache& cache()
 
 // The fitting search measures many distinct texts; past these limits the cache starts over.
 constexpr std::size_t kMaxCachedLines = 16384;
-constexpr std::size_t kMaxCachedUnits = std::size_t(1) << 21;
+constexpr std::size_t kMaxCachedUnits = std::size_t(1) << 18;
+// A shaped beginning is taken over only this many units before the texts part, farther than any
+// contextual substitution or kerning of the fonts in use looks ahead.
+constexpr std::size_t kReshapeMargin = 16;
 
 struct Run {
     std::size_t start;
     std::size_t end;
-    std::shared_ptr<FontFace> face;
+    std::uint16_t face;
     bool upright;
 };
 
@@ -97,31 +102,50 @@ char32_t decodeAt(const char16_t* text, std::size_t length, std::size_t i, std::
     return c;
 }
 
-void growInk(ShapedLine& line, REAL minX, REAL minY, REAL maxX, REAL maxY)
+std::uint16_t faceIndex(ShapedLine& line, const std::shared_ptr<FontFace>& face)
 {
-    if (!line.hasInk) {
-        line.ink[0] = minX;
-        line.ink[1] = minY;
-        line.ink[2] = maxX;
-        line.ink[3] = maxY;
-        line.hasInk = true;
-        return;
+    for (std::size_t i = 0; i < line.faces.size(); ++i)
+        if (line.faces[i] == face)
+            return std::uint16_t(i);
+    line.faces.push_back(face);
+    return std::uint16_t(line.faces.size() - 1);
+}
+
+// How many glyphs of `previous` a line of `text` can take over unchanged, and the unit where
+// shaping resumes: the start of the last cluster that may be cut before, well ahead of where the
+// two texts part.
+std::size_t reusableGlyphs(const ShapedLine& previous, const char16_t* text, std::size_t length,
+                           std::size_t* resume)
+{
+    const std::size_t common = std::min(previous.text.size(), length);
+    std::size_t same = 0;
+    while (same < common && previous.text[same] == text[same])
+        ++same;
+    if (same < 2 * kReshapeMargin)
+        return 0;
+    const std::vector<PlacedGlyph>& glyphs = previous.glyphs;
+    for (std::size_t g = 1; g < glyphs.size(); ++g)
+        if (glyphs[g].cluster < glyphs[g - 1].cluster)
+            return 0; // right-to-left runs: clusters do not grow with the glyphs
+    for (std::size_t g = glyphs.size(); g-- > 1;) {
+        const PlacedGlyph& glyph = glyphs[g];
+        if (glyph.cluster + kReshapeMargin <= same && glyph.safeBefore && glyphs[g - 1].cluster < glyph.cluster) {
+            *resume = glyph.cluster;
+            return g;
+        }
     }
-    line.ink[0] = std::min(line.ink[0], minX);
-    line.ink[1] = std::min(line.ink[1], minY);
-    line.ink[2] = std::max(line.ink[2], maxX);
-    line.ink[3] = std::max(line.ink[3], maxY);
+    return 0;
 }
 
 std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
-                                         const char16_t* text, std::size_t length)
+                                         const char16_t* text, std::size_t length, const ShapedLine* previous)
 {
     auto line = std::make_shared<ShapedLine>();
     line->primary = primary.get();
     line->style = style;
     line->vertical = vertical;
     line->text.assign(text, length);
-    line->boundaries.assign(length + 1, -1);
+    line->faces.push_back(primary);
 
     // Shaping sees control characters as zero-width invisible ones and tabs as blanks; the units
     // keep their places, so clusters still index the line.
@@ -134,30 +158,40 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
     }
 
     std::vector<Run> runs;
-    std::size_t lastNonBlank = 0;
-    bool anyNonBlank = false;
-    for (std::size_t i = 0; i < length;) {
+    std::size_t resume = 0;
+    const std::size_t kept = previous ? reusableGlyphs(*previous, text, length, &resume) : 0;
+    REAL pen = 0;
+    if (kept > 0) {
+        line->faces = previous->faces;
+        line->glyphs.assign(previous->glyphs.begin(), previous->glyphs.begin() + std::ptrdiff_t(kept));
+        line->boundaries.assign(previous->boundaries.begin(), previous->boundaries.begin() + std::ptrdiff_t(resume));
+        line->boundaries.resize(length + 1, -1);
+        const PlacedGlyph& before = line->glyphs.back();
+        pen = before.penAfter;
+        // The run that was cut goes on from the resume point.
+        runs.push_back({resume, resume, before.face, vertical && !before.rotated});
+    } else {
+        line->boundaries.assign(length + 1, -1);
+    }
+
+    // Runs of one face and orientation; marks and blanks stay with the run they follow.
+    for (std::size_t i = resume; i < length;) {
         std::size_t units = 1;
         const char32_t c = decodeAt(shaped.data(), length, i, &units);
-        if (!isBlank(c)) {
-            lastNonBlank = i;
-            anyNonBlank = true;
-        }
-        const bool upright = vertical && isUpright(c);
-        std::shared_ptr<FontFace> face;
         if (!runs.empty() && joinsPrevious(c)) {
             runs.back().end = i + units;
             i += units;
             continue;
         }
-        if (primary->hasCharacter(c) || isBlank(c))
-            face = primary;
-        else if (!runs.empty() && runs.back().face->hasCharacter(c))
-            face = runs.back().face;
-        else
-            face = fallbackFace(c, style);
-        if (!face)
-            face = primary;
+        const bool upright = vertical && isUpright(c);
+        std::uint16_t face = 0;
+        if (!primary->hasCharacter(c) && !isBlank(c)) {
+            if (!runs.empty() && line->faces[runs.back().face]->hasCharacter(c)) {
+                face = runs.back().face;
+            } else if (std::shared_ptr<FontFace> fallback = fallbackFace(c, style)) {
+                face = faceIndex(*line, fallback);
+            }
+        }
         if (!runs.empty() && runs.back().face == face && runs.back().upright == upright)
             runs.back().end = i + units;
         else
@@ -167,23 +201,21 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
 
     const REAL mid = (primary->metrics().ascent - primary->metrics().descent) * 0.5f;
     std::vector<ShapedGlyph> glyphs;
-    REAL pen = 0;
     for (const Run& run : runs) {
-        if (std::find(line->faces.begin(), line->faces.end(), run.face) == line->faces.end())
-            line->faces.push_back(run.face);
+        if (run.end == run.start)
+            continue;
+        FontFace& face = *line->faces[run.face];
         glyphs.clear();
-        run.face->shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), run.upright,
-                        glyphs);
+        face.shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), run.upright, glyphs);
+        const FaceMetrics& fm = face.metrics();
         for (const ShapedGlyph& g : glyphs) {
             if (g.cluster < length && line->boundaries[g.cluster] < 0)
                 line->boundaries[g.cluster] = pen;
-            const GlyphOutline* outline = &run.face->outline(g.glyph);
-            PlacedGlyph placed{outline, 0, 0, false};
+            PlacedGlyph placed{&face.outline(g.glyph), 0, 0, 0, g.cluster, run.face, false, !g.unsafeToBreak};
             REAL advance;
             if (run.upright) {
                 // Top to bottom, centred on the column's centre line; the baseline divides the
                 // vertical advance as the face's ascent and descent divide its height.
-                const FaceMetrics& fm = run.face->metrics();
                 advance = -g.yAdvance;
                 placed.x = g.xOffset;
                 placed.y = pen + advance * fm.ascent / std::max(fm.ascent + fm.descent, REAL(1e-3));
@@ -198,19 +230,39 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
                 advance = g.xAdvance;
             }
             pen += advance;
-            if (anyNonBlank && g.cluster <= lastNonBlank)
-                line->alignAdvance = std::max(line->alignAdvance, pen);
-            if (outline->empty())
-                continue;
-            const REAL* b = outline->box;
-            if (placed.rotated)
-                growInk(*line, placed.x + b[1], placed.y + b[0], placed.x + b[3], placed.y + b[2]);
-            else
-                growInk(*line, placed.x + b[0], placed.y - b[3], placed.x + b[2], placed.y - b[1]);
+            placed.penAfter = pen;
             line->glyphs.push_back(placed);
         }
     }
     line->boundaries[length] = pen;
+
+    // Trailing blanks take no part in the line's length.
+    std::size_t end = length;
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    REAL* ink = line->ink;
+    for (const PlacedGlyph& g : line->glyphs) {
+        if (end > 0 && g.cluster < end)
+            line->alignAdvance = std::max(line->alignAdvance, g.penAfter);
+        if (g.outline->empty())
+            continue;
+        const REAL* b = g.outline->box;
+        REAL box[4];
+        if (g.rotated) {
+            box[0] = g.x + b[1], box[1] = g.y + b[0], box[2] = g.x + b[3], box[3] = g.y + b[2];
+        } else {
+            box[0] = g.x + b[0], box[1] = g.y - b[3], box[2] = g.x + b[2], box[3] = g.y - b[1];
+        }
+        if (!line->hasInk) {
+            std::copy(box, box + 4, ink);
+            line->hasInk = true;
+            continue;
+        }
+        ink[0] = std::min(ink[0], box[0]);
+        ink[1] = std::min(ink[1], box[1]);
+        ink[2] = std::max(ink[2], box[2]);
+        ink[3] = std::max(ink[3], box[3]);
+    }
     return line;
 }
 
@@ -229,14 +281,17 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
             line.text.size() == length && std::memcmp(line.text.data(), text, length * sizeof(char16_t)) == 0)
             return it->second;
     }
-    std::shared_ptr<ShapedLine> line = shapeNewLine(primary, style, vertical, text, length);
-    line->hash = hash;
+    const ShapedLine* previous = c.last.get();
+    if (previous && (previous->primary != primary.get() || previous->style != style || previous->vertical != vertical))
+        previous = nullptr;
+    std::shared_ptr<const ShapedLine> line = shapeNewLine(primary, style, vertical, text, length, previous);
     if (c.lines.size() >= kMaxCachedLines || c.units >= kMaxCachedUnits) {
         c.lines.clear();
         c.units = 0;
     }
     c.units += length;
     c.lines.emplace(hash, line);
+    c.last = line;
     return line;
 }
 
@@ -317,10 +372,20 @@ Status layoutText(const char16_t* text, int length, const FontFamily* family, in
     out->lineSpacing = m.ascent + m.descent + m.lineGap;
     out->centreShift = out->lineSpacing * 0.5f;
     out->underlineThickness = m.underlineThickness;
-    if (out->vertical)
-        out->underlineTop = m.underlinePosition - m.underlineThickness * 0.5f - (m.ascent - m.descent) * 0.5f;
-    else
+    out->strikeout = (style & FontStyleStrikeout) != 0;
+    out->strikeoutThickness = m.strikeoutThickness;
+    if (out->vertical) {
+        // Turned clockwise, "up" points right: bars lie at their height across from the column's
+        // centre line, which is the middle of the em box.
+        const REAL middle = (m.ascent - m.descent) * 0.5f;
+        out->underlineTop = m.underlinePosition - m.underlineThickness * 0.5f - middle;
+        out->strikeoutTop = m.strikeoutPosition - m.strikeoutThickness - middle;
+    } else {
         out->underlineTop = -(m.underlinePosition + m.underlineThickness * 0.5f);
+        out->strikeoutTop = -m.strikeoutPosition;
+    }
+    if (format && (format->GetFormatFlags() & StringFormatFlagsNoWrap))
+        wrapExtent = 0;
 
     std::size_t start = 0;
     for (std::size_t i = 0;; ++i) {

@@ -20,7 +20,11 @@ struct PlacedGlyph {
     const GlyphOutline* outline;
     REAL x;
     REAL y;
+    REAL penAfter; // along the line, after this glyph's advance
+    std::uint32_t cluster;
+    std::uint16_t face; // index into ShapedLine::faces
     bool rotated;
+    bool safeBefore; // the line may be cut before this glyph without shaping either side again
 };
 
 // One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
@@ -30,10 +34,9 @@ struct ShapedLine {
     int style = 0;
     bool vertical = false;
     std::u16string text;
-    std::size_t hash = 0;
 
-    std::vector<PlacedGlyph> glyphs;
-    std::vector<std::shared_ptr<FontFace>> faces; // keep the outlines alive
+    std::vector<PlacedGlyph> glyphs;               // blanks included
+    std::vector<std::shared_ptr<FontFace>> faces;  // the primary face first; keep the outlines alive
     // Ink bounds from the origin (minX, minY, maxX, maxY); meaningless while `hasInk` is false.
     REAL ink[4] = {0, 0, 0, 0};
     bool hasInk = false;
@@ -49,17 +52,22 @@ struct TextLayout {
     std::vector<std::shared_ptr<const ShapedLine>> lines;
     bool vertical = false;
     bool underline = false;
+    bool strikeout = false;
     StringAlignment alignment = StringAlignmentNear;
     StringAlignment lineAlignment = StringAlignmentNear;
     REAL ascent = 0;
     REAL lineSpacing = 0;
     REAL centreShift = 0; // vertical: how far the centre line of a column is from its left side
-    REAL underlineTop = 0; // from the baseline, down; across the column from its centre line when vertical
+    // Bars under and through each line: their top edge from the baseline, down (across a column
+    // from its centre line, when vertical), and their thickness.
+    REAL underlineTop = 0;
     REAL underlineThickness = 0;
+    REAL strikeoutTop = 0;
+    REAL strikeoutThickness = 0;
 
-    // Calls visit(line, sharedLine, originX, originY) for every line with ink or an advance, and
-    // bar(x, y, w, h) for every underline, at em size `scale` in the layout rectangle: lines are
-    // aligned within its extent, or about its point where it has none.
+    // Calls visit(line, sharedLine, originX, originY) for every line, and bar(x, y, w, h) for every
+    // underline and strikeout, at em size `scale` in the layout rectangle: lines are aligned within
+    // its extent, or about its point where it has none.
     template <typename LineVisitor, typename BarVisitor>
     void place(REAL scale, const RectF& layoutRect, LineVisitor&& visit, BarVisitor&& bar) const;
 
@@ -67,9 +75,9 @@ struct TextLayout {
     RectF bounds(REAL scale, const RectF& layoutRect) const;
 };
 
-// Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF and, for a layout
-// rectangle of non-zero width (height for vertical text), wrapping at blanks and between CJK
-// characters to fit `wrapExtent` em units. A null format means the default one.
+// Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF and wrapping at blanks and between CJK characters to fit `wrapExtent` em units along the
+// lines (0: no wrapping; the format's no-wrap flag also turns it off). A null format means the
+// default one.
 Status layoutText(const char16_t* text, int length, const FontFamily* family, int style,
                   const StringFormat* format, REAL wrapExtent, TextLayout* out);
 
@@ -104,11 +112,15 @@ void TextLayout::place(REAL scale, const RectF& rect, LineVisitor&& visit, BarVi
             visit(*line, line, centre, along);
             if (underline && length > 0)
                 bar(centre + underlineTop * scale, along, underlineThickness * scale, length);
+            if (strikeout && length > 0)
+                bar(centre + strikeoutTop * scale, along, strikeoutThickness * scale, length);
         } else {
             const REAL baseline = across + ascent * scale;
             visit(*line, line, along, baseline);
             if (underline && length > 0)
                 bar(along, baseline + underlineTop * scale, length, underlineThickness * scale);
+            if (strikeout && length > 0)
+                bar(along, baseline + strikeoutTop * scale, length, strikeoutThickness * scale);
         }
         across += spacing;
     }
