@@ -56,6 +56,25 @@ TEST(Drawing, NewBitmapIsTransparentThirtyTwoBitArgb)
             EXPECT_EQ(bitmap.premultipliedPixel(x, y), 0u);
 }
 
+TEST(Drawing, BitmapsCopyCallerRowsAsStraightOrPremultiplied)
+{
+    // Two rows of two pixels, three pixels apart in memory.
+    const std::uint32_t rows[6] = {0x80FF0000, 0xFF00FF00, 0xDEADBEEF, 0x00FFFFFF, 0x40404040, 0xDEADBEEF};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows);
+    Bitmap straight(2, 2, 12, PixelFormat32bppARGB, bytes);
+    EXPECT_EQ(straight.premultipliedPixel(0, 0), 0x80800000u);
+    EXPECT_EQ(straight.premultipliedPixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(straight.premultipliedPixel(0, 1), 0u);
+    Bitmap premultiplied(2, 2, 12, PixelFormat32bppPARGB, bytes);
+    EXPECT_EQ(premultiplied.premultipliedPixel(1, 1), 0x40404040u);
+    Bitmap blank(3, 1, 0, PixelFormat32bppARGB, nullptr);
+    EXPECT_EQ(blank.GetLastStatus(), Ok);
+    EXPECT_EQ(blank.premultipliedPixel(2, 0), 0u);
+    Bitmap shortStride(2, 2, 4, PixelFormat32bppARGB, bytes);
+    EXPECT_EQ(shortStride.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(shortStride.pixels(), nullptr);
+}
+
 TEST(Drawing, UnusableSizesGiveEmptyBitmapsAndRefusingSurfaces)
 {
     struct Case {
@@ -394,4 +413,26 @@ TEST(Drawing, TextOutlinesFillWithinTheirBoundsAndKeepTheirCounters)
     const int cy = int(bounds.Y + bounds.Height / 2);
     EXPECT_EQ(alphaAt(c.bitmap, cx, cy), 0);
     EXPECT_EQ(alphaAt(c.bitmap, int(bounds.X) + 3, cy), 255);
+}
+
+TEST(Drawing, SmoothingDecidesBetweenSoftAndHardEdges)
+{
+    auto partialPixels = [](SmoothingMode mode) {
+        Bitmap bitmap(20, 20);
+        Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(mode);
+        GraphicsPath path;
+        const PointF triangle[3] = {{1.3f, 1.7f}, {18.6f, 4.2f}, {6.1f, 18.9f}};
+        path.AddPolygon(triangle, 3);
+        SolidBrush brush(Color(255, 0, 0, 0));
+        graphics.FillPath(&brush, &path);
+        int partial = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                partial += alphaAt(bitmap, x, y) != 0 && alphaAt(bitmap, x, y) != 255;
+        return partial;
+    };
+    EXPECT_GT(partialPixels(SmoothingModeAntiAlias), 10);
+    EXPECT_EQ(partialPixels(SmoothingModeNone), 0);
+    EXPECT_EQ(partialPixels(SmoothingModeDefault), 0);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Premultiply.h"
 
+#include <cstring>
+
 namespace Gdiplus {
 
 Bitmap::Bitmap(int width, int height, PixelFormat format)
@@ -11,6 +13,26 @@ Bitmap::Bitmap(int width, int height, PixelFormat format)
         return;
     }
     allocate(width, height);
+}
+
+Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, const std::uint8_t* scan0)
+    : Bitmap(width, height, format)
+{
+    if (!scan0 || !pixels_)
+        return;
+    if (stride < width * 4) {
+        pixels_.reset();
+        width_ = height_ = 0;
+        record(InvalidParameter);
+        return;
+    }
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* out = pixels_.get() + static_cast<std::size_t>(y) * width_;
+        std::memcpy(out, scan0 + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width_) * 4);
+        if (format == PixelFormat32bppARGB)
+            for (int x = 0; x < width_; ++x)
+                out[x] = qvtx::gfx::premultiply(out[x]);
+    }
 }
 
 Bitmap::Bitmap(const char16_t* filename, int useEmbeddedColorManagement) : Image(filename, useEmbeddedColorManagement)

@@ -11,6 +11,10 @@ public:
     // and its status is InvalidParameter (sizes) or OutOfMemory (too large). Formats other than
     // 32-bit ARGB and premultiplied ARGB are refused with InvalidParameter.
     Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
+    // With `scan0` null, the same as above (`stride` is then ignored). Otherwise the bitmap takes a
+    // copy of the caller's rows, `stride` bytes apart, as straight ARGB (PixelFormat32bppARGB) or
+    // premultiplied ARGB (PixelFormat32bppPARGB); later changes to that memory are not seen.
+    Bitmap(int width, int height, int stride, PixelFormat format, const std::uint8_t* scan0);
     explicit Bitmap(const char16_t* filename, int useEmbeddedColorManagement = 0);
 
     // Straight (not premultiplied) ARGB of one pixel.

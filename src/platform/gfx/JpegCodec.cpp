@@ -44,9 +44,24 @@ void installErrorManager(ErrorManager* errors, jpeg_compress_struct* c, jpeg_dec
         d->err = base;
 }
 
+// A progressive file may hold any number of scans, each decoded over the whole picture; real
+// files have about ten.
+constexpr int kMaxScans = 500;
+// Beyond the pixels themselves, a progressive picture of the largest accepted size needs some
+// 400 MB of coefficients; more than this is refused.
+constexpr long kMaxDecoderMemory = 512L << 20;
+
+void limitScans(j_common_ptr info)
+{
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (d->input_scan_number > kMaxScans)
+        errorExit(info);
+}
+
 struct JpegRead {
     ErrorManager errors{};
     jpeg_decompress_struct info{};
+    jpeg_progress_mgr progress{};
     std::uint32_t* pixels = nullptr;
     JSAMPLE* row = nullptr;
     Gdiplus::Status failure = Gdiplus::GenericError;
@@ -57,6 +72,9 @@ bool readJpeg(std::FILE* file, JpegRead* r, DecodedImage* out)
     if (setjmp(r->errors.jump))
         return false;
     jpeg_create_decompress(&r->info);
+    r->info.mem->max_memory_to_use = kMaxDecoderMemory;
+    r->progress.progress_monitor = limitScans;
+    r->info.progress = &r->progress;
     jpeg_stdio_src(&r->info, file);
     if (jpeg_read_header(&r->info, TRUE) != JPEG_HEADER_OK)
         return false;
