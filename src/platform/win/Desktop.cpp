@@ -103,17 +103,17 @@ void Desktop::reset()
     windows_.clear();
     zOrder_.clear();
     screen_ = SIZE{1920, 1080};
+    resetTimers();
+    resetHotKeys();
+    resetMessageQueue();
+    resetInput();
+    resetCursor();
 }
 
 void resetPlatform()
 {
     Desktop::instance().reset();
     resetHooks();
-    resetTimers();
-    resetHotKeys();
-    resetMessageQueue();
-    resetInput();
-    resetCursor();
     useRealClock();
 }
 

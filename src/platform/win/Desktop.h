@@ -62,7 +62,8 @@ public:
     SIZE screenSize() const { return screen_; }
     void setScreenSize(int width, int height) { screen_ = SIZE{width, height}; }
 
-    // Drops every window without any message and restores the default screen.
+    // Drops every window without any message, with their timers, hot keys and queued messages,
+    // the focus and the capture; restores the default screen, cursor position and cursor.
     void reset();
 
 private:
@@ -75,9 +76,8 @@ private:
     SIZE screen_{1920, 1080};
 };
 
-// Returns the whole platform to its state at load: no windows, hooks, timers, hot keys, queued
-// messages, focus or capture; the cursor at (0, 0) showing the arrow; the real clock. For test
-// isolation.
+// Returns the whole platform to its state at load: the desktop reset, no hooks, the real clock.
+// For test isolation.
 void resetPlatform();
 
 } // namespace qvtx::win
