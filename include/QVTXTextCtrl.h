@@ -184,6 +184,11 @@ QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
  * file was written. */
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
 
+/* Decodes a PNG or JPEG file for a host's own use (e.g. the frame it shows) into `pixels` of
+ * `capacity` values (ARGB as above) and sets its size; returns the number of values the picture
+ * needs, so a call with capacity 0 asks for the size, and 0 when the file cannot be decoded. */
+QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width, int* height);
+
 #ifdef __cplusplus
 }
 #endif

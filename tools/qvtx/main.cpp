@@ -1,5 +1,6 @@
 // qvtx: drives the library the way a host does.
 #include "Options.h"
+#include "Render.h"
 #include "Session.h"
 #include "State.h"
 
@@ -11,7 +12,8 @@ using namespace qvtxtool;
 namespace {
 
 const char* kUsage =
-    "usage: qvtx inspect TEMPLATE [--host WxH] [--aspect R] [--only-save-image]\n";
+    "usage: qvtx render  TEMPLATE -o OUT.png [--host WxH] [--aspect R] [--frame PICTURE] [--select I,...]\n"
+    "       qvtx inspect TEMPLATE [--host WxH] [--aspect R] [--only-save-image]\n";
 
 int fail(const std::string& message)
 {
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
     }
     if (options->command == "inspect")
         return inspect(*options);
+    if (options->command == "render") {
+        int status = runRender(*options, error);
+        return status == 0 ? 0 : fail(error);
+    }
     std::fputs(kUsage, stderr);
     return fail("unknown command '" + options->command + "'");
 }
