@@ -133,7 +133,7 @@ TEST_F(Input, ALowLevelHookSeesInputFirstAndCanSwallowIt)
     ASSERT_NE(hook, nullptr);
     EXPECT_EQ(win::injectMouseMove(40, 30), win::InputFate::Delivered);
     EXPECT_EQ(win::injectMouseDown(), win::InputFate::Swallowed);
-    EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);  // the system never saw the press
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);  // the system never saw the press
     win::injectMouseMove(41, 30);
     EXPECT_EQ(win::injectMouseUp(), win::InputFate::Swallowed);
     win::pumpMessages(0);

@@ -156,6 +156,26 @@ TEST_F(MessageLoop, TranslateMessageTurnsKeysIntoCharacters)
     }
 }
 
+TEST_F(MessageLoop, KeysAreTranslatedWithTheModifiersHeldWhenTheyWerePressed)
+{
+    HWND w = popup(0, 0, 10, 10);
+    SetFocus(w);
+    clearReceived();
+    win::injectKeyDown(VK_SHIFT);
+    win::injectKeyDown('H');
+    win::injectKeyUp('H');
+    win::injectKeyUp(VK_SHIFT);
+    win::injectKeyDown('I');
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);  // no key message read yet
+    EXPECT_LT(GetAsyncKeyState('I'), 0);
+    win::pumpMessages(0);
+    auto chars = received({WM_CHAR});
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].wParam, u'H');
+    EXPECT_EQ(chars[1].wParam, u'i');
+    EXPECT_LT(GetKeyState('I'), 0);
+}
+
 TEST_F(MessageLoop, TheCharacterFollowsItsKeyBeforeLaterInput)
 {
     HWND w = popup(0, 0, 10, 10);

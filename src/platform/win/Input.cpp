@@ -24,7 +24,10 @@ constexpr int kDoubleClickSize = 4;
 
 struct State {
     POINT cursor{0, 0};
+    // Keys and buttons as the devices hold them now, and as of the last input message read from
+    // the queue (what GetKeyState and TranslateMessage see).
     std::bitset<256> held;
+    std::bitset<256> heldAtMessage;
     HWND capture = nullptr;
     HWND focus = nullptr;
     // The last press that could start a double click.
@@ -228,12 +231,13 @@ HWND GetFocus()
 
 short GetKeyState(int key)
 {
-    return held(static_cast<UINT>(key)) ? static_cast<short>(0x8000) : 0;
+    return key >= 0 && key < 256 && state.heldAtMessage.test(static_cast<std::size_t>(key)) ? static_cast<short>(0x8000)
+                                                                                          : 0;
 }
 
 short GetAsyncKeyState(int key)
 {
-    return GetKeyState(key);
+    return held(static_cast<UINT>(key)) ? static_cast<short>(0x8000) : 0;
 }
 
 namespace qvtx::win {
@@ -316,10 +320,28 @@ void prepareMouseMessage(const MSG& msg)
         activateWindow(msg.hwnd);
 }
 
+void noteInputMessage(const MSG& msg)
+{
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (msg.wParam < 256)
+            state.heldAtMessage.set(msg.wParam, msg.message == WM_KEYDOWN);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+        state.heldAtMessage.set(VK_LBUTTON, msg.message != WM_LBUTTONUP);
+        break;
+    default:
+        break;
+    }
+}
+
 WCHAR keyCharacter(UINT key)
 {
-    bool shift = held(VK_SHIFT);
-    bool control = held(VK_CONTROL);
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool control = GetKeyState(VK_CONTROL) < 0;
     if (key >= 'A' && key <= 'Z') {
         if (control)
             return static_cast<WCHAR>(key - 'A' + 1);

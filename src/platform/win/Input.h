@@ -22,7 +22,8 @@ HWND GetCapture();
 // WM_SETFOCUS to the new one with the old one. A disabled or dead window cannot take the focus.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-// High bit set while the key (or mouse button VK_LBUTTON) is held.
+// High bit set while the key (or mouse button VK_LBUTTON) is held: as of the input message read
+// last (GetKeyState), or now (GetAsyncKeyState).
 short GetKeyState(int key);
 short GetAsyncKeyState(int key);
 
@@ -45,7 +46,10 @@ void activateWindow(HWND hwnd, Raise raise = Raise::Yes);
 // Prepares mouse input as it is read from the queue: WM_SETCURSOR unless a window holds the capture,
 // then activation of the window for a press.
 void prepareMouseMessage(const MSG& msg);
-// The character a key makes with the keys held now (US layout), 0 for none.
+// Brings the key state GetKeyState reports up to an input message read from the queue.
+void noteInputMessage(const MSG& msg);
+// The character a key makes with the keys held as of the last input message (US layout), 0 for
+// none.
 WCHAR keyCharacter(UINT key);
 
 // Called while a window goes away, and when one is hidden or disabled: it loses focus and capture.

@@ -13,9 +13,11 @@ namespace {
 
 using qvtx::win::InputKind;
 
+enum class Origin { Posted, Mouse, Keyboard };
+
 struct Entry {
     MSG msg;
-    bool mouseInput;
+    Origin origin;
 };
 
 std::deque<Entry> queue;
@@ -47,7 +49,9 @@ bool nextMessage(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
         Entry entry = *it;
         if (remove) {
             queue.erase(it);
-            if (entry.mouseInput && IsWindow(entry.msg.hwnd))
+            if (entry.origin != Origin::Posted)
+                qvtx::win::noteInputMessage(entry.msg);
+            if (entry.origin == Origin::Mouse && IsWindow(entry.msg.hwnd))
                 qvtx::win::prepareMouseMessage(entry.msg);
         }
         *out = entry.msg;
@@ -78,7 +82,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    queue.push_back(Entry{makeMessage(hwnd, msg, wParam, lParam), false});
+    queue.push_back(Entry{makeMessage(hwnd, msg, wParam, lParam), Origin::Posted});
     return TRUE;
 }
 
@@ -124,7 +128,7 @@ BOOL TranslateMessage(const MSG* msg)
     MSG charMessage = *msg;
     charMessage.message = WM_CHAR;
     charMessage.wParam = character;
-    queue.push_front(Entry{charMessage, false});
+    queue.push_front(Entry{charMessage, Origin::Posted});
     return TRUE;
 }
 
@@ -168,7 +172,7 @@ int pumpMessages(std::int64_t milliseconds)
 
 void postInput(const MSG& msg, InputKind kind)
 {
-    queue.push_back(Entry{msg, kind == InputKind::Mouse});
+    queue.push_back(Entry{msg, kind == InputKind::Mouse ? Origin::Mouse : Origin::Keyboard});
 }
 
 std::size_t queuedMessageCount()
