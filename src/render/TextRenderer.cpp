@@ -139,14 +139,22 @@ void RenderCacheDeleter::operator()(RenderCache* cache) const
 
 namespace {
 
-// A fresh W × H bitmap and its surface in the window, replacing the previous ones; false when the
-// surface refuses its smoothing or interpolation mode (a zero-sized bitmap does).
+// A blank W × H bitmap and a fresh surface on it in the window, in place of the previous ones; false
+// when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
+// previous bitmap of the same size is cleared and kept, which saves the allocator handing out and
+// the system faulting in a new picture on every render.
 bool NewSurface(CTextDlg& dlg, int width, int height)
 {
     delete dlg.m_pGraphics;
     dlg.m_pGraphics = nullptr;
-    delete dlg.m_pBitmap;
-    dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+    Bitmap* bitmap = dlg.m_pBitmap;
+    if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
+        bitmap->GetLastStatus() == Ok) {
+        std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    } else {
+        delete bitmap;
+        dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+    }
     dlg.m_pGraphics = new Graphics(dlg.m_pBitmap);
     return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
            dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
