@@ -7,10 +7,18 @@
 #include "resources/Resource.h"
 #include "template/TextArea.h"
 
+#include <memory>
+
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
 } // namespace Gdiplus
+
+struct RenderCache;
+// Frees the renderer's cache; defined beside the renderer, so this header needs nothing more of it.
+struct RenderCacheDeleter {
+    void operator()(RenderCache* cache) const;
+};
 
 class CTextDlg : public CDialog {
     DECLARE_DYNAMIC(CTextDlg)
@@ -146,6 +154,8 @@ public:
     ChangeEventProc m_pfnChangeEvent = nullptr;
     void* m_pChangeEventUser = nullptr;
     SubtitleCtrl* m_pCtrl = nullptr;
+    // The renderer's text picture without the caret, reused while only the caret phase changes.
+    std::unique_ptr<RenderCache, RenderCacheDeleter> m_pRenderCache;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace Gdiplus;
@@ -405,6 +406,26 @@ TEST_F(TextPath, BoundsKeptWhileAddingAgreeWithTheOutlinePoints)
     }
 }
 
+TEST_F(TextPath, StringsAddedOneAfterAnotherAllCount)
+{
+    GraphicsPath both;
+    both.AddString(u"Left", -1, &sans, 0, 30, RectF(0, 0, 0, 0), nullptr);
+    both.AddString(u"Right", -1, &sans, FontStyleUnderline, 30, RectF(200, 100, 0, 0), nullptr);
+    GraphicsPath left, rightOnly;
+    left.AddString(u"Left", -1, &sans, 0, 30, RectF(0, 0, 0, 0), nullptr);
+    rightOnly.AddString(u"Right", -1, &sans, FontStyleUnderline, 30, RectF(200, 100, 0, 0), nullptr);
+    RectF a, b, r;
+    both.GetBounds(&r);
+    left.GetBounds(&a);
+    rightOnly.GetBounds(&b);
+    EXPECT_EQ(r.X, a.X);
+    EXPECT_EQ(r.Y, a.Y);
+    EXPECT_EQ(right(r), right(b));
+    EXPECT_EQ(bottom(r), bottom(b));
+    EXPECT_EQ(both.GetPointCount(), left.GetPointCount() + rightOnly.GetPointCount());
+    EXPECT_EQ(both.points()[std::size_t(left.GetPointCount())].X, rightOnly.points()[0].X);
+}
+
 TEST_F(TextPath, GlyphsAreClosedFiguresOfLinesAndCubics)
 {
     GraphicsPath path;
@@ -437,6 +458,41 @@ TEST_F(TextPath, FiguresAddedAfterTextCountInTheBounds)
     // The text's points come first, then the line's.
     EXPECT_EQ(path.points().back().X, -5);
     EXPECT_EQ(path.types()[path.types().size() - 2], PathPointTypeStart);
+}
+
+TEST_F(TextPath, UnusualTextLaysOutWithoutFault)
+{
+    std::u16string longLine;
+    for (int i = 0; i < 1023; ++i)
+        longLine += char16_t(u'a' + i % 26);
+    const std::u16string cases[] = {
+        u"\xD800", // lone high surrogate
+        u"x\xDC00y", // lone low surrogate
+        u"\U0001F600 \U00020000", // astral characters
+        u"\u0301\u0301e\u0301", // marks with no base first
+        u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 abc", // right-to-left run
+        u"a\u200D\u200Cb\uFE0F", // joiners and a variation selector
+        u"\r\n\r\n\r\n", // empty lines only
+        u"\x01\x7F\x9F", // control characters
+        longLine,
+    };
+    const StringFormat vertical = formatWith(StringAlignmentCenter, StringFormatFlagsDirectionVertical);
+    for (const std::u16string& text : cases) {
+        for (const StringFormat* format : {static_cast<const StringFormat*>(nullptr), &vertical}) {
+            for (const RectF& rect : {RectF(), RectF(0, 0, 15, 15)}) {
+                GraphicsPath path;
+                ASSERT_EQ(path.AddString(text.c_str(), int(text.size()), &sans, FontStyleBoldItalic, 24, rect, format),
+                          Ok);
+                RectF bounds;
+                ASSERT_EQ(path.GetBounds(&bounds), Ok);
+                EXPECT_TRUE(std::isfinite(bounds.X) && std::isfinite(bounds.Width));
+                EXPECT_GE(bounds.Width, 0);
+                EXPECT_GE(bounds.Height, 0);
+                const RectF fromPoints = pathBounds(path.points().data(), path.types().data(), path.points().size());
+                expectSameRect(bounds, fromPoints, 1e-2f);
+            }
+        }
+    }
 }
 
 TEST_F(TextPath, BadArgumentsFailAndStick)

@@ -12,23 +12,33 @@ namespace Gdiplus {
 
 namespace {
 
-bool configInUse = false;
+// Our own configuration, so that releasing it leaves a host's use of fontconfig alone. Fontconfig
+// frees what a configuration holds only when it is destroyed, so it goes at shutdown and, for
+// processes that never shut down, at exit.
+FcConfig* ownConfig = nullptr;
 
 void releaseConfig()
 {
-    // Fontconfig loads its configuration on first use and keeps it until told to let go; nothing
-    // of ours holds a fontconfig object between calls.
-    FcFini();
-    configInUse = false;
+    if (ownConfig)
+        FcConfigDestroy(ownConfig);
+    ownConfig = nullptr;
 }
 
-// Every lookup starts here, so that shutdown releases the configuration it loads.
-void useConfig()
+// Every lookup starts here; null when fontconfig cannot load its configuration.
+FcConfig* config()
 {
-    if (!configInUse) {
-        configInUse = true;
+    static bool releasedAtExit = false;
+    if (!ownConfig) {
+        ownConfig = FcInitLoadConfigAndFonts();
+        if (!ownConfig)
+            return nullptr;
         registerShutdownHandler(releaseConfig);
+        if (!releasedAtExit) {
+            releasedAtExit = true;
+            std::atexit(releaseConfig);
+        }
     }
+    return ownConfig;
 }
 
 const char* patternString(FcPattern* pattern, const char* object, int n = 0)
@@ -58,7 +68,7 @@ bool listFamily(const std::string& name, FamilyFiles* out)
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet* fonts = FcFontList(config(), pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     if (!fonts)
@@ -106,9 +116,8 @@ bool listFamily(const std::string& name, FamilyFiles* out)
 
 bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
 {
-    if (utf8Name.empty())
+    if (utf8Name.empty() || !config())
         return false;
-    useConfig();
     *out = FamilyFiles();
     if (listFamily(utf8Name, out))
         return true;
@@ -117,20 +126,16 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
     // ones that follow are mere preferences for any unknown name and do not count.
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Name.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config(), pattern, FcMatchPattern);
     bool found = false;
     FcPatternIter iter;
-    FcPatternIterStart(pattern, &iter);
-    do {
-        if (!FcPatternIterIsValid(pattern, &iter) || std::strcmp(FcPatternIterGetObject(pattern, &iter), FC_FAMILY) != 0)
-            continue;
+    if (FcPatternFindIter(pattern, &iter, FC_FAMILY)) {
         const int count = FcPatternIterValueCount(pattern, &iter);
         for (int i = 0; i < count && !found; ++i) {
             FcValue value;
             FcValueBinding binding;
-            if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch)
-                break;
-            if (binding == FcValueBindingWeak)
+            if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch ||
+                binding == FcValueBindingWeak)
                 break;
             if (value.type != FcTypeString)
                 continue;
@@ -140,22 +145,22 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out)
             *out = FamilyFiles();
             found = listFamily(alias, out);
         }
-        break;
-    } while (FcPatternIterNext(pattern, &iter));
+    }
     FcPatternDestroy(pattern);
     return found;
 }
 
 bool fcResolveGenericSansSerif(FamilyFiles* out)
 {
-    useConfig();
+    if (!config())
+        return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config(), pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
@@ -168,17 +173,18 @@ bool fcResolveGenericSansSerif(FamilyFiles* out)
 
 bool fcFaceForCharacter(char32_t codepoint, FaceFile* out)
 {
-    useConfig();
+    if (!config())
+        return false;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, codepoint);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcFontSet* fonts = FcFontSort(config(), pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
     FcCharSetDestroy(wanted);
     bool found = false;

@@ -61,10 +61,6 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     bool valid() const { return ft_ != nullptr && hbFont_ != nullptr; }
-    const std::string& path() const { return path_; }
-    int index() const { return index_; }
-    bool synthBold() const { return synthBold_; }
-    bool synthItalic() const { return synthItalic_; }
     const FaceMetrics& metrics() const { return metrics_; }
 
     bool hasCharacter(char32_t codepoint) const;
@@ -81,8 +77,6 @@ private:
     GlyphOutline loadOutline(std::uint32_t glyph) const;
 
     std::shared_ptr<FtLibrary> library_;
-    std::string path_;
-    int index_;
     bool synthBold_;
     bool synthItalic_;
     hb_blob_t* blob_ = nullptr;

@@ -99,7 +99,7 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 } // namespace
 
 FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synthItalic)
-    : library_(FtLibrary::acquire()), path_(path), index_(index), synthBold_(synthBold), synthItalic_(synthItalic)
+    : library_(FtLibrary::acquire()), synthBold_(synthBold), synthItalic_(synthItalic)
 {
     if (!library_->get())
         return;

@@ -70,7 +70,7 @@ public:
 
 private:
     // Text whose outlines are appended on first access to the points: a shaped line at an em size
-    // and origin, or (with no line) an underline bar.
+    // and origin, or (with no line) an underline or strikeout bar.
     struct PendingText {
         std::shared_ptr<const ShapedLine> line;
         REAL scale;
@@ -98,7 +98,7 @@ private:
     mutable std::vector<PendingText> pending_;
     bool startNewFigure_ = true;
     // While the path holds only text, its bounds are kept as the text is added (minX, minY, maxX,
-    // maxY; `hasTextBounds` false: nothing with ink yet).
+    // maxY; while `hasTextBounds_` is false, nothing with ink has come yet).
     bool onlyText_ = true;
     bool hasTextBounds_ = false;
     REAL textBounds_[4] = {0, 0, 0, 0};

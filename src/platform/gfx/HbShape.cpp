@@ -31,6 +31,10 @@ void FontFace::shape(const char16_t* line, int lineLength, int start, int length
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line), lineLength, unsigned(start), length);
     if (vertical)
         hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    // A neutral language rather than the process locale, so that shaping never depends on the
+    // environment.
+    static const hb_language_t neutral = hb_language_from_string("und", -1);
+    hb_buffer_set_language(buffer, neutral);
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(hbFont_, buffer, nullptr, 0);
 

@@ -32,7 +32,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
     const Status status = layoutText(text, length, family, style, format, extent > 0 ? extent / emSize : 0, &layout);
     if (status != Ok)
         return record(status);
-    flushText();
+    // Text comes as closed figures of its own; its outlines follow the points already there.
     startNewFigure_ = true;
     layout.place(
         emSize, layoutRect,
@@ -40,7 +40,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
             if (!line.hasInk)
                 return;
             pending_.push_back({shared, emSize, x, y, 0, 0});
-            if (onlyText_ && line.hasInk)
+            if (onlyText_)
                 growTextBounds(x + line.ink[0] * emSize, y + line.ink[1] * emSize, x + line.ink[2] * emSize,
                                y + line.ink[3] * emSize);
         },

@@ -1,6 +1,6 @@
 #include "platform/gfx/Startup.h"
 
-#include <vector>
+#include <cstddef>
 
 namespace Gdiplus {
 
@@ -8,13 +8,13 @@ namespace {
 std::uintptr_t liveToken = 0;
 std::uintptr_t nextToken = 0x51;
 
-// Never destroyed: shutdown runs from the application object's teardown, which may come after the
-// static objects of this file are gone.
-std::vector<void (*)()>& shutdownHandlers()
-{
-    static auto* handlers = new std::vector<void (*)()>;
-    return *handlers;
-}
+// Plain storage with nothing to destroy and nothing on the heap: shutdown runs from the application
+// object's teardown, which may come after the static objects of this file are gone, and a library
+// unloaded without shutting down must leave no block behind. Each release function is kept once,
+// so the distinct pieces that register bound the count.
+constexpr std::size_t kMaxHandlers = 64;
+void (*handlers[kMaxHandlers])();
+std::size_t handlerCount = 0;
 } // namespace
 
 Status GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input, GdiplusStartupOutput*)
@@ -32,10 +32,8 @@ void GdiplusShutdown(std::uintptr_t token)
 {
     if (token == 0 || token != liveToken)
         return;
-    auto& handlers = shutdownHandlers();
-    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
-        (*it)();
-    handlers.clear();
+    while (handlerCount > 0)
+        handlers[--handlerCount]();
     liveToken = 0;
 }
 
@@ -46,7 +44,11 @@ bool isStarted()
 
 void registerShutdownHandler(void (*release)())
 {
-    shutdownHandlers().push_back(release);
+    for (std::size_t i = 0; i < handlerCount; ++i)
+        if (handlers[i] == release)
+            return;
+    if (handlerCount < kMaxHandlers)
+        handlers[handlerCount++] = release;
 }
 
 } // namespace Gdiplus

@@ -1,0 +1,268 @@
+#include "render/LayerCompositor.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibSection.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Pen.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/LayeredWindow.h"
+#include "window/TextDlg.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kFrameLight = 0xFFFFFFFF;
+constexpr ARGB kFrameDash = 0xFF424242;
+constexpr ARGB kHandleColor = 0xFF2787FF;
+
+// Each edge twice, one pixel apart: solid white first, then the grey dashes over it.
+void DrawFrame(Graphics& g, int x0, int y0, int x1, int y1)
+{
+    Pen light(Color(kFrameLight), 1.0f, UnitWorld);
+    Pen dash(Color(kFrameDash), 1.0f, UnitWorld);
+    dash.SetDashStyle(DashStyleDot);
+    const REAL pattern[] = {3.0f, 3.0f};
+    dash.SetDashArray(pattern, 2);
+
+    struct Edge {
+        int xa, ya, xb, yb; // the edge
+        int dx, dy;         // towards its second line
+    };
+    const Edge edges[] = {
+        {x0, y0, x0, y1, -1, 0},
+        {x0, y1, x1, y1, 0, -1},
+        {x1, y1, x1, y0, -1, 0},
+        {x1, y0, x0, y0, 0, -1},
+    };
+    for (const Edge& e : edges) {
+        g.DrawLine(&light, e.xa, e.ya, e.xb, e.yb);
+        g.DrawLine(&light, e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy);
+        g.DrawLine(&dash, e.xa, e.ya, e.xb, e.yb);
+        g.DrawLine(&dash, e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy);
+    }
+}
+
+void DrawHandles(Graphics& g, int x0, int y0, int w, int h, int size)
+{
+    SolidBrush blue{Color(kHandleColor)};
+    const int k = size / 2;
+    const int corners[8][2] = {
+        {x0 - k, y0 - k},         {x0 + w / 2 - k, y0 - k},         {x0 + w - k, y0 - k},
+        {x0 - k, y0 + h / 2 - k}, {x0 + w - k, y0 + h / 2 - k},     {x0 - k, y0 + h - k},
+        {x0 + w / 2 - k, y0 + h - k}, {x0 + w - k, y0 + h - k},
+    };
+    for (const auto& c : corners)
+        g.FillRectangle(&blue, REAL(c[0]), REAL(c[1]), REAL(size), REAL(size));
+}
+
+} // namespace
+
+void ComposeTextWndLayer(CTextDlg& dlg, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
+{
+    Bitmap scratch(W, H, PixelFormat32bppARGB);
+    Graphics g(&scratch);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+
+    int x0, y0, w, h;
+    if (dlg.m_nAngle > 0) {
+        RECT inner{};
+        dlg.GetInnerRect(&inner);
+        x0 = inner.left;
+        y0 = inner.top;
+        w = inner.right - inner.left;
+        h = inner.bottom - inner.top;
+    } else {
+        x0 = y0 = dlg.m_nHandleSize / 2;
+        w = W - dlg.m_nHandleSize;
+        h = H - dlg.m_nHandleSize;
+    }
+
+    // Set before the rotation, so the clip stays an upright rectangle in window pixels.
+    if (dlg.m_nClipX > 0 || dlg.m_nClipY > 0 || dlg.m_nClipWidth > 0 || dlg.m_nClipHeight > 0)
+        screen.SetClipRect(REAL(dlg.m_nClipX), REAL(dlg.m_nClipY), REAL(std::min(dlg.m_nClipWidth, hostWidth)),
+                           REAL(std::min(dlg.m_nClipHeight, hostHeight)), CombineModeReplace);
+
+    if (dlg.m_pGraphics)
+        g.DrawImage(dlg.m_pBitmap, REAL(x0), REAL(y0), REAL(w), REAL(h));
+
+    if (dlg.m_bSelected) {
+        DrawFrame(g, x0, y0, x0 + w, y0 + h);
+        DrawHandles(g, x0, y0, w, h, dlg.m_nHandleSize);
+    }
+
+    if (dlg.m_nAngle > 0) {
+        screen.TranslateTransform(REAL(W / 2), REAL(H / 2), MatrixOrderPrepend);
+        screen.RotateTransform(REAL(dlg.m_nAngle), MatrixOrderPrepend);
+        screen.TranslateTransform(REAL(-(W / 2)), REAL(-(H / 2)), MatrixOrderPrepend);
+    }
+
+    screen.SetSmoothingMode(SmoothingModeAntiAlias);
+    screen.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    screen.DrawImage(&scratch, RectF(0, 0, REAL(W), REAL(H)), 0, 0, REAL(scratch.GetWidth()),
+                     REAL(scratch.GetHeight()), UnitPixel);
+}
+
+namespace {
+
+// Opaque paint on whole pixels inside a visible rectangle of the target.
+class PixelPainter {
+public:
+    PixelPainter(const LayerPixels& target, int left, int top, int right, int bottom)
+        : target_(target), left_(left), top_(top), right_(right), bottom_(bottom)
+    {
+    }
+
+    void fill(int x, int y, int w, int h, std::uint32_t color) const
+    {
+        const int x0 = std::max(x, left_), x1 = std::min(x + w, right_);
+        const int y0 = std::max(y, top_), y1 = std::min(y + h, bottom_);
+        for (int row = y0; row < y1; ++row)
+            std::fill(target_.row(row) + x0, target_.row(row) + std::max(x0, x1), color);
+    }
+
+    // A 1-wide line between integer points through pixel centres covers the pixels from the lower
+    // to the higher end point, that end's pixel excluded. Dashes of 3 on, 3 off count from `from`.
+    void line(int xa, int ya, int xb, int yb, std::uint32_t color, bool dashed) const
+    {
+        const bool vertical = xa == xb;
+        const int a = vertical ? ya : xa;
+        const int b = vertical ? yb : xb;
+        const int low = std::min(a, b), high = std::max(a, b);
+        auto span = [&](int from, int to) {
+            from = std::max(from, low);
+            to = std::min(to, high);
+            if (from >= to)
+                return;
+            if (vertical)
+                fill(xa, from, 1, to - from, color);
+            else
+                fill(from, ya, to - from, 1, color);
+        };
+        if (!dashed) {
+            span(low, high);
+            return;
+        }
+        for (int d = 0; d < high - low; d += 6) {
+            if (b >= a)
+                span(a + d, a + d + 3);
+            else
+                span(a - d - 3, a - d);
+        }
+    }
+
+private:
+    const LayerPixels& target_;
+    int left_, top_, right_, bottom_;
+};
+
+} // namespace
+
+bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, int hostWidth, int hostHeight)
+{
+    const int W = target.width;
+    const int H = target.height;
+    const int m = dlg.m_nHandleSize;
+    const int x0 = m / 2, y0 = m / 2, w = W - m, h = H - m;
+    const Bitmap* text = dlg.m_pGraphics ? dlg.m_pBitmap : nullptr;
+    if (dlg.m_nAngle > 0 || w <= 0 || h <= 0 || !target.bits || m < 0)
+        return false;
+    if (dlg.m_pGraphics && (!text || !text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
+        return false;
+
+    int left = 0, top = 0, right = W, bottom = H;
+    if (dlg.m_nClipX > 0 || dlg.m_nClipY > 0 || dlg.m_nClipWidth > 0 || dlg.m_nClipHeight > 0) {
+        const int clipWidth = std::min(dlg.m_nClipWidth, hostWidth);
+        const int clipHeight = std::min(dlg.m_nClipHeight, hostHeight);
+        if (clipWidth < 0 || clipHeight < 0)
+            return false;
+        left = std::max(left, dlg.m_nClipX);
+        top = std::max(top, dlg.m_nClipY);
+        right = std::min(right, dlg.m_nClipX + clipWidth);
+        bottom = std::min(bottom, dlg.m_nClipY + clipHeight);
+    }
+    if (left >= right || top >= bottom)
+        return true;
+
+    // Premultiplied pixels drawn over transparent ones stay as they are.
+    if (text) {
+        const int from = std::max(left, x0), to = std::min(right, x0 + w);
+        for (int y = std::max(top, y0); y < std::min(bottom, y0 + h) && from < to; ++y)
+            std::memcpy(target.row(y) + from, text->pixels() + std::size_t(y - y0) * std::size_t(w) + (from - x0),
+                        std::size_t(to - from) * 4);
+    }
+
+    if (dlg.m_bSelected) {
+        const PixelPainter paint(target, left, top, right, bottom);
+        const int x1 = x0 + w, y1 = y0 + h;
+        const int edges[4][6] = {
+            {x0, y0, x0, y1, -1, 0},
+            {x0, y1, x1, y1, 0, -1},
+            {x1, y1, x1, y0, -1, 0},
+            {x1, y0, x0, y0, 0, -1},
+        };
+        for (const auto& e : edges) {
+            paint.line(e[0], e[1], e[2], e[3], kFrameLight, false);
+            paint.line(e[0] + e[4], e[1] + e[5], e[2] + e[4], e[3] + e[5], kFrameLight, false);
+            paint.line(e[0], e[1], e[2], e[3], kFrameDash, true);
+            paint.line(e[0] + e[4], e[1] + e[5], e[2] + e[4], e[3] + e[5], kFrameDash, true);
+        }
+        const int k = m / 2;
+        const int corners[8][2] = {
+            {x0 - k, y0 - k},         {x0 + w / 2 - k, y0 - k},     {x0 + w - k, y0 - k},
+            {x0 - k, y0 + h / 2 - k}, {x0 + w - k, y0 + h / 2 - k}, {x0 - k, y0 + h - k},
+            {x0 + w / 2 - k, y0 + h - k}, {x0 + w - k, y0 + h - k},
+        };
+        for (const auto& c : corners)
+            paint.fill(c[0], c[1], m, m, kHandleColor);
+    }
+    return true;
+}
+
+int CTextDlg::UpdateTextWndLayer()
+{
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int W = client.right - client.left;
+    const int H = client.bottom - client.top;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(W) * static_cast<DWORD>(H) * 4;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(m_hMemDC, section);
+
+    RECT host{};
+    ::GetClientRect(m_hParentWnd, &host);
+    const int hostWidth = host.right - host.left;
+    const int hostHeight = host.bottom - host.top;
+    const LayerPixels target{static_cast<std::uint32_t*>(previous ? bits : nullptr), W, H, true};
+    if (!ComposeUprightTextWndLayer(*this, target, hostWidth, hostHeight)) {
+        Graphics screen(m_hMemDC);
+        ComposeTextWndLayer(*this, screen, W, H, hostWidth, hostHeight);
+    }
+
+    HDC windowDC = ::GetDC(m_hWnd);
+    SIZE size{W, H};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+    if (previous)
+        SelectObject(m_hMemDC, previous);
+    DeleteObject(section);
+    ::ReleaseDC(m_hWnd, windowDC);
+    return 1;
+}

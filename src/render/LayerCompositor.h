@@ -1,0 +1,36 @@
+// The layered-window compositor: the rendered bitmap in its text box, the selection frame and
+// handles, turned by the box's angle about the window centre and cut to the video area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Gdiplus {
+class Graphics;
+} // namespace Gdiplus
+
+class CTextDlg;
+
+// A transparent picture to compose into: premultiplied ARGB, `width` values a row.
+struct LayerPixels {
+    std::uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    bool bottomUp = false; // the first row in memory is the bottom row of the picture
+
+    std::uint32_t* row(int y) const
+    {
+        return bits + static_cast<std::size_t>(bottomUp ? height - 1 - y : y) * static_cast<std::size_t>(width);
+    }
+};
+
+// Draws the picture of `dlg`, `width` × `height` pixels, onto `screen`, a transparent surface of
+// that size, through a scratch bitmap. The host's client size limits the clip rectangle. Serves
+// every box.
+void ComposeTextWndLayer(CTextDlg& dlg, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
+                         int hostHeight);
+
+// The same picture written straight into `target`, for the boxes that need no resampling: upright,
+// with a bitmap that fills the text box one to one (or none yet), frame and handles on whole
+// pixels. Returns false and leaves `target` untouched for any other box.
+bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, int hostWidth, int hostHeight);

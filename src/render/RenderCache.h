@@ -1,0 +1,46 @@
+// What a text render keeps between calls so that a caret blink, which changes nothing but the caret
+// phase, copies the text picture instead of drawing it again.
+#pragma once
+
+#include "template/TextArea.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+} // namespace Gdiplus
+
+class CTextDlg;
+
+// Everything the caret-free picture of a text area and its caret rectangle depend on.
+struct RenderInputs {
+    int width = 0;
+    int height = 0;
+    float imageScale = 0;
+    int caretPos = 0;
+    int editing = 0;
+    int caretActive = 0; // editing or caret phase on: the caret line and blanks before it are counted
+    TextArea textArea{};
+    TextArea layoutArea{};
+    std::vector<std::u16string> lines;
+
+    // Takes the inputs from the window; false when it has no area copies.
+    bool capture(const CTextDlg& dlg);
+    bool operator==(const RenderInputs& other) const;
+};
+
+struct RenderCache {
+    bool valid = false;
+    RenderInputs inputs;
+    // The picture before the caret, premultiplied ARGB, and the objects it was last drawn into.
+    std::vector<std::uint32_t> layer;
+    Gdiplus::Bitmap* bitmap = nullptr;
+    Gdiplus::Graphics* graphics = nullptr;
+    // The caret rectangle; x below 0 means no caret.
+    float caretX = -1;
+    float caretY = 0;
+    float caretHeight = 0;
+};

@@ -1,0 +1,433 @@
+// The text renderer: draws a window's area (text with background, stroke, shadow, fill and caret, or
+// a colour rectangle, image or video thumbnail) into the window's bitmap.
+#include "render/RenderCache.h"
+#include "window/TextDlg.h"
+
+#include "layout/TextMeasure.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Pen.h"
+#include "platform/gfx/StringFormat.h"
+#include "platform/win/Utf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kCaretColor = 0xFFFFFFFF;
+
+// The alpha byte of an opacity: the low 8 bits of opacity × 255 truncated toward zero. Values a
+// template cannot hold (not finite, or far outside 0 to 1) give 0 instead of an undefined conversion.
+BYTE AlphaByte(double opacity)
+{
+    const double scaled = opacity * 255.0;
+    if (!(std::fabs(scaled) < 2147483647.0))
+        return 0;
+    return static_cast<BYTE>(static_cast<int>(scaled) & 0xFF);
+}
+
+// ARGB from an alpha byte and a colour with red in its low byte.
+ARGB ArgbOf(BYTE alpha, COLORREF color)
+{
+    return (ARGB(alpha) << 24) | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+int TextLength(const WCHAR* text)
+{
+    int n = 0;
+    while (n < kTextCapacity && text[n])
+        ++n;
+    return n;
+}
+
+// The caret's line (1-based) and column within it, and the blanks just before the caret.
+struct CaretLine {
+    int line = 1;
+    int column = 0;
+    int spaceCount = 0;
+};
+
+CaretLine LocateCaret(const CStringArray& lines, const WCHAR* text, int textLength, int caretPos)
+{
+    CaretLine caret;
+    caret.column = caretPos;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        const int length = lines[i].GetLength();
+        if (caret.column <= length)
+            break;
+        caret.column -= length + 2;
+        caret.line += 1;
+    }
+    for (int i = std::min(caretPos, textLength) - 1; i >= 0 && text[i] == u' '; --i)
+        ++caret.spaceCount;
+    return caret;
+}
+
+enum class Alignment { Left, Center, Right };
+
+Alignment AlignmentOf(const WCHAR* name)
+{
+    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+        return Alignment::Center;
+    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
+        return Alignment::Right;
+    return Alignment::Left;
+}
+
+// Adds text to paths with one font and format; "adding at (x, y)" resets the path first.
+class TextPlacer {
+public:
+    TextPlacer(const TextPathFont& font, const StringFormat& format) : font_(font), format_(format) {}
+
+    void add(GraphicsPath& path, const WCHAR* text, REAL x, REAL y) const
+    {
+        path.Reset();
+        path.AddString(text, -1, &font_.family, font_.style, font_.emSize, RectF(x, y, 0, 0), &format_);
+    }
+
+    RectF bounds(GraphicsPath& path, const WCHAR* text, REAL x, REAL y) const
+    {
+        add(path, text, x, y);
+        RectF b;
+        path.GetBounds(&b);
+        return b;
+    }
+
+private:
+    const TextPathFont& font_;
+    const StringFormat& format_;
+};
+
+} // namespace
+
+bool RenderInputs::capture(const CTextDlg& dlg)
+{
+    if (!dlg.m_pTextArea || !dlg.m_pTextListResult)
+        return false;
+    width = static_cast<int>(static_cast<float>(dlg.m_nTextWidth) * dlg.m_fImageScale);
+    height = static_cast<int>(static_cast<float>(dlg.m_nTextHeight) * dlg.m_fImageScale);
+    imageScale = dlg.m_fImageScale;
+    caretPos = dlg.m_nCaretPos;
+    editing = dlg.m_bEditing;
+    caretActive = (dlg.m_bEditing || dlg.m_bCaretShow) ? 1 : 0;
+    std::memcpy(&textArea, dlg.m_pTextArea, sizeof(TextArea));
+    std::memcpy(&layoutArea, dlg.m_pTextListResult, sizeof(TextArea));
+    lines.resize(static_cast<std::size_t>(dlg.m_arrLines.GetSize()));
+    for (int i = 0; i < dlg.m_arrLines.GetSize(); ++i)
+        lines[static_cast<std::size_t>(i)] = dlg.m_arrLines[i].str();
+    return true;
+}
+
+bool RenderInputs::operator==(const RenderInputs& other) const
+{
+    return width == other.width && height == other.height && imageScale == other.imageScale &&
+           caretPos == other.caretPos && editing == other.editing && caretActive == other.caretActive &&
+           lines == other.lines && std::memcmp(&textArea, &other.textArea, sizeof(TextArea)) == 0 &&
+           std::memcmp(&layoutArea, &other.layoutArea, sizeof(TextArea)) == 0;
+}
+
+void RenderCacheDeleter::operator()(RenderCache* cache) const
+{
+    delete cache;
+}
+
+namespace {
+
+// A blank W × H bitmap and a fresh surface on it in the window, in place of the previous ones; false
+// when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
+// previous bitmap of the same size is cleared and kept, which saves the allocator handing out and
+// the system faulting in a new picture on every render.
+bool NewSurface(CTextDlg& dlg, int width, int height)
+{
+    delete dlg.m_pGraphics;
+    dlg.m_pGraphics = nullptr;
+    Bitmap* bitmap = dlg.m_pBitmap;
+    if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
+        bitmap->GetLastStatus() == Ok) {
+        std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    } else {
+        delete bitmap;
+        dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+    }
+    dlg.m_pGraphics = new Graphics(dlg.m_pBitmap);
+    return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
+           dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
+}
+
+void DrawImageFile(Graphics& graphics, const WCHAR* path, int width, int height)
+{
+    Image image(path);
+    graphics.DrawImage(&image, RectF(0, 0, REAL(width), REAL(height)), 0, 0, REAL(image.GetWidth()),
+                       REAL(image.GetHeight()), UnitPixel);
+}
+
+void FillCaret(Graphics& graphics, float x, float y, float height)
+{
+    SolidBrush white{Color(kCaretColor)};
+    graphics.FillRectangle(&white, std::max(x, 5.0f), y, 2.0f, height);
+}
+
+// Draws the text area into the window's fresh surface and returns the caret rectangle (x below 0:
+// no caret). Nothing of the caret is drawn here.
+void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
+{
+    Graphics& graphics = *dlg.m_pGraphics;
+    const TextArea* area = dlg.m_pTextListResult;
+    const WCHAR* text = area->szText;
+    const int textLength = TextLength(text);
+    out.caretX = -1;
+
+    int S = static_cast<int>(static_cast<double>(area->nFontSize) * area->fScale);
+    GraphicsPath path(FillModeAlternate);
+    StringFormat format(0, 0);
+    format.SetAlignment(StringAlignmentNear);
+    format.SetLineAlignment(StringAlignmentNear);
+
+    const bool caretActive = dlg.m_bEditing || dlg.m_bCaretShow;
+    CaretLine caret;
+    if (caretActive)
+        caret = LocateCaret(dlg.m_arrLines, text, textLength, dlg.m_nCaretPos);
+
+    if (dlg.m_fImageScale > 0 && dlg.m_fImageScale != 1.0f)
+        S = static_cast<int>(static_cast<float>(S) * dlg.m_fImageScale - 1.0f);
+
+    const TextPathFont font = ResolveTextFont(TextFamilyName(area), S, TextStyleBits(area));
+
+    if (area->bUseBackClr) {
+        double alpha = dlg.m_pTextArea->dBackColorAlpha;
+        if (alpha >= static_cast<double>(0.99f))
+            alpha = area->dAlpha;
+        SolidBrush back{Color(ArgbOf(AlphaByte(alpha), area->clrBack))};
+        graphics.FillRectangle(&back, 0.0f, 0.0f, REAL(W), REAL(H));
+    }
+
+    const bool vertical = dlg.m_pTextArea->bVertical != 0;
+    if (vertical)
+        format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
+
+    const Alignment alignment = AlignmentOf(area->szAlignment);
+    const TextPlacer placer(font, format);
+
+    // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
+    const int lineCount = dlg.m_arrLines.GetSize();
+    const int caretLineIndex = std::min(std::max(caret.line, 1), std::max(lineCount, 1)) - 1;
+    RectF prefix;
+    int spaceWidth = 0;
+    const int caretPos = dlg.m_nCaretPos;
+    auto measurePrefix = [&](REAL y) {
+        if (!caretActive)
+            return;
+        if (caret.column > 0 && caretLineIndex < lineCount) {
+            const CString cut = dlg.m_arrLines[caretLineIndex].Left(caret.column);
+            GraphicsPath prefixPath(FillModeAlternate);
+            prefix = placer.bounds(prefixPath, cut, 0, y);
+        }
+        if (caretPos > 0 && caretPos <= textLength && text[caretPos - 1] == u' ') {
+            if (alignment == Alignment::Left) {
+                GraphicsPath letter(FillModeAlternate);
+                spaceWidth = static_cast<int>(0.5 * placer.bounds(letter, u"A", 0, y).Width);
+            } else {
+                spaceWidth = GetSpaceWidth(area, S);
+            }
+        }
+    };
+
+    RectF B;
+    int x = 0;
+    int y = 0;
+    switch (alignment) {
+    case Alignment::Center:
+        format.SetAlignment(StringAlignmentCenter);
+        format.SetLineAlignment(StringAlignmentNear);
+        B = placer.bounds(path, text, 0, 0);
+        measurePrefix(0);
+        if (vertical) {
+            x = 0;
+            y = static_cast<int>(-B.Y);
+            if (H > B.Height)
+                y = static_cast<int>((H - B.Height) * 0.5 + 1.0 + y);
+        } else {
+            x = static_cast<int>(-B.X);
+            if (W > B.Width)
+                x = static_cast<int>((W - B.Width) * 0.5 + 1.0 + x);
+            y = B.Y < 0 ? static_cast<int>(-B.Y) : 0;
+        }
+        if (caret.spaceCount != 0 && caretPos == textLength) {
+            const int shift = (spaceWidth * caret.spaceCount) / 2;
+            if (vertical)
+                y -= shift;
+            else
+                x -= shift;
+        }
+        placer.add(path, text, REAL(x), REAL(y));
+        break;
+    case Alignment::Right:
+        format.SetAlignment(StringAlignmentFar);
+        format.SetLineAlignment(StringAlignmentNear);
+        B = placer.bounds(path, text, 0, 0);
+        if (vertical) {
+            y = static_cast<int>(-B.Y);
+            x = 0;
+        } else {
+            x = static_cast<int>(-B.X);
+            y = B.Y < 0 ? static_cast<int>(-B.Y) : 0;
+        }
+        measurePrefix(0);
+        if (vertical) {
+            if (H > B.Height)
+                y = static_cast<int>((H - B.Height) * 0.5 + 1.0 + y);
+        } else if (W > B.Width) {
+            x = static_cast<int>((W - B.Width) * 0.5 + 1.0 + x);
+        }
+        placer.add(path, text, REAL(x), REAL(y));
+        break;
+    case Alignment::Left:
+        B = placer.bounds(path, text, 0, 0);
+        if (B.Y < 0) {
+            y = static_cast<int>(-B.Y);
+            placer.add(path, text, 0, REAL(y));
+        }
+        measurePrefix(REAL(y));
+        break;
+    }
+
+    if (caretActive) {
+        int cx = 0;
+        if (alignment == Alignment::Left) {
+            if (caretPos == 0) {
+                RectF final;
+                path.GetBounds(&final);
+                cx = static_cast<int>(final.X);
+            } else {
+                cx = static_cast<int>(static_cast<int>(prefix.X) + prefix.Width);
+            }
+        } else {
+            if (alignment == Alignment::Center) {
+                cx = static_cast<int>(x + B.X);
+                if (caretPos > 0)
+                    cx = static_cast<int>(cx - 2 * prefix.X);
+            } else {
+                cx = caretPos > 0 ? static_cast<int>(-prefix.X) : 0;
+            }
+            if (lineCount > 1) {
+                GraphicsPath linePath(FillModeAlternate);
+                int maxWidth = 0;
+                for (int i = 0; i < lineCount; ++i)
+                    maxWidth = std::max(maxWidth, static_cast<int>(placer.bounds(linePath, dlg.m_arrLines[i], 0, 0).Width));
+                const REAL lineWidth = placer.bounds(linePath, dlg.m_arrLines[caretLineIndex], 0, 0).Width;
+                if (alignment == Alignment::Center)
+                    cx = static_cast<int>((maxWidth - lineWidth) * 0.5 + cx);
+                else
+                    cx = static_cast<int>(maxWidth - lineWidth + cx);
+            }
+        }
+        if (caret.spaceCount > 0)
+            cx += spaceWidth * caret.spaceCount;
+        const int lines = std::max(lineCount, 1);
+        out.caretX = REAL(cx);
+        out.caretY = REAL(((caret.line - 1) * H) / lines);
+        out.caretHeight = REAL(H / lines);
+    }
+
+    const BYTE textAlpha = AlphaByte(area->dAlpha);
+    if (area->nStrokeWidth > 0) {
+        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), REAL(area->nStrokeWidth), UnitWorld);
+        pen.SetLineJoin(LineJoinRound);
+        graphics.DrawPath(&pen, &path);
+    }
+    if (area->nShadow > 0) {
+        GraphicsPath shadow(FillModeAlternate);
+        placer.add(shadow, text, REAL(x + 2), REAL(y));
+        SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
+        graphics.FillPath(&brush, &shadow);
+    }
+    SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};
+    graphics.FillPath(&fill, &path);
+}
+
+} // namespace
+
+int CTextDlg::apiDrawText2Graphic()
+{
+    const int W = static_cast<int>(static_cast<float>(m_nTextWidth) * m_fImageScale);
+    const int H = static_cast<int>(static_cast<float>(m_nTextHeight) * m_fImageScale);
+
+    const bool cacheable = m_pTextArea && m_pTextListResult && m_pTextArea->nType == kAreaText &&
+                           m_pTextListResult->szText[0] != 0;
+    RenderInputs inputs;
+    if (cacheable) {
+        inputs.capture(*this);
+        // Only the caret phase changed since the last render: the text picture is the same.
+        RenderCache* cache = m_pRenderCache.get();
+        if (cache && cache->valid && cache->inputs == inputs) {
+            const bool reuse = m_pBitmap && m_pGraphics && m_pBitmap == cache->bitmap &&
+                               m_pGraphics == cache->graphics && int(m_pBitmap->GetWidth()) == W &&
+                               int(m_pBitmap->GetHeight()) == H && m_pBitmap->pixels();
+            if (!reuse && !NewSurface(*this, W, H))
+                return 0;
+            std::memcpy(m_pBitmap->pixels(), cache->layer.data(), cache->layer.size() * sizeof(std::uint32_t));
+            cache->bitmap = m_pBitmap;
+            cache->graphics = m_pGraphics;
+            if (cache->caretX >= 0 && m_bCaretShow)
+                FillCaret(*m_pGraphics, cache->caretX, cache->caretY, cache->caretHeight);
+            return 1;
+        }
+    }
+    if (m_pRenderCache)
+        m_pRenderCache->valid = false;
+
+    if (!NewSurface(*this, W, H))
+        return 0;
+    if (!m_pTextArea)
+        return 1;
+
+    switch (m_pTextArea->nType) {
+    case kAreaVideo:
+        DrawImageFile(*m_pGraphics, m_pTextArea->szThumbPath, W, H);
+        return 1;
+    case kAreaImage:
+        DrawImageFile(*m_pGraphics, m_pTextArea->szImagePath, W, H);
+        return 1;
+    case kAreaColorRect: {
+        SolidBrush brush{Color(ArgbOf(0xFF, m_pTextArea->clrRect))};
+        m_pGraphics->FillRectangle(&brush, 0.0f, 0.0f, REAL(W), REAL(H));
+        return 1;
+    }
+    case kAreaText:
+        break;
+    default:
+        return 1;
+    }
+    if (!m_pTextListResult)
+        return 1;
+
+    if (m_pTextListResult->szText[0] == 0) {
+        if (m_bCaretShow) {
+            SolidBrush white{Color(kCaretColor)};
+            m_pGraphics->FillRectangle(&white, REAL(W / 2), 0.0f, 2.0f, REAL(H));
+        }
+        return 1;
+    }
+
+    if (!m_pRenderCache)
+        m_pRenderCache.reset(new RenderCache);
+    RenderCache& cache = *m_pRenderCache;
+    DrawText(*this, W, H, cache);
+
+    const std::size_t pixelCount = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+    cache.layer.assign(m_pBitmap->pixels(), m_pBitmap->pixels() + pixelCount);
+    cache.inputs = std::move(inputs);
+    cache.bitmap = m_pBitmap;
+    cache.graphics = m_pGraphics;
+    cache.valid = true;
+
+    if (cache.caretX >= 0 && m_bCaretShow)
+        FillCaret(*m_pGraphics, cache.caretX, cache.caretY, cache.caretHeight);
+    return 1;
+}

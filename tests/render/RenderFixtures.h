@@ -1,0 +1,176 @@
+// Text windows made directly for the render tests, and what the tests read off their pictures. The
+// tests draw with the installed faces Liberation Sans and DejaVu Sans and skip when one is missing.
+#pragma once
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontFamily.h"
+#include "platform/win/Utf.h"
+#include "template/TextArea.h"
+#include "window/TextDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rendertest {
+
+inline bool HasFace(const char* name)
+{
+    Gdiplus::FontFamily family(qvtx::win::utf8ToUtf16(name).c_str());
+    return family.IsAvailable() && family.resolvedName() == name;
+}
+
+class FontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* face : {"Liberation Sans", "DejaVu Sans"}) {
+            if (!HasFace(face))
+                GTEST_SKIP() << "the font face \"" << face << "\" is not installed (scripts/setup installs it)";
+        }
+    }
+};
+
+// The style of a text area, as the tests set it.
+struct TextStyle {
+    std::u16string text = u"Hello";
+    std::u16string fontName = u"Liberation Sans";
+    int fontSize = 64;
+    std::u16string alignment = u"left";
+    COLORREF clrFont = 0x0000FF; // red
+    double dAlpha = 1.0;
+};
+
+// A text window whose area copies are set up the way creation and sizing leave them.
+class Window {
+public:
+    Window() : dlg_(std::make_unique<CTextDlg>())
+    {
+        dlg_->m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
+        dlg_->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
+        dlg_->m_bHasTextArea = 1;
+        for (TextArea* area : {dlg_->m_pTextArea, dlg_->m_pTextListResult}) {
+            area->fScale = 1.0;
+            area->dAlpha = 1.0;
+        }
+    }
+
+    CTextDlg& dlg() { return *dlg_; }
+    CTextDlg* operator->() { return dlg_.get(); }
+
+    // Applies `change` to both area copies.
+    template <typename Change>
+    void areas(Change&& change)
+    {
+        change(*dlg_->m_pTextArea);
+        change(*dlg_->m_pTextListResult);
+    }
+
+    // Sets text and style in both copies, the lines split at CR LF, and the box size.
+    void setText(const TextStyle& style, int width, int height)
+    {
+        areas([&](TextArea& a) {
+            qvtx::win::wideCopy(a.szText, kTextCapacity, style.text.c_str());
+            qvtx::win::wideCopy(a.szFontName, kNameCapacity, style.fontName.c_str());
+            qvtx::win::wideCopy(a.szAlignment, kNameCapacity, style.alignment.c_str());
+            a.nType = kAreaText;
+            a.nFontSize = style.fontSize;
+            a.clrFont = style.clrFont;
+            a.dAlpha = style.dAlpha;
+        });
+        dlg_->m_arrLines.RemoveAll();
+        std::u16string::size_type start = 0;
+        for (;;) {
+            const auto end = style.text.find(u"\r\n", start);
+            dlg_->m_arrLines.Add(CString(style.text.substr(start, end - start)));
+            if (end == std::u16string::npos)
+                break;
+            start = end + 2;
+        }
+        dlg_->m_nTextWidth = width;
+        dlg_->m_nTextHeight = height;
+    }
+
+    int render() { return dlg_->apiDrawText2Graphic(); }
+
+    Gdiplus::Bitmap& bitmap() { return *dlg_->m_pBitmap; }
+
+private:
+    std::unique_ptr<CTextDlg> dlg_;
+};
+
+// Straight ARGB of one pixel.
+inline std::uint32_t Pixel(const Gdiplus::Bitmap& bitmap, int x, int y)
+{
+    Gdiplus::Color c;
+    bitmap.GetPixel(x, y, &c);
+    return c.GetValue();
+}
+
+inline int Alpha(std::uint32_t argb) { return int(argb >> 24); }
+inline int Red(std::uint32_t argb) { return int((argb >> 16) & 0xFF); }
+inline int Green(std::uint32_t argb) { return int((argb >> 8) & 0xFF); }
+inline int Blue(std::uint32_t argb) { return int(argb & 0xFF); }
+
+// The pixels as stored (premultiplied), for comparing whole pictures.
+inline std::vector<std::uint32_t> Pixels(const Gdiplus::Bitmap& bitmap)
+{
+    const std::uint32_t* p = bitmap.pixels();
+    return p ? std::vector<std::uint32_t>(p, p + std::size_t(bitmap.GetWidth()) * bitmap.GetHeight())
+             : std::vector<std::uint32_t>();
+}
+
+// The box (left, top, right, bottom; right and bottom exclusive) of the pixels in rows
+// [rowFrom, rowTo) whose alpha is at least `minAlpha`; empty (0, 0, 0, 0) when there are none.
+struct InkBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return right <= left; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const InkBox& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+    bool operator!=(const InkBox& o) const { return !(*this == o); }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const InkBox& b)
+{
+    return os << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
+}
+
+inline InkBox Ink(const Gdiplus::Bitmap& bitmap, int minAlpha = 1, int rowFrom = 0, int rowTo = -1)
+{
+    const int w = int(bitmap.GetWidth());
+    const int h = int(bitmap.GetHeight());
+    if (rowTo < 0 || rowTo > h)
+        rowTo = h;
+    InkBox box;
+    bool any = false;
+    for (int y = rowFrom; y < rowTo; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (int(bitmap.premultipliedPixel(x, y) >> 24) < minAlpha)
+                continue;
+            if (!any) {
+                box = {x, y, x + 1, y + 1};
+                any = true;
+                continue;
+            }
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    }
+    return box;
+}
+
+} // namespace rendertest
