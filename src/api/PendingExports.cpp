@@ -14,79 +14,13 @@ int Unavailable(SubtitleCtrl* ctrl, int index)
 
 extern "C" {
 
-QVTX_API int TextWndGetTextParam(SubtitleCtrl* ctrl, int index, TextParam*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndUpdateTextParam(SubtitleCtrl* ctrl, int index, const TextParam*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndUpdateText(SubtitleCtrl* ctrl, int index, const WCHAR*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
 QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return Unavailable(ctrl, index);
 }
 
-QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndUpdateAngle(SubtitleCtrl* ctrl, int index, int)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndGetShowRect(SubtitleCtrl* ctrl, int index, double*, double*, double*, double*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndGetShowRect2(SubtitleCtrl* ctrl, int index, double*, double*, double*, double*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double, double, double, double)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
 QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, WCHAR*)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, WCHAR*, int, int)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return Unavailable(ctrl, index);
