@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 using namespace Gdiplus;
 
@@ -104,41 +105,6 @@ private:
     const StringFormat& format_;
 };
 
-} // namespace
-
-bool RenderInputs::capture(const CTextDlg& dlg)
-{
-    if (!dlg.m_pTextArea || !dlg.m_pTextListResult)
-        return false;
-    width = static_cast<int>(static_cast<float>(dlg.m_nTextWidth) * dlg.m_fImageScale);
-    height = static_cast<int>(static_cast<float>(dlg.m_nTextHeight) * dlg.m_fImageScale);
-    imageScale = dlg.m_fImageScale;
-    caretPos = dlg.m_nCaretPos;
-    editing = dlg.m_bEditing;
-    caretActive = (dlg.m_bEditing || dlg.m_bCaretShow) ? 1 : 0;
-    std::memcpy(&textArea, dlg.m_pTextArea, sizeof(TextArea));
-    std::memcpy(&layoutArea, dlg.m_pTextListResult, sizeof(TextArea));
-    lines.resize(static_cast<std::size_t>(dlg.m_arrLines.GetSize()));
-    for (int i = 0; i < dlg.m_arrLines.GetSize(); ++i)
-        lines[static_cast<std::size_t>(i)] = dlg.m_arrLines[i].str();
-    return true;
-}
-
-bool RenderInputs::operator==(const RenderInputs& other) const
-{
-    return width == other.width && height == other.height && imageScale == other.imageScale &&
-           caretPos == other.caretPos && editing == other.editing && caretActive == other.caretActive &&
-           lines == other.lines && std::memcmp(&textArea, &other.textArea, sizeof(TextArea)) == 0 &&
-           std::memcmp(&layoutArea, &other.layoutArea, sizeof(TextArea)) == 0;
-}
-
-void RenderCacheDeleter::operator()(RenderCache* cache) const
-{
-    delete cache;
-}
-
-namespace {
-
 // A blank W × H bitmap and a fresh surface on it in the window, in place of the previous ones; false
 // when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
 // previous bitmap of the same size is cleared and kept, which saves the allocator handing out and
@@ -173,8 +139,8 @@ void FillCaret(Graphics& graphics, float x, float y, float height)
     graphics.FillRectangle(&white, std::max(x, 5.0f), y, 2.0f, height);
 }
 
-// Draws the text area into the window's fresh surface and returns the caret rectangle (x below 0:
-// no caret). Nothing of the caret is drawn here.
+// Draws the text area into the window's fresh surface and puts the caret rectangle into `out` (x
+// below 0: no caret); the caret itself is left to the caller.
 void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
 {
     Graphics& graphics = *dlg.m_pGraphics;
@@ -197,7 +163,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
     if (dlg.m_fImageScale > 0 && dlg.m_fImageScale != 1.0f)
         S = static_cast<int>(static_cast<float>(S) * dlg.m_fImageScale - 1.0f);
 
-    const TextPathFont font = ResolveTextFont(TextFamilyName(area), S, TextStyleBits(area));
+    const TextPathFont font = ResolveTextFont(area, S);
 
     if (area->bUseBackClr) {
         double alpha = dlg.m_pTextArea->dBackColorAlpha;

@@ -199,6 +199,10 @@ int CTextDlg::PlaceWindow()
         SetWindowPos(nullptr, x0, y0, w + m, h + m, flags);
         m_nOffsetX = x0 - host.left;
         m_nOffsetY = y0 - host.top;
+        // The vertical anchor starts at the box's centre, so that a vertical box keeps its place.
+        if (m_fCenterX > 1.0f && m_nVideoHeight != 0)
+            m_fCenterY = static_cast<float>(static_cast<double>(m / 2 + h / 2 + y0 - host.top - m_nVideoTop) /
+                                            m_nVideoHeight);
     }
     // A frame without width has no fractions; the centre stays as the sizing left it.
     if (m_fCenterX > 1.0f && m_nVideoWidth != 0)

@@ -1,5 +1,7 @@
 // qvtx: drives the library the way a host does.
+#include "Export.h"
 #include "Options.h"
+#include "Play.h"
 #include "Render.h"
 #include "Session.h"
 #include "State.h"
@@ -13,7 +15,9 @@ namespace {
 
 const char* kUsage =
     "usage: qvtx render  TEMPLATE -o OUT.png [--host WxH] [--aspect R] [--frame PICTURE] [--select I,...]\n"
-    "       qvtx inspect TEMPLATE [--host WxH] [--aspect R] [--only-save-image]\n";
+    "       qvtx export  TEMPLATE -o DIR [--width W] [--host WxH] [--aspect R]\n"
+    "       qvtx inspect TEMPLATE [--host WxH] [--aspect R] [--only-save-image]\n"
+    "       qvtx play    TEMPLATE SCRIPT -o DIR [--host WxH] [--aspect R]\n";
 
 int fail(const std::string& message)
 {
@@ -51,6 +55,10 @@ int main(int argc, char** argv)
         int status = runRender(*options, error);
         return status == 0 ? 0 : fail(error);
     }
+    if (options->command == "export")
+        return exportAreas(*options);
+    if (options->command == "play")
+        return play(*options);
     std::fputs(kUsage, stderr);
     return fail("unknown command '" + options->command + "'");
 }

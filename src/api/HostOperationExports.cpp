@@ -1,0 +1,95 @@
+// The host's operations on one area: text and style, scale, angle, show rectangle and image
+// export. Each export finds the area's window and hands the work to it; a window holds one area,
+// which its operations address as area 1.
+#include "edit/TextParam.h"
+#include "platform/afx/ModuleState.h"
+#include "window/ControlState.h"
+#include "window/TextDlg.h"
+
+extern "C" {
+
+QVTX_API int TextWndGetTextParam(SubtitleCtrl* ctrl, int index, TextParam* param)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? GetTextWndTextParam(dlg, 1, param) : 0;
+}
+
+QVTX_API int TextWndUpdateTextParam(SubtitleCtrl* ctrl, int index, const TextParam* param)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg || !param)
+        return 0;
+    // The update works on a copy of the host's record.
+    TextParam copy = *param;
+    return UpdateTextWndTextParam(dlg, 1, &copy);
+}
+
+QVTX_API int TextWndUpdateText(SubtitleCtrl* ctrl, int index, const WCHAR* text)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? UpdateText(dlg, 1, text) : 0;
+}
+
+QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int vertical)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? SetVertical(dlg, vertical) : 0;
+}
+
+QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float scale)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->SetScale(scale) : 0;
+}
+
+QVTX_API int TextWndUpdateAngle(SubtitleCtrl* ctrl, int index, int angle)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->UpdateAngle(angle) : 0;
+}
+
+QVTX_API int TextWndGetShowRect(SubtitleCtrl* ctrl, int index, double* left, double* top, double* right,
+                                double* bottom)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->GetShowRect(left, top, right, bottom) : 0;
+}
+
+QVTX_API int TextWndGetShowRect2(SubtitleCtrl* ctrl, int index, double* left, double* top, double* right,
+                                 double* bottom)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->GetShowRect2(left, top, right, bottom) : 0;
+}
+
+QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double left, double top, double right,
+                                double bottom)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->SetShowRect(left, top, right, bottom) : 0;
+}
+
+QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, WCHAR* path)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->SaveImage(path) : 0;
+}
+
+QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, WCHAR* path, int width, int height)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    return dlg ? dlg->SaveImage2(path, width, height) : 0;
+}
+
+} // extern "C"

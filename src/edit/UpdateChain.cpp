@@ -1,0 +1,83 @@
+#include "edit/UpdateChain.h"
+
+#include "layout/WindowSizing.h"
+#include "platform/win/Desktop.h"
+#include "window/TextDlg.h"
+
+#include <cmath>
+
+namespace {
+
+// The window's new rectangle after its text box changed: about its anchor when upright, about its
+// present centre when rotated.
+CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
+{
+    CRect w;
+    dlg->GetWindowRect(&w);
+    const int m = dlg->m_nHandleSize;
+    if (dlg->m_nAngle > 0) {
+        int tw = dlg->m_nTextWidth, th = dlg->m_nTextHeight;
+        int s = static_cast<int>(std::sqrt(static_cast<double>(tw * tw + th * th))) + m;
+        int x = w.left - (s - w.Width()) / 2;
+        int y = w.top - (s - w.Height()) / 2;
+        dlg->m_dInsetX = (s - tw) / (2.0 * s);
+        dlg->m_dInsetY = (s - th) / (2.0 * s);
+        return CRect(x, y, x + s, y + s);
+    }
+    int cx = dlg->m_nTextWidth + m;
+    int cy = dlg->m_nTextHeight + m;
+    const TextArea* area = dlg->m_pTextArea;
+    int x = w.left, y = w.top;
+    if (area->nType == kAreaText) {
+        RECT p{};
+        GetWindowRect(dlg->m_hParentWnd, &p);
+        if (area->bVertical) {
+            double anchor = static_cast<float>(dlg->m_nVideoHeight) * dlg->m_fCenterY;
+            y = static_cast<int>(anchor - cy * 0.5 + 0.5 + (dlg->m_nVideoTop + p.top));
+        } else if (rounding == AnchorRounding::Double) {
+            double anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
+            x = static_cast<int>(anchor - cx * 0.5 + 0.5 + (dlg->m_nVideoLeft + p.left));
+        } else {
+            float anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
+            x = static_cast<int>(anchor - static_cast<float>(cx / 2) + static_cast<float>(dlg->m_nVideoLeft + p.left));
+        }
+    }
+    return CRect(x, y, x + cx, y + cy);
+}
+
+} // namespace
+
+// The background window (m_nBgCount not 0) needs the background sizing and renderer, which are not
+// part of the library yet; its updates fail rather than lay it out as a single area.
+int ResizeTextWindow(CTextDlg* dlg)
+{
+    return dlg->m_nBgCount ? 0 : CalcTextWndSizeMulti(dlg, 0);
+}
+
+int RenderTextWindow(CTextDlg* dlg)
+{
+    return dlg->m_nBgCount ? 0 : dlg->apiDrawText2Graphic();
+}
+
+int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding)
+{
+    if (!ResizeTextWindow(dlg) || !RenderTextWindow(dlg))
+        return 0;
+
+    CRect r = PlaceAboutAnchor(dlg, rounding);
+    dlg->UpdateVisibleRect(r);
+    dlg->MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
+    // The offsets keep the window in its new place when the host window moves.
+    dlg->m_nOffsetX = r.left - dlg->m_rtParent.left;
+    dlg->m_nOffsetY = r.top - dlg->m_rtParent.top;
+
+    if (!dlg->UpdateTextWndLayer())
+        return 0;
+
+    if (dlg->m_pfnChangeEvent) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        dlg->GetShowRect(&left, &top, &right, &bottom);
+        dlg->m_pfnChangeEvent(dlg->m_pTextArea->nIndex, 0, left, top, right, bottom, dlg->m_pChangeEventUser);
+    }
+    return 1;
+}

@@ -1,0 +1,18 @@
+// The update chain: every change that alters a box is sized, rendered, placed about its anchor,
+// composed and reported to the host.
+#pragma once
+
+class CTextDlg;
+
+// The two updates centre a horizontal box on its anchor with different arithmetic: a parameter
+// update in double with a half added, a text update in single precision with an integer halving.
+enum class AnchorRounding { Double, Single };
+
+// Returns 1, or 0 when sizing, rendering or composition fails.
+int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding);
+
+// Sizes the window again (not the first sizing): the background window with its own sizing, every
+// other window with the single-area one. 1, or 0 on failure.
+int ResizeTextWindow(CTextDlg* dlg);
+// Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
+int RenderTextWindow(CTextDlg* dlg);

@@ -1,0 +1,213 @@
+// The host's operations on a control's areas through the exports: text and style, scale, angle,
+// show rectangle and image export, with the callbacks the host receives.
+#include "QVTXTextCtrl.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using qvtx::test::TempDir;
+using qvtx::test::toWide;
+
+namespace {
+
+// Width and height from a PNG file's header; 0 x 0 when it is not one.
+std::pair<int, int> PngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!in || std::memcmp(head + 1, "PNG", 3) != 0)
+        return {0, 0};
+    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    return {be(16), be(20)};
+}
+
+struct Events {
+    struct Change {
+        int index, kind;
+        double left, top, right, bottom;
+    };
+    std::vector<Change> changes;
+    int textChanges = 0;
+};
+
+class HostOperations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = qvtxHostCreateWindow(0, 0, 1280, 720);
+        std::string path = dir.write("t.json", R"({"name":"T","width":1,"height":1,"centerX":0.5,"centerY":0.5,
+            "text":[{"textContent":"Caption","fontName":"Liberation Sans","fontSize":40,"alignment":"center",
+                     "showRect":[0.1,0.1,0.5,0.7]}],
+            "colorRect":[{"color":[200,30,60],"showRect":[0.0,0.8,0.5,0.1]}],
+            "video":[{"name":"clip.mp4","showRect":[0.6,0.1,0.1,0.5]}]})");
+        ctrl = CreateTextWnd(host, 16.0 / 9.0, toWide(path).c_str(), 1, 0);
+        ASSERT_NE(ctrl, nullptr);
+        ASSERT_EQ(TextWndGetWindowCount(ctrl), 3);
+        TextWndSetChangeEventFun(
+            ctrl,
+            [](int index, int kind, double l, double t, double r, double b, void* user) {
+                static_cast<Events*>(user)->changes.push_back({index, kind, l, t, r, b});
+                return 1;
+            },
+            &events);
+        TextWndSetTextChangeEventFun(
+            ctrl, [](int, const QVTX_WCHAR*, void* user) { return ++static_cast<Events*>(user)->textChanges; },
+            &events);
+    }
+    void TearDown() override
+    {
+        DestoryTextWnd(ctrl);
+        qvtxHostDestroyWindow(host);
+    }
+
+    TextParam Read(int index)
+    {
+        TextParam p;
+        std::memset(&p, 0, sizeof p);
+        EXPECT_EQ(TextWndGetTextParam(ctrl, index, &p), 1);
+        return p;
+    }
+
+    TempDir dir;
+    HWND host = nullptr;
+    SubtitleCtrl* ctrl = nullptr;
+    Events events;
+    // The reader orders areas video, colour rectangle, text.
+    static constexpr int kVideo = 0, kRect = 1, kText = 2;
+};
+
+} // namespace
+
+TEST_F(HostOperations, EveryOperationFailsForANullControlOrABadIndex)
+{
+    TextParam p{};
+    double l, t, r, b;
+    char16_t path[1024] = u"/tmp/x.png";
+    for (SubtitleCtrl* c : {static_cast<SubtitleCtrl*>(nullptr), ctrl}) {
+        for (int index : {-1, 3}) {
+            EXPECT_EQ(TextWndGetTextParam(c, index, &p), 0);
+            EXPECT_EQ(TextWndUpdateTextParam(c, index, &p), 0);
+            EXPECT_EQ(TextWndUpdateText(c, index, u"x"), 0);
+            EXPECT_EQ(TextWndSetVertical(c, index, 1), 0);
+            EXPECT_EQ(TextWndSetScale(c, index, 2.0f), 0);
+            EXPECT_EQ(TextWndUpdateAngle(c, index, 30), 0);
+            EXPECT_EQ(TextWndGetShowRect(c, index, &l, &t, &r, &b), 0);
+            EXPECT_EQ(TextWndGetShowRect2(c, index, &l, &t, &r, &b), 0);
+            EXPECT_EQ(TextWndSetShowRect(c, index, 0.1, 0.1, 0.5, 0.5), 0);
+            EXPECT_EQ(TextWndSaveImage(c, index, path), 0);
+            EXPECT_EQ(TextWndSaveImage2(c, index, path, 1920, 1080), 0);
+        }
+    }
+    EXPECT_EQ(TextWndUpdateTextParam(ctrl, kText, nullptr), 0);
+    EXPECT_EQ(std::u16string(path), u"/tmp/x.png");
+}
+
+TEST_F(HostOperations, TextAndStyleRoundTripThroughTheRecord)
+{
+    TextParam p = Read(kText);
+    EXPECT_EQ(std::u16string(p.szText), u"Caption");
+    EXPECT_EQ(p.nAlignment, 1);
+    p.nFontSize = 30;
+    p.bBold = 1;
+    p.dDuration = 99.0;
+    std::memset(p.szText, 0, sizeof p.szText);
+    std::u16string text = u"Two\r\nlines";
+    text.copy(p.szText, text.size());
+    ASSERT_EQ(TextWndUpdateTextParam(ctrl, kText, &p), 1);
+    TextParam back = Read(kText);
+    EXPECT_EQ(std::u16string(back.szText), text);
+    EXPECT_EQ(back.nFontSize, 30);
+    EXPECT_EQ(back.bBold, 1);
+    EXPECT_NE(back.dDuration, 99.0);
+    ASSERT_EQ(events.changes.size(), 1u);
+    EXPECT_EQ(events.changes[0].index, kText);
+    EXPECT_EQ(events.changes[0].kind, 0);
+    EXPECT_EQ(events.textChanges, 0) << "host updates do not echo the text back";
+}
+
+TEST_F(HostOperations, UpdateTextReportsTheNewBoxInFractions)
+{
+    ASSERT_EQ(TextWndUpdateText(ctrl, kText, u"A longer caption"), 1);
+    ASSERT_EQ(events.changes.size(), 1u);
+    double l, t, r, b;
+    ASSERT_EQ(TextWndGetShowRect(ctrl, kText, &l, &t, &r, &b), 1);
+    EXPECT_EQ(events.changes[0].left, l);
+    EXPECT_EQ(events.changes[0].top, t);
+    EXPECT_EQ(events.changes[0].right, r);
+    EXPECT_EQ(events.changes[0].bottom, b);
+    EXPECT_LT(l, r);
+    EXPECT_LT(t, b);
+    EXPECT_EQ(TextWndUpdateText(ctrl, kRect, u"x"), 0);
+}
+
+TEST_F(HostOperations, ShowRectOfAColourRectangleIsWhatTheHostSet)
+{
+    ASSERT_EQ(TextWndSetShowRect(ctrl, kRect, 0.25, 0.5, 0.75, 0.75), 1);
+    double l, t, r, b;
+    ASSERT_EQ(TextWndGetShowRect(ctrl, kRect, &l, &t, &r, &b), 1);
+    // The 1280 x 720 frame: a quarter is a whole number of pixels.
+    EXPECT_EQ(l, 0.25);
+    EXPECT_EQ(t, 0.5);
+    EXPECT_EQ(r, 0.75);
+    EXPECT_EQ(b, 0.75);
+    double l2, t2, r2, b2;
+    ASSERT_EQ(TextWndGetShowRect2(ctrl, kRect, &l2, &t2, &r2, &b2), 1);
+    EXPECT_EQ(std::make_tuple(l2, t2, r2, b2), std::make_tuple(l, t, r, b)) << "upright boxes agree";
+}
+
+TEST_F(HostOperations, AngleAndScale)
+{
+    EXPECT_EQ(TextWndUpdateAngle(ctrl, kText, 370), 1);
+    EXPECT_EQ(TextWndGetAngle(ctrl, kText), 10);
+    EXPECT_EQ(TextWndUpdateAngle(ctrl, kText, 0), 1);
+    EXPECT_EQ(TextWndGetAngle(ctrl, kText), 0);
+
+    EXPECT_EQ(TextWndSetScale(ctrl, kText, 1.5f), 1);
+    EXPECT_EQ(TextWndGetScale(ctrl, kText), 1.5f);
+    EXPECT_EQ(TextWndSetScale(ctrl, kRect, 3.0f), 0);
+    EXPECT_EQ(TextWndGetScale(ctrl, kRect), 3.0f) << "the scale is stored all the same";
+}
+
+TEST_F(HostOperations, ExportsWriteTheBoxOrHandBackTheVideo)
+{
+    std::string screen = dir.path() + "/screen.png", scaled = dir.path() + "/scaled.png";
+    char16_t buffer[1024] = {};
+    toWide(screen).copy(buffer, screen.size());
+    ASSERT_EQ(TextWndSaveImage(ctrl, kText, buffer), 1);
+    int rect[4];
+    qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, kText), rect);
+    EXPECT_EQ(PngSize(screen), std::make_pair(rect[2] - rect[0], rect[3] - rect[1]));
+
+    std::memset(buffer, 0, sizeof buffer);
+    toWide(scaled).copy(buffer, scaled.size());
+    ASSERT_EQ(TextWndSaveImage2(ctrl, kText, buffer, 2560, 1440), 1);
+    auto [w, h] = PngSize(scaled);
+    EXPECT_NEAR(w - 8, 2 * (rect[2] - rect[0] - 8), 1) << "the 1280 frame exported at 2560";
+    EXPECT_NEAR(h - 8, 2 * (rect[3] - rect[1] - 8), 1);
+
+    std::string video = dir.path() + "/video.png";
+    std::memset(buffer, 0, sizeof buffer);
+    toWide(video).copy(buffer, video.size());
+    ASSERT_EQ(TextWndSaveImage2(ctrl, kVideo, buffer, 1920, 1080), 1);
+    EXPECT_EQ(std::u16string(buffer), toWide(dir.path() + "/clip.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(video));
+}
+
+TEST_F(HostOperations, SetVerticalTurnsTheBoxUpright)
+{
+    int after[4];
+    ASSERT_EQ(TextWndSetVertical(ctrl, kText, 1), 1);
+    qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, kText), after);
+    EXPECT_GT(after[3] - after[1], after[2] - after[0]);
+    EXPECT_EQ(Read(kText).bVertical, 1);
+    EXPECT_EQ(events.changes.size(), 1u);
+    ASSERT_EQ(TextWndSetVertical(ctrl, kText, 1), 1);
+    EXPECT_EQ(events.changes.size(), 1u);
+}

@@ -1,0 +1,221 @@
+// Image export of a box: at screen size, scaled to a video width, rotated, and the video areas
+// that hand back their path instead.
+#include "platform/gfx/Bitmap.h"
+#include "render/ImageExport.h"
+#include "support/TestSupport.h"
+#include "support/TextBoxFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using qvtx::test::LogCapture;
+using qvtx::test::PlainAreaOf;
+using qvtx::test::TempDir;
+using qvtx::test::TextAreaOf;
+using qvtx::test::TextBox;
+using qvtx::test::toWide;
+
+namespace {
+
+class ImageExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qvtx::test::HasFace("Liberation Sans"))
+            GTEST_SKIP() << "the font face \"Liberation Sans\" is not installed (scripts/setup installs it)";
+    }
+    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
+
+    // A path buffer of the size the exports expect.
+    struct PathBuffer {
+        explicit PathBuffer(const std::string& path)
+        {
+            std::u16string wide = toWide(path);
+            wide.copy(units, wide.size());
+        }
+        char16_t units[1024] = {};
+    };
+
+    TempDir dir;
+};
+
+// A box filled with its opaque background colour, so that the picture shows where the box lies.
+TextArea FilledText()
+{
+    TextArea area = TextAreaOf(u"Caption");
+    area.bUseBackClr = 1;
+    area.clrBack = 0x00FF00;
+    area.dBackColorAlpha = 1.0;
+    return area;
+}
+
+// A 960-pixel video frame (host 960 x 540) with a 200 x 50 text box at (100, 100).
+std::unique_ptr<TextBox> BoxOf200x50(const TextArea& area)
+{
+    auto box = std::make_unique<TextBox>(area, 960, 540);
+    box->setBox(100, 100, 200, 50);
+    box->dlg->apiDrawText2Graphic();
+    return box;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> Load(const std::string& path)
+{
+    auto picture = std::make_unique<Gdiplus::Bitmap>(toWide(path).c_str());
+    EXPECT_EQ(picture->GetLastStatus(), Gdiplus::Ok) << path;
+    return picture;
+}
+
+int Alpha(const Gdiplus::Bitmap& picture, int x, int y)
+{
+    Gdiplus::Color c;
+    picture.GetPixel(x, y, &c);
+    return c.GetA();
+}
+
+} // namespace
+
+TEST_F(ImageExportTest, ScaledExportOfA200x50Box)
+{
+    auto box = BoxOf200x50(FilledText());
+    ASSERT_EQ(box->dlg->m_nVideoWidth, 960);
+    std::string file = dir.path() + "/scaled.png";
+    PathBuffer path(file);
+    LogCapture log;
+    ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
+    EXPECT_TRUE(log.has("TextWnd SaveImage2 IN! index:0 1920 x 1080"));
+    EXPECT_TRUE(log.has(file));
+    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    // The window keeps the bitmap of the export size until its next render.
+    ASSERT_NE(box->dlg->m_pBitmap, nullptr);
+    EXPECT_EQ(box->dlg->m_pBitmap->GetWidth(), 400u);
+    EXPECT_EQ(box->dlg->m_pBitmap->GetHeight(), 100u);
+
+    auto picture = Load(file);
+    ASSERT_EQ(picture->GetWidth(), 408u);
+    ASSERT_EQ(picture->GetHeight(), 108u);
+    EXPECT_EQ(Alpha(*picture, 3, 3), 0);
+    EXPECT_EQ(Alpha(*picture, 4, 4), 255);
+    EXPECT_EQ(Alpha(*picture, 403, 103), 255);
+    EXPECT_EQ(Alpha(*picture, 404, 104), 0);
+}
+
+TEST_F(ImageExportTest, AnExportAbove3840PixelsIsWrittenAtScreenSize)
+{
+    auto box = BoxOf200x50(FilledText());
+    std::string file = dir.path() + "/huge.png";
+    PathBuffer path(file);
+    ASSERT_EQ(box->dlg->SaveImage2(path.units, 20 * 960, 20 * 540), 1);
+    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    auto picture = Load(file);
+    EXPECT_EQ(picture->GetWidth(), 208u);
+    EXPECT_EQ(picture->GetHeight(), 58u);
+}
+
+TEST_F(ImageExportTest, ScreenSizeExportPlacesTheBoxInsideTheHandles)
+{
+    auto box = BoxOf200x50(FilledText());
+    std::string file = dir.path() + "/screen.png";
+    PathBuffer path(file);
+    LogCapture log;
+    ASSERT_EQ(box->dlg->SaveImage(path.units), 1);
+    EXPECT_TRUE(log.has("TextWnd SaveImage IN! index:0 208 x 58 parent: 960 x 540"));
+    auto picture = Load(file);
+    ASSERT_EQ(picture->GetWidth(), 208u);
+    ASSERT_EQ(picture->GetHeight(), 58u);
+    EXPECT_EQ(Alpha(*picture, 3, 3), 0);
+    EXPECT_EQ(Alpha(*picture, 4, 4), 255);
+    EXPECT_EQ(Alpha(*picture, 203, 53), 255);
+    EXPECT_EQ(Alpha(*picture, 204, 54), 0);
+}
+
+TEST_F(ImageExportTest, ARotatedBoxExportsAsASquareTurnedAboutItsCentre)
+{
+    auto box = BoxOf200x50(FilledText());
+    box->dlg->UpdateAngle(90);
+    std::string file = dir.path() + "/rotated.png";
+    PathBuffer path(file);
+    ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
+    auto picture = Load(file);
+    // The diagonal of the 400 x 100 box at twice the size, plus the handles.
+    ASSERT_EQ(picture->GetWidth(), 412u + 8u);
+    ASSERT_EQ(picture->GetHeight(), 412u + 8u);
+    // Turned a quarter: the box now stands upright about the canvas centre.
+    EXPECT_EQ(Alpha(*picture, 210, 30), 255);
+    EXPECT_EQ(Alpha(*picture, 210, 390), 255);
+    EXPECT_EQ(Alpha(*picture, 30, 210), 0);
+    EXPECT_EQ(Alpha(*picture, 390, 210), 0);
+}
+
+TEST_F(ImageExportTest, AVideoAreaHandsBackItsPath)
+{
+    TextArea area = PlainAreaOf(kAreaVideo, 0.1f, 0.1f, 0.5f, 0.5f);
+    qvtx::win::wideCopy(area.szVideoPath, kPathCapacity, u"/media/clip.mp4");
+    TextBox box(area);
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        std::string file = dir.path() + "/video.png";
+        PathBuffer path(file);
+        int result = scaled ? box.dlg->SaveImage2(path.units, 1920, 1080) : box.dlg->SaveImage(path.units);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(std::u16string(path.units), u"/media/clip.mp4");
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(ImageExportTest, AWindowWithoutABitmapGivesATransparentPicture)
+{
+    auto box = BoxOf200x50(FilledText());
+    delete box->dlg->m_pBitmap;
+    box->dlg->m_pBitmap = nullptr;
+    std::string file = dir.path() + "/empty.png";
+    PathBuffer path(file);
+    ASSERT_EQ(box->dlg->SaveImage(path.units), 1);
+    auto picture = Load(file);
+    ASSERT_EQ(picture->GetWidth(), 208u);
+    ASSERT_EQ(picture->GetHeight(), 58u);
+    for (int y = 0; y < 58; ++y) {
+        for (int x = 0; x < 208; ++x)
+            ASSERT_EQ(Alpha(*picture, x, y), 0) << x << "," << y;
+    }
+}
+
+TEST_F(ImageExportTest, AnExportEndsEditing)
+{
+    auto box = BoxOf200x50(FilledText());
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        box->dlg->m_bEditing = 1;
+        box->dlg->m_bCaretShow = 1;
+        PathBuffer path(dir.path() + "/edit.png");
+        ASSERT_EQ(scaled ? box->dlg->SaveImage2(path.units, 1920, 1080) : box->dlg->SaveImage(path.units), 1);
+        EXPECT_EQ(box->dlg->m_bEditing, 0);
+        EXPECT_EQ(box->dlg->m_bCaretShow, 0);
+    }
+}
+
+TEST_F(ImageExportTest, APathInAMissingFolderFailsAndWritesNothing)
+{
+    auto box = BoxOf200x50(FilledText());
+    std::string file = dir.path() + "/missing/area.png";
+    LogCapture log;
+    PathBuffer first(file);
+    EXPECT_EQ(box->dlg->SaveImage(first.units), 0);
+    EXPECT_TRUE(log.has("SaveImage Save Failed!"));
+    PathBuffer second(file);
+    EXPECT_EQ(box->dlg->SaveImage2(second.units, 1920, 1080), 0);
+    EXPECT_TRUE(log.has("SaveImage2 failed! Save  1920 x 1080"));
+    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
+}
+
+TEST_F(ImageExportTest, EncoderLookUpMatchesTheMimeTypeExactly)
+{
+    Gdiplus::CLSID png{};
+    EXPECT_GE(GetEncoderClsid(u"image/png", &png), 0);
+    EXPECT_EQ(qvtx::gfx::encoderFor(&png), qvtx::gfx::EncoderKind::Png);
+    Gdiplus::CLSID other{};
+    EXPECT_EQ(GetEncoderClsid(u"image/PNG", &other), -1);
+    EXPECT_EQ(GetEncoderClsid(u"image/bmp", &other), -1);
+    EXPECT_EQ(GetEncoderClsid(u"image/pn", &other), -1);
+}

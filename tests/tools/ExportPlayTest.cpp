@@ -1,0 +1,166 @@
+// qvtx export and qvtx play as a person runs them: files written, JSON lines, exit status.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+using qvtx::test::TempDir;
+
+namespace {
+
+struct ToolResult {
+    int status = -1;
+    std::string out;
+};
+
+ToolResult Qvtx(const std::string& args)
+{
+    ToolResult run;
+    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        run.out.append(buf.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::pair<int, int> PngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!in || std::memcmp(head + 1, "PNG", 3) != 0)
+        return {0, 0};
+    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    return {be(16), be(20)};
+}
+
+const std::string kMedia = std::string(QVTX_SOURCE_DIR) + "/examples/media/media.json";
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST(QvtxExport, WritesEveryAreaAndNamesTheVideo)
+{
+    TempDir dir;
+    ToolResult screen = Qvtx("export " + kMedia + " -o " + dir.path() + "/screen");
+    ASSERT_EQ(screen.status, 0) << screen.out;
+    ToolResult scaled = Qvtx("export " + kMedia + " -o " + dir.path() + "/scaled --width 2560");
+    ASSERT_EQ(scaled.status, 0) << scaled.out;
+    EXPECT_TRUE(Has(scaled.out, "area 0: video ")) << scaled.out;
+    EXPECT_TRUE(Has(scaled.out, "clip.mp4")) << scaled.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/scaled/area-0.png"));
+    for (int i = 1; i <= 3; ++i) {
+        std::string name = "/area-" + std::to_string(i) + ".png";
+        auto [sw, sh] = PngSize(dir.path() + "/screen" + name);
+        auto [w, h] = PngSize(dir.path() + "/scaled" + name);
+        ASSERT_GT(sw, 8) << name;
+        // The default 1280-wide frame exported for a 2560-wide one: the box doubles, the handles stay.
+        EXPECT_NEAR(w - 8, 2 * (sw - 8), 2) << name;
+        EXPECT_NEAR(h - 8, 2 * (sh - 8), 2) << name;
+    }
+}
+
+TEST(QvtxExport, BadArgumentsGiveStatusTwo)
+{
+    TempDir dir;
+    std::string file = dir.write("file.txt", "x");
+    const std::pair<std::string, std::string> cases[] = {
+        {"export " + kMedia, "-o DIR"},
+        {"export -o " + dir.path(), "one template"},
+        {"export " + kMedia + " -o " + file, "not a folder"},
+        {"export /no/such.json -o " + dir.path(), "cannot read template"},
+        {"export " + kMedia + " -o " + dir.path() + " --width 0", "--width"},
+    };
+    for (const auto& [args, message] : cases) {
+        ToolResult run = Qvtx(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_TRUE(Has(run.out, message)) << args << ": " << run.out;
+    }
+}
+
+TEST(QvtxPlay, PrintsCallsAndCallbacksAsJsonLines)
+{
+    TempDir dir;
+    std::string script = dir.write("session.txt", R"(# a host session
+call TextWndGetWindowCount
+call TextWndUpdateText 3 "Two\r\nlines"
+call TextWndSetShowRect 1 0.25 0.5 0.75 0.75
+call TextWndGetShowRect 1
+call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1
+call TextWndGetTextParam 3
+call TextWndUpdateAngle 3 30
+call TextWndGetAngle 3
+call TextWndSaveImage2 3 out.png 1920 1080
+call TextWndSaveImage 0 video.png
+wait 250
+shot screen
+
+state
+)");
+    ToolResult run = Qvtx("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const char* expected[] = {
+        R"({"call":"TextWndGetWindowCount","result":4})",
+        R"({"event":"change","index":3,"kind":0,"left":)",
+        R"({"call":"TextWndUpdateText","index":3,"result":1})",
+        R"({"call":"TextWndGetShowRect","index":1,"result":1,"left":0.25,"top":0.5,"right":0.75,"bottom":0.75})",
+        R"({"call":"TextWndUpdateTextParam","index":3,"result":1})",
+        R"("szText":"Two\r\nlines")",
+        R"("nFontSize":30,)",
+        R"("bBold":1,)",
+        R"("nAlignment":2,)",
+        R"({"call":"TextWndGetAngle","index":3,"result":30})",
+        R"({"call":"TextWndSaveImage2","index":3,"result":1,"path":")",
+        R"(clip.mp4"})",
+        R"("nCount": 4)",
+    };
+    std::size_t at = 0;
+    for (const char* part : expected) {
+        std::size_t found = run.out.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << part << "\n" << run.out;
+        at = found;
+    }
+    EXPECT_GT(PngSize(dir.path() + "/out/out.png").first, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/video.png"));
+    EXPECT_EQ(PngSize(dir.path() + "/out/screen.png"), std::make_pair(1280, 720)) << "the host's client area";
+}
+
+TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
+{
+    TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"call TextWndFrobnicate 0", ":1: unknown export 'TextWndFrobnicate'"},
+        {"# fine\ncall TextWndSetScale 3", ":2: TextWndSetScale takes an index and a scale"},
+        {"call TextWndSetScale x 1.5", ":1: the area index must be a whole number"},
+        {"call TextWndUpdateTextParam 3 size=4", ":1: TextWndUpdateTextParam has no field 'size'"},
+        {"call TextWndUpdateText 3 \"open", ":1: unterminated quoted text"},
+        {"\n\nmove 10 10", ":3: input line 'move' is not supported yet"},
+        {"dance", ":1: unknown command 'dance'"},
+        {"wait -5", ":1: wait takes a time of 0 or more"},
+        {"shot", ":1: shot takes a name"},
+    };
+    for (const auto& [lines, message] : cases) {
+        std::string script = dir.write("bad.txt", lines + "\n");
+        ToolResult run = Qvtx("play " + kMedia + " " + script + " -o " + dir.path());
+        EXPECT_EQ(run.status, 2) << lines;
+        EXPECT_TRUE(Has(run.out, message)) << lines << ": " << run.out;
+    }
+    ToolResult missing = Qvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
+}

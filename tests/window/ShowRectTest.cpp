@@ -1,0 +1,257 @@
+// Scale, angle and show rectangle of a box, in fractions of the video frame.
+#include "support/TextBoxFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using qvtx::test::PlainAreaOf;
+using qvtx::test::TextAreaOf;
+using qvtx::test::TextBox;
+
+namespace {
+
+class ShowRectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qvtx::test::HasFace("Liberation Sans"))
+            GTEST_SKIP() << "the font face \"Liberation Sans\" is not installed (scripts/setup installs it)";
+    }
+    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
+};
+
+CRect Centred(const CRect& r)
+{
+    return CRect(r.left + r.Width() / 2, r.top + r.Height() / 2, 0, 0);
+}
+
+} // namespace
+
+TEST_F(ShowRectTest, AnglesAreTakenModulo360WithTheirSign)
+{
+    struct Case {
+        int angle;
+        int stored;
+        int side;  // of the square window, 0 when the window keeps its upright size
+    };
+    const Case cases[] = {{360, 0, 0}, {720, 0, 0}, {370, 10, 214}, {-30, -30, 0}, {-400, -40, 0}};
+    for (const Case& c : cases) {
+        TextBox box(TextAreaOf(u"Caption"));
+        box.setBox(300, 200, 200, 50);
+        EXPECT_EQ(box.dlg->UpdateAngle(c.angle), 1);
+        EXPECT_EQ(box.dlg->m_nAngle, c.stored) << c.angle;
+        CRect w = box.window();
+        if (c.side) {
+            EXPECT_EQ(w.Width(), c.side) << c.angle;
+            EXPECT_EQ(w.Height(), c.side) << c.angle;
+        } else {
+            EXPECT_EQ(w, CRect(300, 200, 508, 258)) << c.angle;
+        }
+    }
+}
+
+TEST_F(ShowRectTest, RotatingThereAndBackKeepsSizeCentreAndOffsets)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.setBox(300, 200, 200, 50);
+    CRect start = box.window();
+
+    box.dlg->UpdateAngle(45);
+    CRect square = box.window();
+    EXPECT_EQ(square.Width(), 214);
+    EXPECT_EQ(square.Height(), 214);
+    EXPECT_NEAR(Centred(square).left, Centred(start).left, 1);
+    EXPECT_NEAR(Centred(square).top, Centred(start).top, 1);
+    EXPECT_DOUBLE_EQ(box.dlg->m_dInsetX, 6.0 / 412.0);
+    EXPECT_DOUBLE_EQ(box.dlg->m_dInsetY, 156.0 / 412.0);
+    EXPECT_EQ(box.dlg->m_nOffsetX, square.left);
+    EXPECT_EQ(box.dlg->m_nOffsetY, square.top);
+    EXPECT_TRUE(IsWindowVisible(box.dlg->GetSafeHwnd()));
+
+    box.dlg->UpdateAngle(0);
+    EXPECT_EQ(box.dlg->m_nAngle, 0);
+    CRect back = box.window();
+    EXPECT_EQ(back.Width(), 208);
+    EXPECT_EQ(back.Height(), 58);
+    EXPECT_NEAR(back.left, start.left, 1);
+    EXPECT_NEAR(back.top, start.top, 1);
+    // The host-follow timer places the window from its offsets: they must match where it is.
+    EXPECT_EQ(box.dlg->m_nOffsetX, back.left);
+    EXPECT_EQ(box.dlg->m_nOffsetY, back.top);
+}
+
+TEST_F(ShowRectTest, OneRotatedAngleToAnotherChangesNoGeometry)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.setBox(300, 200, 200, 50);
+    box.dlg->UpdateAngle(30);
+    CRect square = box.window();
+    box.dlg->UpdateAngle(60);
+    EXPECT_EQ(box.dlg->m_nAngle, 60);
+    EXPECT_EQ(box.window(), square);
+}
+
+TEST_F(ShowRectTest, AWindowCoveringTheFrameIsTheWholeFrame)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    const CRect v = box.dlg->m_rtVideo;
+    box.dlg->MoveWindow(v.left, v.top, v.Width(), v.Height(), TRUE);
+    double l = -1, t = -1, r = -1, b = -1;
+    EXPECT_EQ(box.dlg->GetShowRect(&l, &t, &r, &b), 1);
+    EXPECT_EQ(l, 0.0);
+    EXPECT_EQ(t, 0.0);
+    EXPECT_EQ(r, 1.0);
+    EXPECT_EQ(b, 1.0);
+    EXPECT_EQ(box.dlg->GetShowRect(nullptr, &t, nullptr, nullptr), 1) << "null pointers are skipped";
+}
+
+TEST_F(ShowRectTest, ShowRectOfARotatedBoxIsItsUprightBox)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.setBox(300, 200, 200, 50);
+    box.dlg->UpdateAngle(45);
+    qvtx::test::LogCapture log;
+    double l, t, r, b;
+    box.dlg->GetShowRect2(&l, &t, &r, &b);
+    CRect w = box.window();
+    const CRect& v = box.dlg->m_rtVideo;
+    int left = w.left + w.Width() / 2 - 100 - 8, top = w.top + w.Height() / 2 - 25 - 8;
+    EXPECT_DOUBLE_EQ(l, (left - v.left) / double(v.Width()));
+    EXPECT_DOUBLE_EQ(r, (left + 208 - v.left) / double(v.Width()));
+    EXPECT_DOUBLE_EQ(t, (top - v.top) / double(v.Height()));
+    EXPECT_DOUBLE_EQ(b, (top + 58 - v.top) / double(v.Height()));
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0].rfind("GetShowRect index:0 rect ", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("m_nTextWidth:200 m_nTextHeight:50"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[1].rfind("GetShowRect index:0 rect2 ", 0), 0u) << log.lines[1];
+
+    double ol, ot, orr, ob;
+    box.dlg->GetShowRectOf(w, &ol, &ot, &orr, &ob);
+    EXPECT_EQ(std::make_tuple(ol, ot, orr, ob), std::make_tuple(l, t, r, b));
+}
+
+TEST_F(ShowRectTest, SetShowRectRefitsTheFontOnlyBeyondTheTolerance)
+{
+    struct Case {
+        int extra;
+        bool refit;
+    };
+    for (const Case c : {Case{8, false}, Case{-10, false}, Case{11, true}, Case{-11, true}}) {
+        TextBox box(TextAreaOf(u"Caption"));
+        CTextDlg* dlg = box.dlg;
+        const CRect& v = dlg->m_rtVideo;
+        const int w = dlg->m_nTextWidth, fontSize = dlg->m_pTextListResult->nFontSize;
+        // Requested: the window 'extra' pixels wider than the box plus handles, same height.
+        const int x = v.left + 100, y = v.top + 80;
+        const int cx = w + dlg->m_nHandleSize + c.extra, cy = dlg->m_nTextHeight + dlg->m_nHandleSize;
+        EXPECT_EQ(dlg->SetShowRect((x - v.left) / double(v.Width()), (y - v.top) / double(v.Height()),
+                                   (x + cx - v.left) / double(v.Width()), (y + cy - v.top) / double(v.Height())),
+                  1);
+        if (!c.refit) {
+            EXPECT_EQ(dlg->m_pTextArea->nFontSize, 48) << c.extra;
+            EXPECT_EQ(box.window(), CRect(x, y, x + cx, y + cy)) << c.extra;
+        } else {
+            EXPECT_EQ(dlg->m_pTextArea->nFontSize, static_cast<int>(std::abs(w + c.extra) / double(w) * fontSize))
+                << c.extra;
+            CRect r = box.window();
+            EXPECT_EQ(r.Width(), dlg->m_nTextWidth + 8) << c.extra;
+            EXPECT_EQ(r.Height(), dlg->m_nTextHeight + 8) << c.extra;
+        }
+        EXPECT_EQ(dlg->m_nOffsetX, box.window().left);
+        EXPECT_EQ(dlg->m_nOffsetY, box.window().top);
+    }
+}
+
+TEST_F(ShowRectTest, ARefittedBoxIsCentredInALargerRequest)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    CTextDlg* dlg = box.dlg;
+    const CRect& v = dlg->m_rtVideo;
+    // Twice as wide and four times as high as the box: the height stays larger than the refit.
+    const int cx = 2 * dlg->m_nTextWidth + 8, cy = 4 * dlg->m_nTextHeight;
+    dlg->SetShowRect(0.25, 0.25, 0.25 + cx / double(v.Width()), 0.25 + cy / double(v.Height()));
+    CRect r = box.window();
+    const int x = static_cast<int>(v.Width() * 0.25 + 0.5 + v.left);
+    const int y = static_cast<int>(v.Height() * 0.25 + 0.5 + v.top);
+    EXPECT_EQ(r.left, x + (cx - r.Width()) / 2);
+    EXPECT_EQ(r.top, y + (cy - r.Height()) / 2);
+}
+
+TEST_F(ShowRectTest, AColourRectangleTakesExactlyTheRequestedRectangle)
+{
+    TextBox box(PlainAreaOf(kAreaColorRect, 0.1f, 0.1f, 0.5f, 0.5f));
+    const CRect& v = box.dlg->m_rtVideo;
+    box.dlg->SetShowRect(0.2, 0.3, 0.7, 0.6);
+    auto at = [](double f, int size, int origin) { return static_cast<int>(size * f + 0.5 + origin); };
+    const int x = at(0.2, v.Width(), v.left), y = at(0.3, v.Height(), v.top);
+    const int cx = static_cast<int>(0.5 * v.Width() + 0.5), cy = static_cast<int>((0.6 - 0.3) * v.Height() + 0.5);
+    EXPECT_EQ(box.window(), CRect(x, y, x + cx, y + cy));
+}
+
+TEST_F(ShowRectTest, SetScaleOnAnImageIsStoredAndRefused)
+{
+    TextBox box(PlainAreaOf(kAreaImage, 0.1f, 0.1f, 0.5f, 0.5f));
+    CRect before = box.window();
+    EXPECT_EQ(box.dlg->SetScale(1.5f), 0);
+    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.5);
+    EXPECT_EQ(box.window(), before);
+}
+
+TEST_F(ShowRectTest, SetScaleKeepsTheAnchorAndReportsTheNewRectangle)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    struct Report {
+        int calls = 0;
+        int kind = -1;
+        double left = 0, right = 0;
+    } report;
+    box.dlg->m_pfnChangeEvent = [](int, int kind, double l, double, double r, double, void* user) {
+        auto* rep = static_cast<Report*>(user);
+        ++rep->calls;
+        rep->kind = kind;
+        rep->left = l;
+        rep->right = r;
+        return 1;
+    };
+    box.dlg->m_pChangeEventUser = &report;
+    CRect before = box.window();
+    ASSERT_EQ(box.dlg->SetScale(2.0f), 1);
+    CRect after = box.window();
+    EXPECT_GT(after.Width(), before.Width() * 3 / 2);
+    EXPECT_NEAR(after.left + after.Width() / 2, before.left + before.Width() / 2, 1) << "horizontal centre kept";
+    EXPECT_EQ(after.top, before.top) << "top kept";
+    EXPECT_EQ(report.calls, 1);
+    EXPECT_EQ(report.kind, 0);
+    double l, t, r, b;
+    box.dlg->GetShowRect(&l, &t, &r, &b);
+    EXPECT_EQ(report.left, l);
+    EXPECT_EQ(report.right, r);
+}
+
+TEST_F(ShowRectTest, AVerticalBoxScaledBeforeAnyMoveStaysWhereItIs)
+{
+    TextArea area = TextAreaOf(u"Tall");
+    area.bVertical = 1;
+    TextBox box(area);
+    CRect before = box.window();
+    ASSERT_EQ(box.dlg->SetScale(2.0f), 1);
+    CRect after = box.window();
+    EXPECT_EQ(after.left, before.left) << "left kept";
+    EXPECT_NEAR(after.top + after.Height() / 2, before.top + before.Height() / 2, 1) << "vertical centre kept";
+}
+
+TEST_F(ShowRectTest, ScalingARotatedBoxKeepsItsSquareCentred)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.dlg->UpdateAngle(30);
+    CRect before = box.window();
+    ASSERT_EQ(box.dlg->SetScale(1.5f), 1);
+    CRect after = box.window();
+    const int d = static_cast<int>(std::sqrt(double(box.dlg->m_nTextWidth) * box.dlg->m_nTextWidth +
+                                             double(box.dlg->m_nTextHeight) * box.dlg->m_nTextHeight));
+    EXPECT_EQ(after.Width(), d + 8);
+    EXPECT_EQ(after.Height(), d + 8);
+    EXPECT_NEAR(after.left + after.Width() / 2, before.left + before.Width() / 2, 1);
+    EXPECT_NEAR(after.top + after.Height() / 2, before.top + before.Height() / 2, 1);
+}
