@@ -178,6 +178,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
 
     const Alignment alignment = AlignmentOf(area->szAlignment);
+    // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
     // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
