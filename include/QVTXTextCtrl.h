@@ -135,10 +135,6 @@ QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int heigh
  * window the picture does not reach are black. */
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height);
 
-/* Shows a PNG or JPEG picture file scaled into the client rectangle (left, top, width, height) of
- * a host window, black around it; 0 when the file cannot be read or the rectangle is empty. */
-QVTX_API int qvtxHostSetContentFromFile(HWND hwnd, const char* pathUtf8, int left, int top, int width, int height);
-
 /* The clock behind timers and input times: real by default. The virtual clock starts at
  * 2026-01-05 09:00:00.000 local time and moves only through qvtxHostAdvanceClock and
  * qvtxHostPump; nothing ever waits on it. Switching to it again restarts it. */

@@ -1,8 +1,6 @@
 // The host-side API: host windows on the virtual desktop and the debug sink; their content, the
 // clock, input injection and screen capture.
 #include "QVTXTextCtrl.h"
-#include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Graphics.h"
 #include "platform/gfx/PngCodec.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
@@ -12,11 +10,9 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
-#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 using qvtx::win::Desktop;
 using qvtx::win::WindowKind;
@@ -150,33 +146,6 @@ QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, in
             picture.pixels[i] = qvtx::gfx::premultiply(pixels[i]);
     }
     Desktop::instance().find(hwnd)->content = std::move(picture);
-    return 1;
-}
-
-QVTX_API int qvtxHostSetContentFromFile(HWND hwnd, const char* pathUtf8, int left, int top, int width, int height)
-{
-    RECT client{};
-    if (!IsHostWindow(hwnd) || !pathUtf8 || width <= 0 || height <= 0 || !GetClientRect(hwnd, &client) ||
-        client.right <= 0 || client.bottom <= 0)
-        return 0;
-    std::u16string path = qvtx::win::utf8ToUtf16(pathUtf8);
-    std::unique_ptr<Gdiplus::Image> picture(Gdiplus::Image::FromFile(path.c_str()));
-    if (!picture || picture->GetLastStatus() != Gdiplus::Ok)
-        return 0;
-    Gdiplus::Bitmap canvas(client.right, client.bottom, Gdiplus::PixelFormat32bppPARGB);
-    if (canvas.GetLastStatus() != Gdiplus::Ok)
-        return 0;
-    {
-        Gdiplus::Graphics graphics(&canvas);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        graphics.DrawImage(picture.get(), left, top, width, height);
-    }
-    qvtx::win::Picture content;
-    content.width = client.right;
-    content.height = client.bottom;
-    const std::uint32_t* pixels = canvas.pixels();
-    content.pixels.assign(pixels, pixels + static_cast<std::size_t>(content.width) * content.height);
-    Desktop::instance().find(hwnd)->content = std::move(content);
     return 1;
 }
 

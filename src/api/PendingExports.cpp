@@ -38,12 +38,6 @@ QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int)
     return Unavailable(ctrl, index);
 }
 
-QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
 QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -69,12 +63,6 @@ QVTX_API int TextWndGetShowRect2(SubtitleCtrl* ctrl, int index, double*, double*
 }
 
 QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double, double, double, double)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return Unavailable(ctrl, index);
-}
-
-QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return Unavailable(ctrl, index);

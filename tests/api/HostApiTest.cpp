@@ -59,26 +59,6 @@ TEST_F(HostApi, CapturesGoToPngFiles)
     EXPECT_FALSE(qvtxHostCapturePng(reinterpret_cast<HWND>(0x99), path.c_str()));
 }
 
-TEST_F(HostApi, APictureFileIsScaledIntoARectangleOfTheWindow)
-{
-    qvtx::test::TempDir dir;
-    const std::uint32_t red[] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
-    HWND source = qvtxHostCreateWindowWithContent(0, 0, 2, 2, red, 2, 2);
-    std::string path = dir.path() + "/red.png";
-    ASSERT_TRUE(qvtxHostCapturePng(source, path.c_str()));
-
-    HWND host = qvtxHostCreateWindow(100, 0, 20, 20);
-    ASSERT_TRUE(qvtxHostSetContentFromFile(host, path.c_str(), 4, 6, 8, 8));
-    std::vector<std::uint32_t> shot(400);
-    qvtxHostCaptureWindow(host, shot.data(), 400);
-    EXPECT_EQ(shot[0], 0xFF000000u);
-    EXPECT_EQ(shot[9 * 20 + 8], 0xFFFF0000u);
-    EXPECT_EQ(shot[5 * 20 + 8], 0xFF000000u);
-    EXPECT_EQ(shot[9 * 20 + 13], 0xFF000000u);
-    EXPECT_FALSE(qvtxHostSetContentFromFile(host, (dir.path() + "/none.png").c_str(), 0, 0, 8, 8));
-    EXPECT_FALSE(qvtxHostSetContentFromFile(host, path.c_str(), 0, 0, 0, 8));
-}
-
 TEST_F(HostApi, InputReachesTheHostWindowOnTheVirtualClock)
 {
     HWND host = qvtxHostCreateWindow(100, 100, 200, 100);
