@@ -515,6 +515,12 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
         EXPECT_EQ(Pixels(w.bitmap()), phase ? on : off) << phase;
     }
 
+    // A picture changed behind the renderer's back is drawn again.
+    std::uint32_t* pixels = w.bitmap().pixels();
+    std::fill(pixels, pixels + 420 * 70, 0x80808080u);
+    ASSERT_EQ(w.render(), 1);
+    EXPECT_EQ(Pixels(w.bitmap()), on);
+
     // Anything else that changes draws the text again.
     w->m_nCaretPos = 6;
     ASSERT_EQ(w.render(), 1);
