@@ -219,3 +219,32 @@ TEST_F(ImageExportTest, EncoderLookUpMatchesTheMimeTypeExactly)
     EXPECT_EQ(GetEncoderClsid(u"image/bmp", &other), -1);
     EXPECT_EQ(GetEncoderClsid(u"image/pn", &other), -1);
 }
+
+TEST_F(ImageExportTest, TheScaledTextIsDrawnOnePixelSmallerAtTheBoxCorner)
+{
+    TextArea area = TextAreaOf(u"Caption", 48);
+    auto box = BoxOf200x50(area);
+    std::string file = dir.path() + "/text.png";
+    PathBuffer path(file);
+    ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
+    Gdiplus::Bitmap* scaled = box->dlg->m_pBitmap;
+    ASSERT_EQ(scaled->GetWidth(), 400u);
+
+    // The same text in a box of the export size, at twice the size less one pixel.
+    auto reference = std::make_unique<TextBox>(TextAreaOf(u"Caption", 2 * 48 - 1), 960, 540);
+    reference->setBox(100, 100, 400, 100);
+    reference->dlg->apiDrawText2Graphic();
+    Gdiplus::Bitmap* expected = reference->dlg->m_pBitmap;
+
+    auto picture = Load(file);
+    int inked = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            int want = Alpha(*expected, x, y);
+            ASSERT_EQ(Alpha(*scaled, x, y), want) << x << "," << y;
+            ASSERT_EQ(Alpha(*picture, x + 4, y + 4), want) << x << "," << y;
+            inked += want > 0;
+        }
+    }
+    EXPECT_GT(inked, 1000);
+}
