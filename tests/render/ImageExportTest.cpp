@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using qvtx::test::LogCapture;
 using qvtx::test::PlainAreaOf;
@@ -181,16 +182,38 @@ TEST_F(ImageExportTest, AWindowWithoutABitmapGivesATransparentPicture)
     }
 }
 
-TEST_F(ImageExportTest, AnExportEndsEditing)
+TEST_F(ImageExportTest, AnExportEndsEditingAndShowsNoCaret)
 {
-    auto box = BoxOf200x50(FilledText());
+    auto box = BoxOf200x50(TextAreaOf(u"Caption"));
+    CTextDlg* dlg = box->dlg;
+    dlg->apiDrawText2Graphic();
+    std::vector<int> plain;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 200; ++x)
+            plain.push_back(Alpha(*dlg->m_pBitmap, x, y));
+    }
     for (int scaled = 0; scaled < 2; ++scaled) {
-        box->dlg->m_bEditing = 1;
-        box->dlg->m_bCaretShow = 1;
-        PathBuffer path(dir.path() + "/edit.png");
-        ASSERT_EQ(scaled ? box->dlg->SaveImage2(path.units, 1920, 1080) : box->dlg->SaveImage(path.units), 1);
-        EXPECT_EQ(box->dlg->m_bEditing, 0);
-        EXPECT_EQ(box->dlg->m_bCaretShow, 0);
+        dlg->m_bEditing = 1;
+        dlg->m_bCaretShow = 1;
+        dlg->m_nCaretPos = 3;
+        dlg->apiDrawText2Graphic();
+        int caretPixels = 0;
+        for (int y = 0, i = 0; y < 50; ++y) {
+            for (int x = 0; x < 200; ++x, ++i)
+                caretPixels += Alpha(*dlg->m_pBitmap, x, y) != plain[i];
+        }
+        ASSERT_GT(caretPixels, 0) << "the caret is in the window's picture while editing";
+
+        std::string file = dir.path() + "/edit.png";
+        PathBuffer path(file);
+        ASSERT_EQ(scaled ? dlg->SaveImage2(path.units, 960, 540) : dlg->SaveImage(path.units), 1);
+        EXPECT_EQ(dlg->m_bEditing, 0);
+        EXPECT_EQ(dlg->m_bCaretShow, 0);
+        auto picture = Load(file);
+        for (int y = 0, i = 0; y < 50; ++y) {
+            for (int x = 0; x < 200; ++x, ++i)
+                ASSERT_EQ(Alpha(*picture, x + 4, y + 4), plain[i]) << x << "," << y;
+        }
     }
 }
 
