@@ -2,10 +2,12 @@
 // control and area, and hands the work to the area's window.
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
+#include "platform/win/Utf.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using qvtx::win::debugPrintf;
@@ -100,6 +102,37 @@ QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show)
     if (!dlg)
         return 0;
     dlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    return 1;
+}
+
+QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int focus)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg)
+        return 0;
+    dlg->m_bSelected = focus;
+    if (focus == 0) {
+        dlg->m_bEditing = 0;
+        dlg->m_bCaretShow = 0;
+    }
+    RedrawArea(dlg);
+    return 1;
+}
+
+QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg)
+        return 0;
+    if (dlg->m_pTextArea && dlg->m_pTextArea->bVertical)
+        return 1;
+    dlg->m_bCaretShow = 1;
+    // The caret indexes the text: a position outside it would make the renderer read outside it.
+    int length = dlg->m_pTextArea ? static_cast<int>(qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity - 1)) : 0;
+    dlg->m_nCaretPos = std::clamp(position, 0, length);
+    RedrawArea(dlg);
     return 1;
 }
 

@@ -29,6 +29,12 @@ CTextDlg* AreaWindow(SubtitleCtrl* ctrl, int index)
     return ctrl->pAreas[index].pTextDlg;
 }
 
+void RedrawArea(CTextDlg* dlg)
+{
+    dlg->apiDrawText2Graphic();
+    dlg->UpdateTextWndLayer();
+}
+
 void SelectAllAreas()
 {
     SubtitleCtrl* ctrl = g_pSubtitleCtrl;
@@ -36,8 +42,10 @@ void SelectAllAreas()
         return;
     for (int i = 0; i < ctrl->nCount; ++i) {
         CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-        if (dlg && dlg->m_bFixed == 0)
+        if (dlg && dlg->m_bFixed == 0) {
             dlg->m_bSelected = 1;
+            RedrawArea(dlg);
+        }
     }
 }
 

@@ -20,6 +20,9 @@ extern float g_fDpi;
 // The window of an area, or null for a null control, an index out of range or an area without one.
 CTextDlg* AreaWindow(SubtitleCtrl* ctrl, int index);
 
+// Renders the window's picture again and presents it.
+void RedrawArea(CTextDlg* dlg);
+
 // Selects every selectable area of the current control (the hot-key action).
 void SelectAllAreas();
 // Moves every window of the control to the top of the z-order without moving, sizing or
