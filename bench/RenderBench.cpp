@@ -2,9 +2,6 @@
 // and cairo drawing the same layers and a plain copy of the composed picture.
 //
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DibSection.h"
-#include "platform/gdi/GdiObjects.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Startup.h"

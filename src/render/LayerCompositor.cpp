@@ -12,6 +12,7 @@
 #include "window/TextDlg.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace Gdiplus;
@@ -22,7 +23,33 @@ constexpr ARGB kFrameLight = 0xFFFFFFFF;
 constexpr ARGB kFrameDash = 0xFF424242;
 constexpr ARGB kHandleColor = 0xFF2787FF;
 
-// Each edge twice, one pixel apart: solid white first, then the grey dashes over it.
+// One edge of the frame: the line from (xa, ya) to (xb, yb), and its second line (dx, dy) away.
+struct FrameEdge {
+    int xa, ya, xb, yb;
+    int dx, dy;
+};
+
+// Left, bottom, right and top edges, in drawing order; each is drawn twice, one pixel apart, solid
+// white first, then with grey dashes over it.
+std::array<FrameEdge, 4> FrameEdges(int x0, int y0, int x1, int y1)
+{
+    return {{{x0, y0, x0, y1, -1, 0}, {x0, y1, x1, y1, 0, -1}, {x1, y1, x1, y0, -1, 0}, {x1, y0, x0, y0, 0, -1}}};
+}
+
+// The top-left corners of the eight handle squares of a `size` side, in drawing order.
+std::array<POINT, 8> HandleCorners(int x0, int y0, int w, int h, int size)
+{
+    const int k = size / 2;
+    return {{{x0 - k, y0 - k},
+             {x0 + w / 2 - k, y0 - k},
+             {x0 + w - k, y0 - k},
+             {x0 - k, y0 + h / 2 - k},
+             {x0 + w - k, y0 + h / 2 - k},
+             {x0 - k, y0 + h - k},
+             {x0 + w / 2 - k, y0 + h - k},
+             {x0 + w - k, y0 + h - k}}};
+}
+
 void DrawFrame(Graphics& g, int x0, int y0, int x1, int y1)
 {
     Pen light(Color(kFrameLight), 1.0f, UnitWorld);
@@ -30,18 +57,7 @@ void DrawFrame(Graphics& g, int x0, int y0, int x1, int y1)
     dash.SetDashStyle(DashStyleDot);
     const REAL pattern[] = {3.0f, 3.0f};
     dash.SetDashArray(pattern, 2);
-
-    struct Edge {
-        int xa, ya, xb, yb; // the edge
-        int dx, dy;         // towards its second line
-    };
-    const Edge edges[] = {
-        {x0, y0, x0, y1, -1, 0},
-        {x0, y1, x1, y1, 0, -1},
-        {x1, y1, x1, y0, -1, 0},
-        {x1, y0, x0, y0, 0, -1},
-    };
-    for (const Edge& e : edges) {
+    for (const FrameEdge& e : FrameEdges(x0, y0, x1, y1)) {
         g.DrawLine(&light, e.xa, e.ya, e.xb, e.yb);
         g.DrawLine(&light, e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy);
         g.DrawLine(&dash, e.xa, e.ya, e.xb, e.yb);
@@ -52,14 +68,8 @@ void DrawFrame(Graphics& g, int x0, int y0, int x1, int y1)
 void DrawHandles(Graphics& g, int x0, int y0, int w, int h, int size)
 {
     SolidBrush blue{Color(kHandleColor)};
-    const int k = size / 2;
-    const int corners[8][2] = {
-        {x0 - k, y0 - k},         {x0 + w / 2 - k, y0 - k},         {x0 + w - k, y0 - k},
-        {x0 - k, y0 + h / 2 - k}, {x0 + w - k, y0 + h / 2 - k},     {x0 - k, y0 + h - k},
-        {x0 + w / 2 - k, y0 + h - k}, {x0 + w - k, y0 + h - k},
-    };
-    for (const auto& c : corners)
-        g.FillRectangle(&blue, REAL(c[0]), REAL(c[1]), REAL(size), REAL(size));
+    for (const POINT& c : HandleCorners(x0, y0, w, h, size))
+        g.FillRectangle(&blue, REAL(c.x), REAL(c.y), REAL(size), REAL(size));
 }
 
 } // namespace
@@ -128,8 +138,9 @@ public:
             std::fill(target_.row(row) + x0, target_.row(row) + std::max(x0, x1), color);
     }
 
-    // A 1-wide line between integer points through pixel centres covers the pixels from the lower
-    // to the higher end point, that end's pixel excluded. Dashes of 3 on, 3 off count from `from`.
+    // A 1-wide horizontal or vertical line between integer points, through pixel centres, covers
+    // the pixels from its lower to its higher end point, that end's pixel excluded. Dashes of 3 on,
+    // 3 off count from the first end point.
     void line(int xa, int ya, int xb, int yb, std::uint32_t color, bool dashed) const
     {
         const bool vertical = xa == xb;
@@ -201,27 +212,14 @@ bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, 
 
     if (dlg.m_bSelected) {
         const PixelPainter paint(target, left, top, right, bottom);
-        const int x1 = x0 + w, y1 = y0 + h;
-        const int edges[4][6] = {
-            {x0, y0, x0, y1, -1, 0},
-            {x0, y1, x1, y1, 0, -1},
-            {x1, y1, x1, y0, -1, 0},
-            {x1, y0, x0, y0, 0, -1},
-        };
-        for (const auto& e : edges) {
-            paint.line(e[0], e[1], e[2], e[3], kFrameLight, false);
-            paint.line(e[0] + e[4], e[1] + e[5], e[2] + e[4], e[3] + e[5], kFrameLight, false);
-            paint.line(e[0], e[1], e[2], e[3], kFrameDash, true);
-            paint.line(e[0] + e[4], e[1] + e[5], e[2] + e[4], e[3] + e[5], kFrameDash, true);
+        for (const FrameEdge& e : FrameEdges(x0, y0, x0 + w, y0 + h)) {
+            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameLight, false);
+            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameLight, false);
+            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameDash, true);
+            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameDash, true);
         }
-        const int k = m / 2;
-        const int corners[8][2] = {
-            {x0 - k, y0 - k},         {x0 + w / 2 - k, y0 - k},     {x0 + w - k, y0 - k},
-            {x0 - k, y0 + h / 2 - k}, {x0 + w - k, y0 + h / 2 - k}, {x0 - k, y0 + h - k},
-            {x0 + w / 2 - k, y0 + h - k}, {x0 + w - k, y0 + h - k},
-        };
-        for (const auto& c : corners)
-            paint.fill(c[0], c[1], m, m, kHandleColor);
+        for (const POINT& c : HandleCorners(x0, y0, w, h, m))
+            paint.fill(c.x, c.y, m, m, kHandleColor);
     }
     return true;
 }

@@ -32,15 +32,21 @@ struct RenderInputs {
     bool operator==(const RenderInputs& other) const;
 };
 
+// The picture of the last text render stays in the window's bitmap, which only the renderer draws
+// into; a blink only draws the caret over it or puts back the pixels the caret covered. Those
+// pixels are checked first, and a picture that is not as it was left is drawn again.
 struct RenderCache {
     bool valid = false;
     RenderInputs inputs;
-    // The picture before the caret, premultiplied ARGB, and the objects it was last drawn into.
-    std::vector<std::uint32_t> layer;
+    // The objects the picture was drawn into; a blink needs the very same ones.
     Gdiplus::Bitmap* bitmap = nullptr;
     Gdiplus::Graphics* graphics = nullptr;
     // The caret rectangle; x below 0 means no caret.
     float caretX = -1;
     float caretY = 0;
     float caretHeight = 0;
+    // Whether the bitmap shows the caret, and its pixels without it (the caret's rectangle cut to
+    // the bitmap, row by row).
+    bool caretDrawn = false;
+    std::vector<std::uint32_t> underCaret;
 };

@@ -178,6 +178,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
 
     const Alignment alignment = AlignmentOf(area->szAlignment);
+    // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
     // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
@@ -319,6 +320,50 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
 
 } // namespace
 
+namespace {
+
+// The pixels the caret fill covers: its rectangle lies on whole pixels; cut to the bitmap.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
+PixelRect CaretPixels(const RenderCache& cache, int W, int H)
+{
+    if (cache.caretX < 0)
+        return {0, 0, 0, 0};
+    const int x = static_cast<int>(std::max(cache.caretX, 5.0f));
+    const int y = static_cast<int>(cache.caretY);
+    const int h = static_cast<int>(cache.caretHeight);
+    PixelRect r{std::max(x, 0), std::max(y, 0), std::min(x + 2, W), std::min(y + h, H)};
+    r.right = std::max(r.right, r.left);
+    r.bottom = std::max(r.bottom, r.top);
+    return r;
+}
+
+// Visits every pixel of the caret's rectangle with its index in the saved copy.
+template <typename Visit>
+void ForCaretPixels(const RenderCache& cache, Bitmap& bitmap, Visit&& visit)
+{
+    const int W = int(bitmap.GetWidth());
+    const PixelRect r = CaretPixels(cache, W, int(bitmap.GetHeight()));
+    std::size_t i = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            visit(bitmap.pixels()[std::size_t(y) * std::size_t(W) + std::size_t(x)], i++);
+}
+
+// Whether the caret's pixels are as the last render left them, so the picture can be reused.
+bool CaretPixelsAsLeft(const RenderCache& cache, Bitmap& bitmap)
+{
+    bool same = true;
+    ForCaretPixels(cache, bitmap, [&](std::uint32_t p, std::size_t i) {
+        same = same && p == (cache.caretDrawn ? kCaretColor : cache.underCaret[i]);
+    });
+    return same;
+}
+
+} // namespace
+
 int CTextDlg::apiDrawText2Graphic()
 {
     const int W = static_cast<int>(static_cast<float>(m_nTextWidth) * m_fImageScale);
@@ -331,17 +376,16 @@ int CTextDlg::apiDrawText2Graphic()
         inputs.capture(*this);
         // Only the caret phase changed since the last render: the text picture is the same.
         RenderCache* cache = m_pRenderCache.get();
-        if (cache && cache->valid && cache->inputs == inputs) {
-            const bool reuse = m_pBitmap && m_pGraphics && m_pBitmap == cache->bitmap &&
-                               m_pGraphics == cache->graphics && int(m_pBitmap->GetWidth()) == W &&
-                               int(m_pBitmap->GetHeight()) == H && m_pBitmap->pixels();
-            if (!reuse && !NewSurface(*this, W, H))
-                return 0;
-            std::memcpy(m_pBitmap->pixels(), cache->layer.data(), cache->layer.size() * sizeof(std::uint32_t));
-            cache->bitmap = m_pBitmap;
-            cache->graphics = m_pGraphics;
-            if (cache->caretX >= 0 && m_bCaretShow)
+        if (cache && cache->valid && cache->inputs == inputs && m_pBitmap && m_pGraphics &&
+            m_pBitmap == cache->bitmap && m_pGraphics == cache->graphics && m_pBitmap->pixels() &&
+            int(m_pBitmap->GetWidth()) == W && int(m_pBitmap->GetHeight()) == H &&
+            CaretPixelsAsLeft(*cache, *m_pBitmap)) {
+            const bool showCaret = cache->caretX >= 0 && m_bCaretShow;
+            if (showCaret && !cache->caretDrawn)
                 FillCaret(*m_pGraphics, cache->caretX, cache->caretY, cache->caretHeight);
+            if (!showCaret && cache->caretDrawn)
+                ForCaretPixels(*cache, *m_pBitmap, [&](std::uint32_t& p, std::size_t i) { p = cache->underCaret[i]; });
+            cache->caretDrawn = showCaret;
             return 1;
         }
     }
@@ -386,14 +430,14 @@ int CTextDlg::apiDrawText2Graphic()
     RenderCache& cache = *m_pRenderCache;
     DrawText(*this, W, H, cache);
 
-    const std::size_t pixelCount = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
-    cache.layer.assign(m_pBitmap->pixels(), m_pBitmap->pixels() + pixelCount);
+    cache.underCaret.clear();
+    ForCaretPixels(cache, *m_pBitmap, [&](std::uint32_t p, std::size_t) { cache.underCaret.push_back(p); });
+    cache.caretDrawn = cache.caretX >= 0 && m_bCaretShow;
+    if (cache.caretDrawn)
+        FillCaret(*m_pGraphics, cache.caretX, cache.caretY, cache.caretHeight);
     cache.inputs = std::move(inputs);
     cache.bitmap = m_pBitmap;
     cache.graphics = m_pGraphics;
     cache.valid = true;
-
-    if (cache.caretX >= 0 && m_bCaretShow)
-        FillCaret(*m_pGraphics, cache.caretX, cache.caretY, cache.caretHeight);
     return 1;
 }

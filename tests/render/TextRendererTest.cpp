@@ -422,6 +422,28 @@ TEST_F(TextRendererTest, CaretOfLeftAlignedTextStandsAtTheGlyphsButNotLeftOfFive
     EXPECT_GE(end.left, ink.right - 2);
 }
 
+TEST_F(TextRendererTest, CaretOfCentredLinesFollowsItsOwnLine)
+{
+    const TextStyle style{u"ab\r\nmuch longer", u"Liberation Sans", 48, u"center"};
+    const int width = 400, height = 120;
+    Window w;
+    w.setText(style, width, height);
+    ASSERT_EQ(w.render(), 1);
+    const std::vector<InkBox> bands = InkBands(w.bitmap());
+    ASSERT_EQ(bands.size(), 2u);
+
+    const InkBox first = CaretBar(style, width, height, 2);
+    EXPECT_EQ(first.top, 0);
+    EXPECT_EQ(first.bottom, height / 2);
+    EXPECT_NEAR(first.left, bands[0].right, 2) << "after \"ab\", which is centred over the longer line";
+
+    const InkBox second = CaretBar(style, width, height, 4 + 4);
+    EXPECT_EQ(second.top, height / 2);
+    EXPECT_EQ(second.bottom, height);
+    EXPECT_GT(second.left, bands[1].left + 20);
+    EXPECT_LT(second.right, bands[1].right - 20);
+}
+
 TEST_F(TextRendererTest, CentredTextWithTrailingBlanksShiftsLeftAndTheCaretStandsAfterThem)
 {
     const TextStyle style{u"ab   ", u"Liberation Sans", 64, u"center"};
@@ -492,6 +514,12 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
         ASSERT_EQ(w.render(), 1);
         EXPECT_EQ(Pixels(w.bitmap()), phase ? on : off) << phase;
     }
+
+    // A picture changed behind the renderer's back is drawn again.
+    std::uint32_t* pixels = w.bitmap().pixels();
+    std::fill(pixels, pixels + 420 * 70, 0x80808080u);
+    ASSERT_EQ(w.render(), 1);
+    EXPECT_EQ(Pixels(w.bitmap()), on);
 
     // Anything else that changes draws the text again.
     w->m_nCaretPos = 6;
