@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -89,6 +90,36 @@ void UpdateTextChain(benchmark::State& state)
     }
 }
 
+// What a caption tool would otherwise do per keystroke: lay the text out with Pango and draw it
+// with cairo onto a fresh transparent surface of the box size.
+void PangoRedraw(benchmark::State& state)
+{
+    Box box(HundredCharacters(u'a'), 48);
+    const int w = box.dlg->m_nTextWidth, h = box.dlg->m_nTextHeight;
+    const std::string texts[2] = {qvtx::win::utf16ToUtf8(HundredCharacters(u'b')),
+                                  qvtx::win::utf16ToUtf8(HundredCharacters(u'c'))};
+    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans");
+    pango_font_description_set_absolute_size(font, 48.0 * PANGO_SCALE);
+    int turn = 0;
+    for (auto _ : state) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        pango_layout_set_text(layout, texts[turn].data(), static_cast<int>(texts[turn].size()));
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        pango_cairo_show_layout(cr, layout);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        turn ^= 1;
+    }
+    pango_font_description_free(font);
+}
+
 std::string ExportPath(const char* name)
 {
     return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qvtx-bench-" + name + ".png";
@@ -155,6 +186,7 @@ int main(int argc, char** argv)
 
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("UpdateText/100chars-48px", UpdateTextChain)->Unit(us);
+    benchmark::RegisterBenchmark("UpdateText/100chars-48px@pango", PangoRedraw)->Unit(us);
     benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920", SaveImage2Export)->Unit(us);
     benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920@cairo-png", CairoWritePng)->Unit(us);
     benchmark::Initialize(&argc, argv);

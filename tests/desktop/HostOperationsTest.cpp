@@ -28,6 +28,13 @@ std::pair<int, int> PngSize(const std::string& path)
     return {be(16), be(20)};
 }
 
+// The record's doubles are not 8-byte aligned, and the test macros take their arguments by
+// reference: compare copies.
+double Value(double packed)
+{
+    return packed;
+}
+
 struct Events {
     struct Change {
         int index, kind;
@@ -125,7 +132,7 @@ TEST_F(HostOperations, TextAndStyleRoundTripThroughTheRecord)
     EXPECT_EQ(std::u16string(back.szText), text);
     EXPECT_EQ(back.nFontSize, 30);
     EXPECT_EQ(back.bBold, 1);
-    EXPECT_NE(back.dDuration, 99.0);
+    EXPECT_NE(Value(back.dDuration), 99.0);
     ASSERT_EQ(events.changes.size(), 1u);
     EXPECT_EQ(events.changes[0].index, kText);
     EXPECT_EQ(events.changes[0].kind, 0);

@@ -48,6 +48,13 @@ int CentreY(const CRect& r)
     return r.top + r.Height() / 2;
 }
 
+// The record's doubles are not 8-byte aligned, and the test macros take their arguments by
+// reference: compare copies.
+double Value(double packed)
+{
+    return packed;
+}
+
 struct Changes {
     int calls = 0;
     int index = -1;
@@ -102,7 +109,7 @@ TEST_F(TextParamTest, GetterReportsTheAreaAndTheDefaultFamily)
     EXPECT_EQ(std::u16string(p.szFontName), u"Times New Roman");
     EXPECT_EQ(p.nFontSize, 48);
     EXPECT_EQ(p.clrFont, 0x112233u);
-    EXPECT_EQ(p.dDuration, 4.5);
+    EXPECT_EQ(Value(p.dDuration), 4.5);
     EXPECT_EQ(p.nAlignment, 2);
     EXPECT_TRUE(log.has("TextWnd GetTextWndTextParam index:1 nFontSize:48"));
 }
@@ -185,9 +192,9 @@ TEST_F(TextParamTest, DurationAndFadesCannotBeChanged)
     p.dFadeOutTime = 9.0;
     ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &p), 1);
     TextParam back = Read(box.dlg);
-    EXPECT_EQ(back.dDuration, 3.0);
-    EXPECT_EQ(back.dFadeInTime, 0.5);
-    EXPECT_EQ(back.dFadeOutTime, 0.25);
+    EXPECT_EQ(Value(back.dDuration), 3.0);
+    EXPECT_EQ(Value(back.dFadeInTime), 0.5);
+    EXPECT_EQ(Value(back.dFadeOutTime), 0.25);
 }
 
 TEST_F(TextParamTest, UnterminatedStringsAreTakenUpToTheirCapacity)

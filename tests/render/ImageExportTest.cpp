@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using qvtx::test::LogCapture;
 using qvtx::test::PlainAreaOf;
@@ -181,16 +182,38 @@ TEST_F(ImageExportTest, AWindowWithoutABitmapGivesATransparentPicture)
     }
 }
 
-TEST_F(ImageExportTest, AnExportEndsEditing)
+TEST_F(ImageExportTest, AnExportEndsEditingAndShowsNoCaret)
 {
-    auto box = BoxOf200x50(FilledText());
+    auto box = BoxOf200x50(TextAreaOf(u"Caption"));
+    CTextDlg* dlg = box->dlg;
+    dlg->apiDrawText2Graphic();
+    std::vector<int> plain;
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 200; ++x)
+            plain.push_back(Alpha(*dlg->m_pBitmap, x, y));
+    }
     for (int scaled = 0; scaled < 2; ++scaled) {
-        box->dlg->m_bEditing = 1;
-        box->dlg->m_bCaretShow = 1;
-        PathBuffer path(dir.path() + "/edit.png");
-        ASSERT_EQ(scaled ? box->dlg->SaveImage2(path.units, 1920, 1080) : box->dlg->SaveImage(path.units), 1);
-        EXPECT_EQ(box->dlg->m_bEditing, 0);
-        EXPECT_EQ(box->dlg->m_bCaretShow, 0);
+        dlg->m_bEditing = 1;
+        dlg->m_bCaretShow = 1;
+        dlg->m_nCaretPos = 3;
+        dlg->apiDrawText2Graphic();
+        int caretPixels = 0;
+        for (int y = 0, i = 0; y < 50; ++y) {
+            for (int x = 0; x < 200; ++x, ++i)
+                caretPixels += Alpha(*dlg->m_pBitmap, x, y) != plain[i];
+        }
+        ASSERT_GT(caretPixels, 0) << "the caret is in the window's picture while editing";
+
+        std::string file = dir.path() + "/edit.png";
+        PathBuffer path(file);
+        ASSERT_EQ(scaled ? dlg->SaveImage2(path.units, 960, 540) : dlg->SaveImage(path.units), 1);
+        EXPECT_EQ(dlg->m_bEditing, 0);
+        EXPECT_EQ(dlg->m_bCaretShow, 0);
+        auto picture = Load(file);
+        for (int y = 0, i = 0; y < 50; ++y) {
+            for (int x = 0; x < 200; ++x, ++i)
+                ASSERT_EQ(Alpha(*picture, x + 4, y + 4), plain[i]) << x << "," << y;
+        }
     }
 }
 
@@ -218,4 +241,33 @@ TEST_F(ImageExportTest, EncoderLookUpMatchesTheMimeTypeExactly)
     EXPECT_EQ(GetEncoderClsid(u"image/PNG", &other), -1);
     EXPECT_EQ(GetEncoderClsid(u"image/bmp", &other), -1);
     EXPECT_EQ(GetEncoderClsid(u"image/pn", &other), -1);
+}
+
+TEST_F(ImageExportTest, TheScaledTextIsDrawnOnePixelSmallerAtTheBoxCorner)
+{
+    TextArea area = TextAreaOf(u"Caption", 48);
+    auto box = BoxOf200x50(area);
+    std::string file = dir.path() + "/text.png";
+    PathBuffer path(file);
+    ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
+    Gdiplus::Bitmap* scaled = box->dlg->m_pBitmap;
+    ASSERT_EQ(scaled->GetWidth(), 400u);
+
+    // The same text in a box of the export size, at twice the size less one pixel.
+    auto reference = std::make_unique<TextBox>(TextAreaOf(u"Caption", 2 * 48 - 1), 960, 540);
+    reference->setBox(100, 100, 400, 100);
+    reference->dlg->apiDrawText2Graphic();
+    Gdiplus::Bitmap* expected = reference->dlg->m_pBitmap;
+
+    auto picture = Load(file);
+    int inked = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            int want = Alpha(*expected, x, y);
+            ASSERT_EQ(Alpha(*scaled, x, y), want) << x << "," << y;
+            ASSERT_EQ(Alpha(*picture, x + 4, y + 4), want) << x << "," << y;
+            inked += want > 0;
+        }
+    }
+    EXPECT_GT(inked, 1000);
 }

@@ -101,7 +101,7 @@ call TextWndGetWindowCount
 call TextWndUpdateText 3 "Two\r\nlines"
 call TextWndSetShowRect 1 0.25 0.5 0.75 0.75
 call TextWndGetShowRect 1
-call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1
+call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1 alpha=0.5 color=#FF8000
 call TextWndGetTextParam 3
 call TextWndUpdateAngle 3 30
 call TextWndGetAngle 3
@@ -121,7 +121,7 @@ state
         R"({"call":"TextWndGetShowRect","index":1,"result":1,"left":0.25,"top":0.5,"right":0.75,"bottom":0.75})",
         R"({"call":"TextWndUpdateTextParam","index":3,"result":1})",
         R"("szText":"Two\r\nlines")",
-        R"("nFontSize":30,)",
+        R"("nFontSize":30,"clrFont":33023,"dAlpha":0.5,)",
         R"("bBold":1,)",
         R"("nAlignment":2,)",
         R"({"call":"TextWndGetAngle","index":3,"result":30})",

@@ -146,22 +146,21 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
     auto colour = [](uint32_t TextParam::*field) {
         return Setter([field](TextParam& p, const std::string& v) { p.*field = toColor(v); });
     };
-    auto real = [](double TextParam::*field) {
-        return Setter([field](TextParam& p, const std::string& v) { p.*field = toDouble(v, "value"); });
-    };
+    // The record's doubles are not 8-byte aligned: they are set by name, never through a pointer.
+#define QVTX_REAL_FIELD(field) Setter([](TextParam& p, const std::string& v) { p.field = toDouble(v, "value"); })
     static const std::vector<std::pair<std::vector<std::string>, Setter>> fields = {
         {{"nMotion", "motion"}, integer(&TextParam::nMotion)},
-        {{"dMotionTime", "motionTime"}, real(&TextParam::dMotionTime)},
-        {{"dDelay", "delay"}, real(&TextParam::dDelay)},
-        {{"dDuration", "duration"}, real(&TextParam::dDuration)},
-        {{"dFadeInTime", "fadeIn"}, real(&TextParam::dFadeInTime)},
-        {{"dFadeOutTime", "fadeOut"}, real(&TextParam::dFadeOutTime)},
+        {{"dMotionTime", "motionTime"}, QVTX_REAL_FIELD(dMotionTime)},
+        {{"dDelay", "delay"}, QVTX_REAL_FIELD(dDelay)},
+        {{"dDuration", "duration"}, QVTX_REAL_FIELD(dDuration)},
+        {{"dFadeInTime", "fadeIn"}, QVTX_REAL_FIELD(dFadeInTime)},
+        {{"dFadeOutTime", "fadeOut"}, QVTX_REAL_FIELD(dFadeOutTime)},
         {{"szText", "text"}, [](TextParam& p, const std::string& v) { setText(p.szText, v, "text"); }},
         {{"szFontName", "font", "fontName"},
          [](TextParam& p, const std::string& v) { setText(p.szFontName, v, "font name"); }},
         {{"nFontSize", "fontSize"}, integer(&TextParam::nFontSize)},
         {{"clrFont", "color", "colour"}, colour(&TextParam::clrFont)},
-        {{"dAlpha", "alpha"}, real(&TextParam::dAlpha)},
+        {{"dAlpha", "alpha"}, QVTX_REAL_FIELD(dAlpha)},
         {{"nStrokeWidth", "strokeWidth"}, integer(&TextParam::nStrokeWidth)},
         {{"clrStroke", "strokeColor"}, colour(&TextParam::clrStroke)},
         {{"nShadow", "shadow"}, integer(&TextParam::nShadow)},
@@ -173,9 +172,10 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
         {{"bVertical", "vertical"}, integer(&TextParam::bVertical)},
         {{"bUseBackClr", "useBackColor"}, integer(&TextParam::bUseBackClr)},
         {{"clrBack", "backColor"}, colour(&TextParam::clrBack)},
-        {{"dBackColorAlpha", "backAlpha"}, real(&TextParam::dBackColorAlpha)},
+        {{"dBackColorAlpha", "backAlpha"}, QVTX_REAL_FIELD(dBackColorAlpha)},
         {{"clrRect", "rectColor"}, colour(&TextParam::clrRect)},
     };
+#undef QVTX_REAL_FIELD
     for (const auto& [names, setter] : fields) {
         for (const auto& n : names) {
             if (n == name) {
