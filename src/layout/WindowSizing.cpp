@@ -117,8 +117,12 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         int fs = area->nFontSize;
         if (fs == 0) {
             // The fitted size becomes the area's own, so later sizings skip the fitting.
+            // The fitted size is drawn fScale times larger, so it is fitted in the frame as the
+            // unscaled design sees it; fitting in the real frame would overflow the box by fScale.
+            const double scale = result->fScale > 0 ? result->fScale : 1.0;
             if (length <= kMaxFittedLength)
-                apiGetTextBound(dlg->m_nVideoWidth, dlg->m_nVideoHeight, 0, 1, area, &fs, nullptr);
+                apiGetTextBound(static_cast<int>(dlg->m_nVideoWidth / scale),
+                                static_cast<int>(dlg->m_nVideoHeight / scale), 0, 1, area, &fs, nullptr);
             else
                 fs = kUnfittedFontSize;
             area->nFontSize = fs;
