@@ -133,8 +133,10 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
             DetectTextWidth(area, fs, &w, &h);
         else
             MeasureEmptyBox(area, fs, &w, &h);
+        // The renderers draw at the working copy's size times fScale, so the copy takes the fitted
+        // size before scaling; the scaled size would be scaled twice and overflow the box.
         if (result->nFontSize == 0)
-            result->nFontSize = fs;
+            result->nFontSize = area->nFontSize;
         if (nInit)
             dlg->m_fCenterX = 2.0f;
     } else if (area->nType == kAreaColorRect || area->nType == kAreaImage || area->nType == kAreaVideo) {

@@ -135,7 +135,7 @@ TEST_F(WindowSizingTest, AutomaticSizeIsFittedOnceAndScaledForTheBox)
 
     ASSERT_EQ(CalcTextWndSizeMulti(&dlg_, 1), 1);
     EXPECT_EQ(area().nFontSize, fitted);
-    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, 2 * fitted);
+    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, fitted) << "drawn at fScale times this, as measured";
     EXPECT_EQ(box(), block(2 * fitted));
     EXPECT_LE(box().first, 640) << "the drawn text fits its show box, half of the 1280-wide frame";
     EXPECT_LE(box().second, 360);
