@@ -77,6 +77,9 @@ std::unique_ptr<CairoCanvas> CairoCanvas::create(std::uint32_t* pixels, int widt
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     canvas->setTransform(identity);
     canvas->setAntialias(false);
+    // Curves are flattened to within a quarter pixel: no difference a viewer can see, and far
+    // fewer segments to fill and stroke than cairo's default tenth of a pixel.
+    cairo_set_tolerance(cr, 0.25);
     return canvas;
 }
 
