@@ -177,6 +177,31 @@ TEST_F(TextRendererTest, TextAlphaIsTheOpacityTimes255Truncated)
     }
 }
 
+TEST_F(TextRendererTest, StrokeTakesTheTextAlpha)
+{
+    Window w;
+    w.setText({u"I", u"Liberation Sans", 96}, 80, 110);
+    w.areas([](TextArea& a) {
+        a.dAlpha = 0.5;
+        a.nStrokeWidth = 4;
+        a.clrStroke = 0x00FF00;
+    });
+    ASSERT_EQ(w.render(), 1);
+    const InkBox ink = Ink(w.bitmap(), 100);
+    ASSERT_FALSE(ink.empty());
+    // Left of the red stem only the stroke lies, two pixels wide: its fully covered pixel is the
+    // stroke colour at the text alpha.
+    const int midY = (ink.top + ink.bottom) / 2;
+    int strokeOnly = 0;
+    for (int x = 0; x < 80; ++x) {
+        const std::uint32_t p = Pixel(w.bitmap(), x, midY);
+        if (Red(p) > Green(p))
+            break;
+        strokeOnly += p == 0x7F00FF00u;
+    }
+    EXPECT_GE(strokeOnly, 1);
+}
+
 TEST_F(TextRendererTest, EmptyTextDrawsOnlyTheCaretBar)
 {
     for (int caretShow : {1, 0}) {
