@@ -121,6 +121,8 @@ QVTX_API int qvtxHostDestroyWindow(HWND hwnd);
  * (0, 0, width, height) for its client area. */
 QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4]);
 QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4]);
+/* 1 when the window (any window of the desktop, the library's boxes too) is shown. */
+QVTX_API int qvtxHostIsWindowVisible(HWND hwnd);
 
 /* ---- Host-side API: content, clock, input and capture ----
  *

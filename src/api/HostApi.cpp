@@ -119,6 +119,11 @@ QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
     return 1;
 }
 
+QVTX_API int qvtxHostIsWindowVisible(HWND hwnd)
+{
+    return IsWindowVisible(hwnd) ? 1 : 0;
+}
+
 QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
                                               int pictureWidth, int pictureHeight)
 {

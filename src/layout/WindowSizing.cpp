@@ -117,8 +117,12 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         int fs = area->nFontSize;
         if (fs == 0) {
             // The fitted size becomes the area's own, so later sizings skip the fitting.
+            // The fitted size is drawn fScale times larger, so it is fitted in the frame as the
+            // unscaled design sees it; fitting in the real frame would overflow the box by fScale.
+            const double scale = result->fScale > 0 ? result->fScale : 1.0;
             if (length <= kMaxFittedLength)
-                apiGetTextBound(dlg->m_nVideoWidth, dlg->m_nVideoHeight, 0, 1, area, &fs, nullptr);
+                apiGetTextBound(static_cast<int>(dlg->m_nVideoWidth / scale),
+                                static_cast<int>(dlg->m_nVideoHeight / scale), 0, 1, area, &fs, nullptr);
             else
                 fs = kUnfittedFontSize;
             area->nFontSize = fs;
@@ -129,8 +133,10 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
             DetectTextWidth(area, fs, &w, &h);
         else
             MeasureEmptyBox(area, fs, &w, &h);
+        // The renderers draw at the working copy's size times fScale, so the copy takes the fitted
+        // size before scaling; the scaled size would be scaled twice and overflow the box.
         if (result->nFontSize == 0)
-            result->nFontSize = fs;
+            result->nFontSize = area->nFontSize;
         if (nInit)
             dlg->m_fCenterX = 2.0f;
     } else if (area->nType == kAreaColorRect || area->nType == kAreaImage || area->nType == kAreaVideo) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/HotKeys.h"
 #include "window/ControlState.h"
 
@@ -12,6 +13,8 @@
 namespace {
 constexpr int kHotKeySelectAll = 1001;
 constexpr int kHotKeySelectAllNumpad = 1002;
+constexpr UINT_PTR kTimerFollowHost = 1025;
+constexpr UINT_PTR kTimerCursorProbe = 1027;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTextDlg, CDialog)
@@ -47,9 +50,28 @@ CTextDlg::~CTextDlg()
     m_strText.Empty();
 }
 
+// Styles, places, renders and presents the window; an interactive window also gets its cursor,
+// its timers and the select-all hot keys.
 BOOL CTextDlg::OnInitDialog()
 {
-    return CDialog::OnInitDialog();
+    CDialog::OnInitDialog();
+    if (m_pfnRaiseAll) {
+        ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    } else {
+        ShowWindow(SW_HIDE);
+        EnableWindow(FALSE);
+        ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+    }
+    PlaceWindow();
+    RedrawArea(this);
+    if (!m_pfnRaiseAll)
+        return TRUE;
+    m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);
+    SetTimer(kTimerFollowHost, 5, nullptr);
+    SetTimer(kTimerCursorProbe, 5, nullptr);
+    RegisterHotKey(m_hWnd, kHotKeySelectAll, MOD_CONTROL, 'A');
+    RegisterHotKey(m_hWnd, kHotKeySelectAllNumpad, MOD_CONTROL, VK_NUMPAD1);
+    return TRUE;
 }
 
 BOOL CTextDlg::PreTranslateMessage(MSG* msg)

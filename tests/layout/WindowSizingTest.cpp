@@ -129,13 +129,16 @@ TEST_F(WindowSizingTest, AutomaticSizeIsFittedOnceAndScaledForTheBox)
     makeWindow(0, 0, 1280, 720, 1.7777777777777777);
     setText(u"Fitted caption");
     area().fScale = 2.0;
+    // Drawn at twice its size, the text is fitted in the frame as the unscaled design sees it.
     int fitted = 0;
-    ASSERT_EQ(apiGetTextBound(1280, 720, 0, 1, &area(), &fitted, nullptr), 1);
+    ASSERT_EQ(apiGetTextBound(640, 360, 0, 1, &area(), &fitted, nullptr), 1);
 
     ASSERT_EQ(CalcTextWndSizeMulti(&dlg_, 1), 1);
     EXPECT_EQ(area().nFontSize, fitted);
-    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, 2 * fitted);
+    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, fitted) << "drawn at fScale times this, as measured";
     EXPECT_EQ(box(), block(2 * fitted));
+    EXPECT_LE(box().first, 640) << "the drawn text fits its show box, half of the 1280-wide frame";
+    EXPECT_LE(box().second, 360);
 }
 
 TEST_F(WindowSizingTest, LongTextWithAutomaticSizeGetsTwentyFour)

@@ -38,6 +38,9 @@ TEST(QvtxInspect, ReportsTheControlAndItsAreas)
     EXPECT_NE(run.out.find("\"nCount\": 4"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"szText\": \"Centred\\r\\nacross two lines\""), std::string::npos);
     EXPECT_NE(run.out.find("\"fScale\": 2,"), std::string::npos) << "a 1280-wide frame scales texts by 2";
+    EXPECT_NE(run.out.find("\"window\": {"), std::string::npos) << "every area has its window";
+    EXPECT_NE(run.out.find("\"m_nVideoWidth\": 1280"), std::string::npos);
+    EXPECT_NE(run.out.find("\"drawnFontSize\": 56"), std::string::npos) << "28 px at scale 2";
 }
 
 TEST(QvtxInspect, OptionsChangeTheFrame)

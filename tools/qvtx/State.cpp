@@ -2,6 +2,7 @@
 
 #include "Session.h"
 #include "template/TextArea.h"
+#include "window/TextDlg.h"
 
 namespace qvtxtool {
 
@@ -15,7 +16,36 @@ void rect(JsonWriter& json, const char* key, const float r[4])
     json.endArray();
 }
 
-void writeArea(JsonWriter& json, const TextArea& a)
+void writeWindow(JsonWriter& json, SubtitleCtrl* control, int index, const CTextDlg& w)
+{
+    json.beginObject("window");
+    int rect[4] = {};
+    qvtxHostGetWindowRect(TextWndGetWindowHwnd(control, index), rect);
+    json.beginInlineArray("rect");
+    for (int v : rect)
+        json.value(nullptr, v);
+    json.endArray();
+    json.value("m_nTextWidth", w.m_nTextWidth)
+        .value("m_nTextHeight", w.m_nTextHeight)
+        .value("m_nVideoWidth", w.m_nVideoWidth)
+        .value("m_nVideoHeight", w.m_nVideoHeight)
+        .value("m_nVideoLeft", w.m_nVideoLeft)
+        .value("m_nVideoTop", w.m_nVideoTop)
+        .value("m_nAngle", w.m_nAngle)
+        .value("m_bSelected", w.m_bSelected)
+        .value("m_bEditing", w.m_bEditing)
+        .value("m_bFixed", w.m_bFixed)
+        .value("m_fCenterX", w.m_fCenterX)
+        .value("m_fCenterY", w.m_fCenterY)
+        .value("nFontSize", w.m_pTextListResult ? w.m_pTextListResult->nFontSize : 0)
+        .value("drawnFontSize", w.m_pTextListResult ? static_cast<int>(w.m_pTextListResult->nFontSize *
+                                                                       w.m_pTextListResult->fScale)
+                                                    : 0)
+        .value("visible", qvtxHostIsWindowVisible(TextWndGetWindowHwnd(control, index)));
+    json.endObject();
+}
+
+void writeArea(JsonWriter& json, SubtitleCtrl* control, const TextArea& a)
 {
     json.beginObject();
     json.value("nType", a.nType).value("nIndex", a.nIndex);
@@ -52,6 +82,8 @@ void writeArea(JsonWriter& json, const TextArea& a)
         .value("szImagePath", narrow(a.szImagePath))
         .value("szVideoPath", narrow(a.szVideoPath))
         .value("szThumbPath", narrow(a.szThumbPath));
+    if (a.pTextDlg)
+        writeWindow(json, control, a.nIndex, *a.pTextDlg);
     json.endObject();
 }
 
@@ -80,7 +112,7 @@ void writeState(JsonWriter& json, SubtitleCtrl* control)
     }
     json.beginArray("areas");
     for (int i = 0; i < c.nCount; ++i)
-        writeArea(json, c.pAreas[i]);
+        writeArea(json, control, c.pAreas[i]);
     json.endArray();
     json.endObject();
 }

@@ -4,6 +4,8 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/LastError.h"
 
+#include <cstring>
+
 namespace {
 
 std::uint32_t scaleByAlpha(std::uint32_t pixel, std::uint32_t alpha)
@@ -48,13 +50,20 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
         std::uint32_t constant = blend ? blend->SourceConstantAlpha : 255u;
         bool perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
         std::uint32_t key = colorKeyAsPixel(colorKey);
-        qvtx::win::Picture picture;
+        // The window keeps its picture buffer from one update to the next.
+        qvtx::win::Picture& picture = w->layered;
         picture.width = width;
         picture.height = height;
         picture.pixels.resize(static_cast<std::size_t>(width) * height);
+        // Premultiplied source pixels at full constant alpha go over as they are.
+        const bool plainCopy = perPixel && constant == 255u && !(flags & (ULW_COLORKEY | ULW_OPAQUE));
         for (int y = 0; y < height; ++y) {
             const std::uint32_t* row = pixels.row(origin.y + y) + origin.x;
             std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+            if (plainCopy) {
+                std::memcpy(out, row, static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+                continue;
+            }
             for (int x = 0; x < width; ++x) {
                 std::uint32_t pixel = row[x];
                 if ((flags & ULW_COLORKEY) && (pixel & 0x00FFFFFFu) == key)
@@ -68,7 +77,6 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
                 out[x] = pixel;
             }
         }
-        w->layered = std::move(picture);
     }
     RECT r = w->rect;
     if (position) {
