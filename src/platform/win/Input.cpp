@@ -164,6 +164,27 @@ InputFate routeKey(UINT msg, UINT key, LPARAM param)
     return InputFate::Delivered;
 }
 
+// Moves the focus, raising the window that takes it when asked.
+HWND changeFocus(HWND hwnd, qvtx::win::Raise raise)
+{
+    HWND previous = state.focus;
+    if (hwnd) {
+        qvtx::win::Window* w = Desktop::instance().find(hwnd);
+        if (!w || !w->enabled)
+            return nullptr;
+    }
+    if (hwnd == previous)
+        return previous;
+    state.focus = hwnd;
+    if (hwnd && raise == qvtx::win::Raise::Yes)
+        Desktop::instance().bringToTop(hwnd);
+    if (previous && IsWindow(previous))
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && state.focus == hwnd)
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
 } // namespace
 
 BOOL GetCursorPos(POINT* point)
@@ -197,26 +218,6 @@ BOOL ReleaseCapture()
 HWND GetCapture()
 {
     return state.capture;
-}
-
-static HWND changeFocus(HWND hwnd, qvtx::win::Raise raise)
-{
-    HWND previous = state.focus;
-    if (hwnd) {
-        qvtx::win::Window* w = Desktop::instance().find(hwnd);
-        if (!w || !w->enabled)
-            return nullptr;
-    }
-    if (hwnd == previous)
-        return previous;
-    state.focus = hwnd;
-    if (hwnd && raise == qvtx::win::Raise::Yes)
-        Desktop::instance().bringToTop(hwnd);
-    if (previous && IsWindow(previous))
-        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (hwnd && state.focus == hwnd)
-        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    return previous;
 }
 
 HWND SetFocus(HWND hwnd)
