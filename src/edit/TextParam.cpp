@@ -83,9 +83,12 @@ bool ValidAreaIndex(const CTextDlg* dlg, int index)
     return index >= 1 && index <= dlg->m_bHasTextArea && dlg->m_pTextArea;
 }
 
-// Makes the box's present centre its anchor, as fractions of the video frame.
+// Makes the box's present centre its anchor, as fractions of the video frame. A frame without a
+// size has no fractions: the anchor stays.
 void AnchorAtPresentCentre(CTextDlg* dlg)
 {
+    if (dlg->m_nVideoWidth <= 0 || dlg->m_nVideoHeight <= 0)
+        return;
     RECT w{}, p{};
     dlg->GetWindowRect(&w);
     GetWindowRect(dlg->m_hParentWnd, &p);

@@ -218,3 +218,34 @@ TEST_F(HostOperations, SetVerticalTurnsTheBoxUpright)
     ASSERT_EQ(TextWndSetVertical(ctrl, kText, 1), 1);
     EXPECT_EQ(events.changes.size(), 1u);
 }
+
+TEST_F(HostOperations, TheScreenShowsAColourRectangleWhereTheHostPutIt)
+{
+    ASSERT_EQ(TextWndSetShowRect(ctrl, kRect, 0.25, 0.5, 0.75, 0.75), 1);
+    qvtxHostPump(0);
+    std::vector<uint32_t> screen(1280 * 720);
+    ASSERT_EQ(qvtxHostCaptureWindow(host, screen.data(), static_cast<int>(screen.size())), 1280 * 720);
+    auto at = [&](int x, int y) { return screen[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFFu; };
+    // The 1280 x 720 frame: (320, 360) to (960, 540), the colour drawn inside the 4-pixel margin.
+    EXPECT_EQ(at(640, 450), 0xC81E3Cu) << std::hex << at(640, 450);
+    EXPECT_EQ(at(330, 370), 0xC81E3Cu);
+    EXPECT_EQ(at(950, 530), 0xC81E3Cu);
+    EXPECT_EQ(at(310, 450), 0u);
+    EXPECT_EQ(at(640, 550), 0u);
+}
+
+TEST_F(HostOperations, AnEditedTextStaysCentredWhereTheTemplatePutIt)
+{
+    HWND box = TextWndGetWindowHwnd(ctrl, kText);
+    int before[4], after[4];
+    qvtxHostGetWindowRect(box, before);
+    ASSERT_EQ(TextWndUpdateText(ctrl, kText, u"A caption that grew longer"), 1);
+    qvtxHostGetWindowRect(box, after);
+    EXPECT_GT(after[2] - after[0], before[2] - before[0]);
+    EXPECT_NEAR((after[0] + after[2]) / 2, (before[0] + before[2]) / 2, 1);
+    EXPECT_EQ(after[1], before[1]);
+    ASSERT_EQ(events.changes.size(), 1u);
+    const double centre = (events.changes[0].left + events.changes[0].right) / 2;
+    EXPECT_GT(centre, 0.0) << "the anchor lies in the frame";
+    EXPECT_LT(centre, 0.5);
+}

@@ -255,3 +255,14 @@ TEST_F(ShowRectTest, ScalingARotatedBoxKeepsItsSquareCentred)
     EXPECT_NEAR(after.left + after.Width() / 2, before.left + before.Width() / 2, 1);
     EXPECT_NEAR(after.top + after.Height() / 2, before.top + before.Height() / 2, 1);
 }
+
+TEST_F(ShowRectTest, AWindowOfAnImageOnlyControlStaysHiddenWhileItTurns)
+{
+    TextBox box(TextAreaOf(u"Caption"), 1280, 720, 16.0 / 9.0, false);
+    box.dlg->ShowWindow(SW_HIDE);
+    box.dlg->UpdateAngle(45);
+    EXPECT_FALSE(IsWindowVisible(box.dlg->GetSafeHwnd()));
+    EXPECT_EQ(box.window().Width(), box.window().Height());
+    box.dlg->UpdateAngle(0);
+    EXPECT_FALSE(IsWindowVisible(box.dlg->GetSafeHwnd()));
+}

@@ -55,8 +55,10 @@ int exportAreas(const Options& options)
     // The height of the frame the width is meant for, from the video's aspect ratio.
     int height = options.width ? static_cast<int>(*options.width / options.aspect + 0.5) : 0;
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
-        if (!TextWndGetWindowHwnd(ctrl, i))
+        if (!TextWndGetWindowHwnd(ctrl, i)) {
+            std::printf("area %d: no window\n", i);
             continue;
+        }
         std::string file = options.output + "/area-" + std::to_string(i) + ".png";
         std::u16string wide = widen(file);
         if (wide.size() >= kPathUnits)
