@@ -1,5 +1,6 @@
 #include "window/ControlState.h"
 
+#include "edit/UpdateChain.h"
 #include "platform/win/Hooks.h"
 #include "window/TextDlg.h"
 
@@ -31,7 +32,7 @@ CTextDlg* AreaWindow(SubtitleCtrl* ctrl, int index)
 
 void RedrawArea(CTextDlg* dlg)
 {
-    dlg->apiDrawText2Graphic();
+    RenderTextWindow(dlg);
     dlg->UpdateTextWndLayer();
 }
 
