@@ -477,7 +477,7 @@ int play(const Options& options)
     // Scripts run on the virtual clock, so that a session plays the same every time.
     qvtxHostUseVirtualClock(1);
     Session session;
-    if (!session.open(options, options.positional[0], error))
+    if (!session.open(options, options.positional[0], error) || !session.showFrame(options, error))
         return fail(error);
 
     SubtitleCtrl* ctrl = session.control();

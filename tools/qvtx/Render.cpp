@@ -1,6 +1,5 @@
 #include "Render.h"
 
-#include "Frame.h"
 #include "Session.h"
 
 namespace qvtxtool {
@@ -15,18 +14,9 @@ int runRender(const Options& options, std::string& error)
         error = "render needs -o OUT.png";
         return 2;
     }
-    Picture frame;
-    if (!options.frame.empty()) {
-        if (!loadPicture(options.frame, frame, error))
-            return 2;
-    } else {
-        frame = testFrame(640, 360);
-    }
     Session session;
-    if (!session.open(options, options.positional[0], error))
+    if (!session.open(options, options.positional[0], error) || !session.showFrame(options, error))
         return 2;
-    Picture shown = letterbox(frame, options.hostWidth, options.hostHeight, options.aspect);
-    qvtxHostSetContent(session.host(), shown.pixels.data(), shown.width, shown.height);
     for (int index : options.select) {
         if (!TextWndSetFocusStatus(session.control(), index, 1)) {
             error = "cannot select area " + std::to_string(index);

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "Frame.h"
+
 #include <cerrno>
 #include <cjson/cJSON.h>
 #include <cstring>
@@ -30,6 +32,16 @@ bool Session::open(const Options& options, const std::string& templatePath, std:
         error = describeTemplateFailure(templatePath);
         return false;
     }
+    return true;
+}
+
+bool Session::showFrame(const Options& options, std::string& error)
+{
+    Picture frame = testFrame(640, 360);
+    if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
+        return false;
+    Picture shown = letterbox(frame, options.hostWidth, options.hostHeight, options.aspect);
+    qvtxHostSetContent(host_, shown.pixels.data(), shown.width, shown.height);
     return true;
 }
 

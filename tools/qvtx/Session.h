@@ -20,6 +20,10 @@ public:
     // `error`.
     bool open(const Options& options, const std::string& templatePath, std::string& error);
 
+    // Shows the host's preview: the --frame picture, or a neutral test frame, letterboxed into the
+    // video frame; false with `error` set when the picture cannot be read.
+    bool showFrame(const Options& options, std::string& error);
+
     HWND host() const { return host_; }
     SubtitleCtrl* control() const { return ctrl_; }
 

@@ -17,7 +17,7 @@ const char* kUsage =
     "usage: qvtx render  TEMPLATE -o OUT.png [--host WxH] [--aspect R] [--frame PICTURE] [--select I,...]\n"
     "       qvtx export  TEMPLATE -o DIR [--width W] [--host WxH] [--aspect R]\n"
     "       qvtx inspect TEMPLATE [--host WxH] [--aspect R] [--only-save-image]\n"
-    "       qvtx play    TEMPLATE SCRIPT -o DIR [--host WxH] [--aspect R]\n";
+    "       qvtx play    TEMPLATE SCRIPT -o DIR [--host WxH] [--aspect R] [--frame PICTURE]\n";
 
 int fail(const std::string& message)
 {
