@@ -5,7 +5,9 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace qvtx::gfx {
 
@@ -97,6 +99,10 @@ bool writeRows(std::FILE* file, PngWrite* w)
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(w->png, 1);
+    // Run-length matching suits pictures of flat transparent and opaque runs: as small as the
+    // default strategy gives at higher levels, at level-1 speed.
+    png_set_compression_strategy(w->png, Z_RLE);
+    png_set_compression_buffer_size(w->png, 1 << 17);
     png_set_filter(w->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(w->png, w->info);
     for (int y = 0; y < w->height; ++y) {
@@ -106,6 +112,18 @@ bool writeRows(std::FILE* file, PngWrite* w)
         for (int x = 0; x < w->width; ++x, out += 4) {
             const std::uint32_t p = source[x];
             const std::uint32_t a = p >> 24;
+            // Exported boxes are mostly fully transparent or fully opaque: no table for those.
+            if (a == 0) {
+                std::memset(out, 0, 4);
+                continue;
+            }
+            if (a == 255) {
+                out[0] = static_cast<std::uint8_t>(p >> 16);
+                out[1] = static_cast<std::uint8_t>(p >> 8);
+                out[2] = static_cast<std::uint8_t>(p);
+                out[3] = 255;
+                continue;
+            }
             const std::uint8_t* un = unpremultiplyRow(a);
             out[0] = un[(p >> 16) & 0xFF];
             out[1] = un[(p >> 8) & 0xFF];
