@@ -1,6 +1,6 @@
 #include "layout/LineLayout.h"
 
-#include "layout/LayoutLog.h"
+#include "platform/win/DebugFormat.h"
 #include "layout/TextMeasure.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/win/Utf.h"
@@ -62,7 +62,7 @@ public:
         const Status status = measure_ == FitMeasure::Fresh ? measureAfresh(chunk, size, &bounds)
                                                             : measureScaled(chunk, size, &bounds);
         if (status != Ok) {
-            LayoutLog("apiGetTextBound AddString Error: %d", status);
+            qvtx::win::debugPrintf("apiGetTextBound AddString Error: %d", status);
             return status;
         }
         *fit = Fits(bounds, limits);
@@ -236,11 +236,11 @@ bool MeasureForWrap(const std::u16string& text, std::size_t length, const TextPa
 {
     const TextPathBounds measured = MeasureTextPath(text.c_str(), static_cast<int>(length), font, format);
     if (measured.addStatus != Ok) {
-        LayoutLog("DetectTextWidth AddString Error: %d", measured.addStatus);
+        qvtx::win::debugPrintf("DetectTextWidth AddString Error: %d", measured.addStatus);
         return false;
     }
     if (measured.boundsStatus != Ok) {
-        LayoutLog("DetectTextWidth GetBounds Error: %d", measured.boundsStatus);
+        qvtx::win::debugPrintf("DetectTextWidth GetBounds Error: %d", measured.boundsStatus);
         return false;
     }
     *bounds = measured.bounds;

@@ -1,6 +1,6 @@
 #include "layout/TextMeasure.h"
 
-#include "layout/LayoutLog.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/win/Utf.h"
@@ -165,11 +165,11 @@ int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
     const TextPathFont font = ResolveTextFont(area, fontSize);
     const TextPathBounds measured = MeasureTextPath(text, length, font, &format);
     if (measured.addStatus != Ok) {
-        LayoutLog("DetectTextWidth AddString Error: %d", measured.addStatus);
+        qvtx::win::debugPrintf("DetectTextWidth AddString Error: %d", measured.addStatus);
         return 0;
     }
     if (measured.boundsStatus != Ok) {
-        LayoutLog("DetectTextWidth GetBounds Error: %d", measured.boundsStatus);
+        qvtx::win::debugPrintf("DetectTextWidth GetBounds Error: %d", measured.boundsStatus);
         return 0;
     }
 

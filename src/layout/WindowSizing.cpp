@@ -1,6 +1,6 @@
 #include "layout/WindowSizing.h"
 
-#include "layout/LayoutLog.h"
+#include "platform/win/DebugFormat.h"
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
 #include "platform/win/Desktop.h"
@@ -144,7 +144,7 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         h = static_cast<int>((1.0 - area->rtShow[1] - area->rtShow[3]) * dlg->m_nVideoHeight);
     }
 
-    LayoutLog("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
+    qvtx::win::debugPrintf("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
               "fScale:%.3f",
               area->nIndex, nInit, result->nFontSize, w, h, area->rtShow[0], area->rtShow[1], area->rtShow[2],
               area->rtShow[3], area->fScale);
