@@ -16,17 +16,6 @@ using qvtx::test::toWide;
 
 namespace {
 
-// Width and height from a PNG file's header; 0 x 0 when it is not one.
-std::pair<int, int> PngSize(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (!in || std::memcmp(head + 1, "PNG", 3) != 0)
-        return {0, 0};
-    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
-    return {be(16), be(20)};
-}
 
 // The record's doubles are not 8-byte aligned, and the test macros take their arguments by
 // reference: compare copies.
@@ -190,12 +179,12 @@ TEST_F(HostOperations, ExportsWriteTheBoxOrHandBackTheVideo)
     ASSERT_EQ(TextWndSaveImage(ctrl, kText, buffer), 1);
     int rect[4];
     qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, kText), rect);
-    EXPECT_EQ(PngSize(screen), std::make_pair(rect[2] - rect[0], rect[3] - rect[1]));
+    EXPECT_EQ(qvtx::test::pngSize(screen), std::make_pair(rect[2] - rect[0], rect[3] - rect[1]));
 
     std::memset(buffer, 0, sizeof buffer);
     toWide(scaled).copy(buffer, scaled.size());
     ASSERT_EQ(TextWndSaveImage2(ctrl, kText, buffer, 2560, 1440), 1);
-    auto [w, h] = PngSize(scaled);
+    auto [w, h] = qvtx::test::pngSize(scaled);
     EXPECT_NEAR(w - 8, 2 * (rect[2] - rect[0] - 8), 1) << "the 1280 frame exported at 2560";
     EXPECT_NEAR(h - 8, 2 * (rect[3] - rect[1] - 8), 1);
 

@@ -1,9 +1,13 @@
 #include "support/TestSupport.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/wait.h>
 
 namespace qvtx::test {
 
@@ -28,6 +32,33 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
     std::ofstream out(full, std::ios::binary);
     out << content;
     return full;
+}
+
+ToolRun runQvtx(const std::string& args)
+{
+    ToolRun run;
+    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        run.out.append(buf.data(), n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::pair<int, int> pngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (!in || std::memcmp(head + 1, "PNG", 3) != 0)
+        return {0, 0};
+    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    return {be(16), be(20)};
 }
 
 // Plain conversions for test code; the library has its own.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace qvtx::test {
 
@@ -21,6 +22,17 @@ public:
 private:
     std::string path_;
 };
+
+// What the qvtx tool printed (standard output and error together) and its exit status.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+// Runs the built qvtx tool with `args` (a shell-quoted argument string).
+ToolRun runQvtx(const std::string& args);
+
+// Width and height from a PNG file's header; 0 x 0 when it is not one.
+std::pair<int, int> pngSize(const std::string& path);
 
 std::u16string toWide(const std::string& utf8);
 std::string toUtf8(const std::u16string& wide);

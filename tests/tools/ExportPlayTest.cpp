@@ -15,35 +15,9 @@ using qvtx::test::TempDir;
 
 namespace {
 
-struct ToolResult {
-    int status = -1;
-    std::string out;
-};
-
-ToolResult Qvtx(const std::string& args)
-{
-    ToolResult run;
-    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        run.out.append(buf.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::pair<int, int> PngSize(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (!in || std::memcmp(head + 1, "PNG", 3) != 0)
-        return {0, 0};
-    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
-    return {be(16), be(20)};
-}
+using qvtx::test::pngSize;
+using qvtx::test::runQvtx;
+using qvtx::test::ToolRun;
 
 const std::string kMedia = std::string(QVTX_SOURCE_DIR) + "/examples/media/media.json";
 
@@ -57,17 +31,17 @@ bool Has(const std::string& text, const std::string& part)
 TEST(QvtxExport, WritesEveryAreaAndNamesTheVideo)
 {
     TempDir dir;
-    ToolResult screen = Qvtx("export " + kMedia + " -o " + dir.path() + "/screen");
+    ToolRun screen = runQvtx("export " + kMedia + " -o " + dir.path() + "/screen");
     ASSERT_EQ(screen.status, 0) << screen.out;
-    ToolResult scaled = Qvtx("export " + kMedia + " -o " + dir.path() + "/scaled --width 2560");
+    ToolRun scaled = runQvtx("export " + kMedia + " -o " + dir.path() + "/scaled --width 2560");
     ASSERT_EQ(scaled.status, 0) << scaled.out;
     EXPECT_TRUE(Has(scaled.out, "area 0: video ")) << scaled.out;
     EXPECT_TRUE(Has(scaled.out, "clip.mp4")) << scaled.out;
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/scaled/area-0.png"));
     for (int i = 1; i <= 3; ++i) {
         std::string name = "/area-" + std::to_string(i) + ".png";
-        auto [sw, sh] = PngSize(dir.path() + "/screen" + name);
-        auto [w, h] = PngSize(dir.path() + "/scaled" + name);
+        auto [sw, sh] = pngSize(dir.path() + "/screen" + name);
+        auto [w, h] = pngSize(dir.path() + "/scaled" + name);
         ASSERT_GT(sw, 8) << name;
         // The default 1280-wide frame exported for a 2560-wide one: the box doubles, the handles stay.
         EXPECT_NEAR(w - 8, 2 * (sw - 8), 2) << name;
@@ -87,7 +61,7 @@ TEST(QvtxExport, BadArgumentsGiveStatusTwo)
         {"export " + kMedia + " -o " + dir.path() + " --width 0", "--width"},
     };
     for (const auto& [args, message] : cases) {
-        ToolResult run = Qvtx(args);
+        ToolRun run = runQvtx(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_TRUE(Has(run.out, message)) << args << ": " << run.out;
     }
@@ -112,7 +86,7 @@ shot screen
 
 state
 )");
-    ToolResult run = Qvtx("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
+    ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
     ASSERT_EQ(run.status, 0) << run.out;
     const char* expected[] = {
         R"({"call":"TextWndGetWindowCount","result":4})",
@@ -135,9 +109,9 @@ state
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << part << "\n" << run.out;
         at = found;
     }
-    EXPECT_GT(PngSize(dir.path() + "/out/out.png").first, 0);
+    EXPECT_GT(pngSize(dir.path() + "/out/out.png").first, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/out/video.png"));
-    EXPECT_EQ(PngSize(dir.path() + "/out/screen.png"), std::make_pair(1280, 720)) << "the host's client area";
+    EXPECT_EQ(pngSize(dir.path() + "/out/screen.png"), std::make_pair(1280, 720)) << "the host's client area";
 }
 
 TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
@@ -156,11 +130,11 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");
-        ToolResult run = Qvtx("play " + kMedia + " " + script + " -o " + dir.path());
+        ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path());
         EXPECT_EQ(run.status, 2) << lines;
         EXPECT_TRUE(Has(run.out, message)) << lines << ": " << run.out;
     }
-    ToolResult missing = Qvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
+    ToolRun missing = runQvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
 }

@@ -3,33 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
-namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun runQvtx(const std::string& args)
-{
-    ToolRun run;
-    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        run.out.append(buf.data(), n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-} // namespace
+using qvtx::test::runQvtx;
+using qvtx::test::ToolRun;
 
 TEST(QvtxInspect, ReportsTheControlAndItsAreas)
 {
