@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gfx/FontFamily.h"
+#include "support/FontFaces.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugOutput.h"
@@ -18,21 +19,16 @@
 
 namespace layouttest {
 
-inline bool HasFace(const char* name)
-{
-    Gdiplus::FontFamily family(qvtx::win::utf8ToUtf16(name).c_str());
-    return family.IsAvailable() && family.resolvedName() == name;
-}
+using qvtx::test::HasFace;
 
 // Skips the tests of a suite when the faces they measure with are not installed.
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* face : {"Liberation Serif", "DejaVu Sans", "WenQuanYi Micro Hei"}) {
-            if (!HasFace(face))
-                GTEST_SKIP() << "the font face \"" << face << "\" is not installed (scripts/setup installs it)";
-        }
+        std::string missing = qvtx::test::MissingFace({"Liberation Serif", "DejaVu Sans", "WenQuanYi Micro Hei"});
+        if (!missing.empty())
+            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
     }
 };
 

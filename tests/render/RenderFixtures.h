@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontFamily.h"
+#include "support/FontFaces.h"
 #include "platform/win/Utf.h"
 #include "template/TextArea.h"
 #include "window/TextDlg.h"
@@ -19,20 +20,15 @@
 
 namespace rendertest {
 
-inline bool HasFace(const char* name)
-{
-    Gdiplus::FontFamily family(qvtx::win::utf8ToUtf16(name).c_str());
-    return family.IsAvailable() && family.resolvedName() == name;
-}
+using qvtx::test::HasFace;
 
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* face : {"Liberation Sans", "DejaVu Sans"}) {
-            if (!HasFace(face))
-                GTEST_SKIP() << "the font face \"" << face << "\" is not installed (scripts/setup installs it)";
-        }
+        std::string missing = qvtx::test::MissingFace({"Liberation Sans", "DejaVu Sans"});
+        if (!missing.empty())
+            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
     }
 };
 

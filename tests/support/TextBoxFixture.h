@@ -5,6 +5,7 @@
 
 #include "layout/WindowSizing.h"
 #include "platform/gfx/FontFamily.h"
+#include "support/FontFaces.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace qvtx::test {
-
-inline bool HasFace(const char* name)
-{
-    Gdiplus::FontFamily family(qvtx::win::utf8ToUtf16(name).c_str());
-    return family.IsAvailable() && family.resolvedName() == name;
-}
 
 // A zeroed text area: the text in Liberation Sans at `fontSize`, centred, opaque black, at scale 1,
 // its show rectangle from (0.1, 0.1).
