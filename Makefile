@@ -24,7 +24,7 @@ bench:
 	@scripts/bench build-bench
 
 fuzz:
-	@scripts/setup
+	@scripts/setup fuzz
 	@scripts/fuzz
 
 clean:
