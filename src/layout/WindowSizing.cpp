@@ -14,6 +14,22 @@
 
 namespace {
 
+// The block measure leaves its outputs alone for an alignment other than left, right or center,
+// which would leave such a text without a box. The renderer draws it left-aligned, so it is
+// measured as left-aligned text.
+void MeasureTextBox(const TextArea* area, int fontSize, int* w, int* h)
+{
+    const WCHAR* align = area->szAlignment;
+    if (qvtx::win::wideCompareNoCase(align, u"left") == 0 || qvtx::win::wideCompareNoCase(align, u"right") == 0 ||
+        qvtx::win::wideCompareNoCase(align, u"center") == 0) {
+        DetectTextWidth(area, fontSize, w, h);
+        return;
+    }
+    TextArea left = *area;
+    qvtx::win::wideCopy(left.szAlignment, kNameCapacity, u"left");
+    DetectTextWidth(&left, fontSize, w, h);
+}
+
 // Texts longer than this are not fitted; they get the fixed size.
 constexpr std::size_t kMaxFittedLength = 50;
 constexpr int kUnfittedFontSize = 24;
@@ -130,7 +146,7 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
 
         fs = static_cast<int>(fs * result->fScale);
         if (length > 0)
-            DetectTextWidth(area, fs, &w, &h);
+            MeasureTextBox(area, fs, &w, &h);
         else
             MeasureEmptyBox(area, fs, &w, &h);
         // The renderers draw at the working copy's size times fScale, so the copy takes the fitted

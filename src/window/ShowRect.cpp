@@ -5,6 +5,7 @@
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -83,15 +84,25 @@ int CTextDlg::GetShowRect2(double* left, double* top, double* right, double* bot
     return 1;
 }
 
+namespace {
+// A pixel coordinate from a host's fractions: far outside any screen, or not a number, is pulled
+// into a range where the window arithmetic cannot overflow.
+int ToPixel(double value)
+{
+    constexpr double limit = 1 << 24;
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -limit, limit));
+}
+} // namespace
+
 int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
 {
     if (m_rtVideo.IsRectNull())
         PlaceVideoFrame(this);
     const double W = m_rtVideo.Width(), H = m_rtVideo.Height();
-    int cx = static_cast<int>((right - left) * W + 0.5);
-    int cy = static_cast<int>((bottom - top) * H + 0.5);
-    int x = static_cast<int>(W * left + 0.5 + m_rtVideo.left);
-    int y = static_cast<int>(H * top + 0.5 + m_rtVideo.top);
+    int cx = ToPixel((right - left) * W + 0.5);
+    int cy = ToPixel((bottom - top) * H + 0.5);
+    int x = ToPixel(W * left + 0.5 + m_rtVideo.left);
+    int y = ToPixel(H * top + 0.5 + m_rtVideo.top);
     const int m = m_nHandleSize;
 
     if (m_pTextArea && m_pTextArea->nType == kAreaText && m_pTextListResult) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using qvtx::test::TempDir;
 using qvtx::test::toWide;
@@ -172,5 +173,21 @@ TEST_F(TextWindowCreation, SelectionAndCaretExportsRedrawTheBox)
     qvtx::win::injectKeyUp(VK_CONTROL);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ctrl->pAreas[i].pTextDlg->m_bSelected, 1) << i;
+    DestoryTextWnd(ctrl);
+}
+
+TEST_F(TextWindowCreation, AbsurdShowRectanglesAndScalesStayInRange)
+{
+    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(ctrl, nullptr);
+    const double nan = std::nan("");
+    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, -1e9, -1e9, 1e9, 1e9), 1);
+    RECT r{};
+    GetWindowRect(TextWndGetWindowHwnd(ctrl, 1), &r);
+    EXPECT_GE(r.left, -(1 << 24));
+    EXPECT_LE(r.right - r.left, 1 << 24);
+    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, nan, nan, nan, nan), 1);
+    EXPECT_EQ(TextWndSetScale(ctrl, 2, 1e9f), 0) << "a box that large cannot be drawn";
+    EXPECT_EQ(TextWndSetScale(ctrl, 2, 1.0f), 1);
     DestoryTextWnd(ctrl);
 }

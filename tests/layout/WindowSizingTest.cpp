@@ -141,6 +141,21 @@ TEST_F(WindowSizingTest, AutomaticSizeIsFittedOnceAndScaledForTheBox)
     EXPECT_LE(box().second, 360);
 }
 
+TEST_F(WindowSizingTest, TextWithoutAKnownAlignmentIsSizedAsLeftAligned)
+{
+    makeWindow(0, 0, 1280, 720, 1.7777777777777777);
+    setText(u"Hello");
+    area().nFontSize = 30;
+    area().fScale = 1.0;
+    const auto left = block(30);
+    ASSERT_GT(left.first, 0);
+    for (const char16_t* align : {u"", u"justify"}) {
+        qvtx::win::wideCopy(area().szAlignment, kNameCapacity, align);
+        ASSERT_EQ(CalcTextWndSizeMulti(&dlg_, 1), 1);
+        EXPECT_EQ(box(), left) << "a text the renderer draws left-aligned gets the left-aligned box";
+    }
+}
+
 TEST_F(WindowSizingTest, LongTextWithAutomaticSizeGetsTwentyFour)
 {
     makeWindow(0, 0, 1280, 720, 1.7777777777777777);

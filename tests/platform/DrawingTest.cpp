@@ -436,3 +436,14 @@ TEST(Drawing, SmoothingDecidesBetweenSoftAndHardEdges)
     EXPECT_EQ(partialPixels(SmoothingModeNone), 0);
     EXPECT_EQ(partialPixels(SmoothingModeDefault), 0);
 }
+
+TEST(Drawing, SurfacesOfAbsurdSizeAreRefusedBeforeAllocation)
+{
+    for (auto [w, h] : {std::pair{40000, 10}, std::pair{10, 40000}, std::pair{20000, 20000}}) {
+        Gdiplus::Bitmap bitmap(w, h);
+        EXPECT_EQ(bitmap.GetLastStatus(), Gdiplus::OutOfMemory) << w << " x " << h;
+        EXPECT_EQ(bitmap.GetWidth(), 0u);
+    }
+    Gdiplus::Bitmap large(16000, 16000);
+    EXPECT_EQ(large.GetLastStatus(), Gdiplus::Ok) << "2^28 pixels is still allowed";
+}

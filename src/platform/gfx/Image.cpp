@@ -73,8 +73,11 @@ Status Image::allocate(int width, int height)
     if (width <= 0 || height <= 0)
         return record(InvalidParameter);
     const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    // Rows are addressed with int strides, so a row's bytes must fit an int as well.
-    if (width > std::numeric_limits<int>::max() / 4 || count > std::numeric_limits<std::size_t>::max() / 4)
+    // Sizes come from outside (export widths, scales, font sizes): a surface beyond 32768 pixels a
+    // side or 2^28 pixels (1 GiB) is refused rather than allocated and then touched by drawing.
+    constexpr int kMaxSide = 32768;
+    constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+    if (width > kMaxSide || height > kMaxSide || count > kMaxPixels)
         return record(OutOfMemory);
     auto* memory = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
     if (!memory)
