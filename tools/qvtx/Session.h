@@ -4,6 +4,7 @@
 
 #include "Options.h"
 #include "QVTXTextCtrl.h"
+#include "WideText.h"
 
 #include <string>
 
@@ -35,8 +36,7 @@ private:
 // Why a template cannot be read, in one line.
 std::string describeTemplateFailure(const std::string& path);
 
-// UTF-8 <-> UTF-16 for the tool's arguments and output.
-std::u16string widen(const std::string& utf8);
-std::string narrow(const char16_t* wide);
+using qvtxtext::narrow;
+using qvtxtext::widen;
 
 } // namespace qvtxtool
