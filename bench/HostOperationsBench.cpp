@@ -6,11 +6,12 @@
 #include "edit/TextParam.h"
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Startup.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
+
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -180,17 +181,12 @@ void CairoWritePng(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    std::uintptr_t token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const std::uintptr_t token = StartDrawingLayer();
 
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("UpdateText/100chars-48px", UpdateTextChain)->Unit(us);
     benchmark::RegisterBenchmark("UpdateText/100chars-48px@pango", PangoRedraw)->Unit(us);
     benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920", SaveImage2Export)->Unit(us);
     benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920@cairo-png", CairoWritePng)->Unit(us);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, token);
 }

@@ -3,8 +3,9 @@
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
-#include "platform/gfx/Startup.h"
 #include "platform/win/Utf.h"
+
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -180,9 +181,7 @@ void PangoFitSearch(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    std::uintptr_t token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const std::uintptr_t token = StartDrawingLayer();
 
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("MeasureTextPath/latin50", MeasureLine, kLatinLine, u"Liberation Serif")->Unit(us);
@@ -198,11 +197,5 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("apiGetTextBound/worst50@plain", FitSearch, FitMeasure::Fresh)->Unit(us);
     benchmark::RegisterBenchmark("apiGetTextBound/worst50@pango", PangoFitSearch)->Unit(us);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Gdiplus::GdiplusShutdown(token);
-    return 0;
+    return RunBenchmarks(argc, argv, token);
 }

@@ -4,12 +4,13 @@
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
-#include "platform/gfx/Startup.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "render/LayerCompositor.h"
 #include "template/TextArea.h"
 #include "window/TextDlg.h"
+
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -209,9 +210,7 @@ void CopyPicture(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    std::uintptr_t token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const std::uintptr_t token = StartDrawingLayer();
 
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("apiDrawText2Graphic/full", FullRender)->Unit(us);
@@ -225,11 +224,5 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ComposeTextWndLayer/selected", ComposeDrawn)->Unit(us);
     benchmark::RegisterBenchmark("ComposeTextWndLayer/selected@memcpy", CopyPicture)->Unit(us);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Gdiplus::GdiplusShutdown(token);
-    return 0;
+    return RunBenchmarks(argc, argv, token);
 }
