@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,18 @@ struct InkBox {
     bool empty() const { return right <= left; }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    // Grows the box to hold the pixel (x, y); an empty box becomes that pixel.
+    void include(int x, int y)
+    {
+        if (empty()) {
+            *this = {x, y, x + 1, y + 1};
+            return;
+        }
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+    }
     bool operator==(const InkBox& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
@@ -150,20 +163,10 @@ inline InkBox Ink(const Gdiplus::Bitmap& bitmap, int minAlpha = 1, int rowFrom =
     if (rowTo < 0 || rowTo > h)
         rowTo = h;
     InkBox box;
-    bool any = false;
     for (int y = rowFrom; y < rowTo; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (int(bitmap.premultipliedPixel(x, y) >> 24) < minAlpha)
-                continue;
-            if (!any) {
-                box = {x, y, x + 1, y + 1};
-                any = true;
-                continue;
-            }
-            box.left = std::min(box.left, x);
-            box.top = std::min(box.top, y);
-            box.right = std::max(box.right, x + 1);
-            box.bottom = std::max(box.bottom, y + 1);
+            if (int(bitmap.premultipliedPixel(x, y) >> 24) >= minAlpha)
+                box.include(x, y);
         }
     }
     return box;

@@ -35,21 +35,9 @@ std::vector<InkBox> InkBands(const Gdiplus::Bitmap& bitmap)
 InkBox DiffBox(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width)
 {
     InkBox box;
-    bool any = false;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] == b[i])
-            continue;
-        const int x = int(i % std::size_t(width));
-        const int y = int(i / std::size_t(width));
-        if (!any) {
-            box = {x, y, x + 1, y + 1};
-            any = true;
-            continue;
-        }
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
+        if (a[i] != b[i])
+            box.include(int(i % std::size_t(width)), int(i / std::size_t(width)));
     }
     return box;
 }
