@@ -52,7 +52,7 @@ EditOutcome Accepted(std::u16string text, std::size_t caret)
 EditOutcome TypeCharacter(std::u16string_view t, int caret, char32_t ch)
 {
     // A NUL would end the stored text there and lose everything after the caret.
-    if (ch == 0 || ch == 27 || ch > 0x10FFFF)
+    if (ch == 0 || ch == 27 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
         return Unchanged(t, caret);
     const std::size_t p = CaretIn(t, caret);
     std::u16string text(t);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 enum class KeystrokeKind {
-    Character, // a typed character (WM_CHAR): a Unicode code point, or a lone surrogate unit
+    Character, // a typed character (WM_CHAR): a Unicode scalar value, surrogate pairs joined
     Key,       // a pressed key (WM_KEYDOWN) while editing: a virtual-key code
 };
 
@@ -27,7 +27,8 @@ struct EditOutcome {
 //
 // Characters: Enter (13) inserts CR LF; Backspace (8) removes the character before the caret, a
 // CR LF pair or a surrogate pair whole, and nothing at the start of the text (still accepted, so
-// the host hears of it); Escape (27) and NUL are not accepted; every other code is inserted.
+// the host hears of it); Escape (27), NUL, surrogate units and values beyond U+10FFFF are not
+// accepted; every other character is inserted, control characters included.
 // Keys: the left and right arrows move the caret by one character, stepping over a CR LF pair or
 // a surrogate pair whole; other keys are not accepted.
 //

@@ -48,6 +48,7 @@ const Case kCases[] = {
     {u"ab", 1, Char(27), u"ab", 1, false, "Escape"},
     {u"ab", 1, Char(0), u"ab", 1, false, "NUL would cut the text"},
     {u"ab", 1, Char(0x110000), u"ab", 1, false, "not a code point"},
+    {u"ab", 1, Char(0xD83D), u"ab", 1, false, "half a surrogate pair is no character"},
     {u"abc", -1, Char('x'), u"abcx", 4, true, "no caret: typing goes to the end"},
     {u"abc", -1, Char(8), u"ab", 2, true, "no caret: Backspace at the end"},
     {u"abc", 7, Char('x'), u"abcx", 4, true, "a caret past the end stands at the end"},
