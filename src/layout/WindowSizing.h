@@ -8,3 +8,7 @@ void PlaceVideoFrame(CTextDlg* dlg);
 
 int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit);
 int CalcTextWndSizeBg(CTextDlg* dlg, int nInit);
+
+// The factor by which the background sizing scales the box for its next pass at creation, from the
+// last pass's text box in a vw x vh frame; 0 when the passes end.
+double BgRetryFactor(double aspectRatio, int textWidth, int textHeight, int vw, int vh);
