@@ -15,8 +15,7 @@
 
 namespace {
 
-// The window holds one area; the per-area arrays are sized for it.
-constexpr int kAreaCount = 1;
+constexpr int kAreaCount = kBgAreaCount;
 constexpr int kMaxRetries = 20;
 // The aspect ratios below 16:9 minus 0.1 whose narrow boxes grow.
 constexpr double kWideAspect = 1.6777777777777776;

@@ -3,6 +3,10 @@
 
 class CTextDlg;
 
+// The areas the window over a stretched background holds: its one area. The background sizing's
+// per-area arrays have this many entries, and the background renderer walks them.
+constexpr int kBgAreaCount = 1;
+
 // Places the video frame of the window's host (m_nVideo*, m_rtVideo).
 void PlaceVideoFrame(CTextDlg* dlg);
 
