@@ -47,7 +47,12 @@ std::u16string TextFamilyName(const TextArea* area)
 
 TextPathFont ResolveTextFont(const std::u16string& familyName, int fontSize, int style)
 {
-    const REAL emSize = std::fabs(static_cast<REAL>(fontSize));
+    return ResolveTextFontEm(familyName, static_cast<REAL>(fontSize), style);
+}
+
+TextPathFont ResolveTextFontEm(const std::u16string& familyName, REAL size, int style)
+{
+    const REAL emSize = std::fabs(size);
     FontFamily named(familyName.c_str());
     const FontFamily* family = named.GetLastStatus() == Ok ? &named : FontFamily::GenericSansSerif();
 

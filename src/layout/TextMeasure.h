@@ -36,6 +36,8 @@ std::u16string TextFamilyName(const TextArea* area);
 // is not installed or no font can be made from it), with the given style bits.
 TextPathFont ResolveTextFont(const std::u16string& familyName, int fontSize, int style);
 TextPathFont ResolveTextFont(const TextArea* area, int fontSize);
+// The same rule at an em size that need not be whole (|size| pixels).
+TextPathFont ResolveTextFontEm(const std::u16string& familyName, Gdiplus::REAL size, int style);
 
 // The default format: alignment and line alignment near, lines top to bottom when vertical.
 Gdiplus::StringFormat DefaultTextFormat(bool vertical);

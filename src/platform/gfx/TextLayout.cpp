@@ -2,6 +2,7 @@
 
 #include "platform/gfx/FamilyFaces.h"
 #include "platform/gfx/FontFamily.h"
+#include "platform/gfx/IcuLineBreak.h"
 #include "platform/gfx/Startup.h"
 
 #include <hb.h>
@@ -304,21 +305,9 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
 
 namespace {
 
-// Where a wrapped line may end: after a run of blanks, and before or after an upright (CJK) character.
-bool breaksAfter(const std::u16string& text, std::size_t i)
-{
-    if (i + 1 >= text.size())
-        return true;
-    const char16_t c = text[i], next = text[i + 1];
-    if (isLayoutBlank(c) && !isLayoutBlank(next))
-        return true;
-    if (isLayoutBlank(next))
-        return false;
-    return (isUpright(c) && !(c >= 0xD800 && c <= 0xDBFF)) || isUpright(next);
-}
-
-// Splits a paragraph into pieces that fit `extent` em units along the line, keeping blanks at the
-// end of the piece they follow (they take no part in its length).
+// Splits a paragraph into pieces that fit `extent` em units along the line, ending each at the last
+// line-break opportunity that fits, or between characters when a word alone is wider than the line.
+// Blanks stay at the end of the piece they follow (they take no part in its length).
 void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool vertical, const char16_t* text,
                    std::size_t length, REAL extent, std::vector<std::shared_ptr<const ShapedLine>>& out)
 {
@@ -329,6 +318,8 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
     }
     const std::vector<REAL>& pens = whole->boundaries;
     const std::u16string& s = whole->text;
+    std::vector<bool> breaks;
+    lineBreakOpportunities(s.data(), length, &breaks);
     std::size_t start = 0;
     while (start < length) {
         const REAL origin = pens[start];
@@ -343,7 +334,7 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
             if (inkEnd - origin > extent && lastCluster != 0)
                 break;
             lastCluster = i + 1;
-            if (breaksAfter(s, i))
+            if (breaks[i + 1])
                 lastFit = i + 1;
         }
         std::size_t end = lastFit != 0 ? lastFit : (lastCluster != 0 ? lastCluster : length);

@@ -83,8 +83,8 @@ struct TextLayout {
 };
 
 // Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF, and wrapping at
-// blanks and between CJK characters to fit `wrapExtent` em units along the lines (0: no wrapping;
-// the format's no-wrap flag also turns it off). A null format means the default one.
+// the Unicode line-break opportunities to fit `wrapExtent` em units along the lines (0: no
+// wrapping; the format's no-wrap flag also turns it off). A null format means the default one.
 Status layoutText(const char16_t* text, int length, const FontFamily* family, int style,
                   const StringFormat* format, REAL wrapExtent, TextLayout* out);
 
