@@ -89,9 +89,11 @@ BOOL CTextDlg::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-// The hot keys go first: the window handle is gone once the base has destroyed the window.
+// The hot keys go first: the window handle is gone once the base has destroyed the window. A window
+// that holds the focus loses it as it goes; the host destroying the control hears nothing of that.
 BOOL CTextDlg::DestroyWindow()
 {
+    m_pfnKillFocusEvent = nullptr;
     UnregisterHotKey(m_hWnd, kHotKeySelectAll);
     UnregisterHotKey(m_hWnd, kHotKeySelectAllNumpad);
     return CDialog::DestroyWindow();
