@@ -104,6 +104,9 @@ QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, 
 /* Host-side API: the virtual desktop the library's windows live on. A host on Linux, and every
  * test, creates its preview window here and drives the library through the exports above. */
 
+/* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */
+QVTX_API const char* qvtxHostVersion(void);
+
 /* Receives every diagnostic line of the library (UTF-8, one line per call); null stops them. */
 typedef void (*QvtxDebugSink)(const char* line, void* user);
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user);
@@ -179,7 +182,8 @@ QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uin
  * window. */
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
 /* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
- * file was written. */
+ * file was written. When a file cannot be written, here and in TextWndSaveImage and
+ * TextWndSaveImage2, errno holds the system's reason. */
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
 
 /* Decodes a PNG or JPEG file for a host's own use (e.g. the frame it shows) into `pixels` of

@@ -4,11 +4,10 @@
 #include "platform/afx/WinApp.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
-#include "platform/win/Hooks.h"
-#include "platform/win/LastError.h"
 #include "layout/WindowSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
+#include "window/FocusCoordination.h"
 #include "window/InputHooks.h"
 #include "window/TextDlg.h"
 
@@ -19,19 +18,6 @@
 using qvtx::win::debugPrintf;
 
 namespace {
-
-// Installs the low-level hook, falling back to the thread-type hook of the library's module.
-HHOOK InstallHook(int lowLevel, int fallback, HOOKPROC proc, const char* lowLevelName, const char* fallbackName)
-{
-    HHOOK hook = SetWindowsHookExW(lowLevel, proc, nullptr, 0);
-    if (hook)
-        return hook;
-    debugPrintf("SetWindowsHookEx %s failed", lowLevelName);
-    hook = SetWindowsHookExW(fallback, proc, AfxGetInstanceHandle(), 0);
-    if (!hook)
-        debugPrintf("SetWindowsHookEx %s failed errorcode:%d", fallbackName, static_cast<int>(GetLastError()));
-    return hook;
-}
 
 void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
 {
@@ -60,6 +46,8 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     if (nOnlySaveImg == 0) {
         dlg->m_pfnRaiseAll = RaiseAllWindows;
         dlg->m_pRaiseAllUser = ctrl;
+        dlg->m_pfnMouseEvent = GroupMouseHandler;
+        dlg->m_pMouseEventUser = ctrl;
     }
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
@@ -196,9 +184,8 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
         // The new control's hooks replace the previous control's, which are removed.
         RemoveHooks();
         g_pHookOwner = ctrl;
-        g_hMouseHook = InstallHook(WH_MOUSE_LL, WH_MOUSE, MouseHookProc, "WH_MOUSE_LL", "WH_MOUSE");
-        g_hKeyboardHook =
-            InstallHook(WH_KEYBOARD_LL, WH_KEYBOARD, KeyboardHookProc, "WH_KEYBOARD_LL", "WH_KEYBOARD");
+        g_hMouseHook = InstallMouseHook();
+        g_hKeyboardHook = InstallKeyboardHook();
     }
     ctrl->nOnlySaveImg = nOnlySaveImg;
     if (nOnlySaveImg == 0)

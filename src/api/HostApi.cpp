@@ -65,6 +65,11 @@ bool ClientAreaOnScreen(HWND hwnd, RECT* area)
 
 extern "C" {
 
+QVTX_API const char* qvtxHostVersion(void)
+{
+    return QVTX_VERSION;
+}
+
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)
 {
     qvtx::win::setDebugSink(sink, user);

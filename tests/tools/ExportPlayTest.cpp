@@ -55,7 +55,7 @@ TEST(QvtxExport, BadArgumentsGiveStatusTwo)
     std::string file = dir.write("file.txt", "x");
     const std::pair<std::string, std::string> cases[] = {
         {"export " + kMedia, "-o DIR"},
-        {"export -o " + dir.path(), "one template"},
+        {"export -o " + dir.path(), "export takes one argument, TEMPLATE"},
         {"export " + kMedia + " -o " + file, "not a folder"},
         {"export /no/such.json -o " + dir.path(), "cannot read template"},
         {"export " + kMedia + " -o " + dir.path() + " --width 0", "--width"},
@@ -75,7 +75,7 @@ call TextWndGetWindowCount
 call TextWndUpdateText 3 "Two\r\nlines"
 call TextWndSetShowRect 1 0.25 0.5 0.75 0.75
 call TextWndGetShowRect 1
-call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1 alpha=0.5 color=#FF8000
+call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1 alpha=0.5 fontColor=#FF8000
 call TextWndGetTextParam 3
 call TextWndUpdateAngle 3 30
 call TextWndGetAngle 3
@@ -101,7 +101,8 @@ state
         R"({"call":"TextWndGetAngle","index":3,"result":30})",
         R"({"call":"TextWndSaveImage2","index":3,"result":1,"path":")",
         R"(clip.mp4"})",
-        R"("nCount": 4)",
+        R"({"shot":"screen","file":")",
+        R"("nCount":4,)",
     };
     std::size_t at = 0;
     for (const char* part : expected) {
