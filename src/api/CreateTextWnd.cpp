@@ -70,8 +70,9 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 
 // The one window of a control over a stretched background: it shows the whole template, its first
 // area over the background picture, and is stored with that area; the other areas have no window.
-// No placement runs, so the areas keep their rectangles as read. The window's interactive slot
-// stays empty, so it initialises as a non-interactive window.
+// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
+// empty, so it initialises as a non-interactive window; it takes input through the group mouse
+// handler, which the hooks reach for a control in this mode.
 bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
@@ -81,6 +82,9 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     if (!dlg)
         return false;
     dlg->m_pCtrl = ctrl;
+    // Mouse events reach the group handler, also for an only-save-image control.
+    dlg->m_pfnMouseEvent = GroupMouseHandler;
+    dlg->m_pMouseEventUser = ctrl;
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
     // Nothing places these areas, so nothing gives them a display scale; the background sizing

@@ -10,6 +10,7 @@
 #include "support/FontFaces.h"
 #include "support/TestSupport.h"
 #include "window/ControlState.h"
+#include "window/FocusCoordination.h"
 #include "window/TextDlg.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,8 @@ TEST_F(BackgroundControl, OneWindowShowsTheFirstAreaOverTheBackground)
     EXPECT_EQ(dlg->m_fWidth, 0.3f);
     EXPECT_EQ(dlg->m_fCenterY, 0.7f);
     EXPECT_EQ(dlg->m_pfnRaiseAll, nullptr);
+    EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler);
+    EXPECT_EQ(dlg->m_pMouseEventUser, ctrl);
     EXPECT_EQ(dlg->m_pCtrl, ctrl);
     // Not interactive by its slot: layered and a tool window, not top-most; shown by nShow.
     const LONG exStyle = GetWindowLongW(dlg->m_hWnd, GWL_EXSTYLE);
@@ -175,6 +178,7 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(IsWindowVisible(dlg->m_hWnd));
     EXPECT_EQ(g_pSubtitleCtrl, nullptr);
+    EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler) << "also for an only-save-image control";
     std::u16string out = toWide(dir.path() + "/saved.png");
     out.resize(1024);
     EXPECT_EQ(TextWndSaveImage(ctrl, 0, out.data()), 1);
@@ -188,5 +192,35 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
     ASSERT_NE(ctrl, nullptr);
     EXPECT_EQ(ctrl->nCount, 0);
     EXPECT_EQ(ctrl->bBgStretchMode, 1);
+    DestoryTextWnd(ctrl);
+}
+
+// The window takes no input of its own; the hooks hand a press on it to the focus coordination,
+// which selects it and starts its move, and the drag moves it with the pointer.
+TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
+{
+    qvtxHostUseVirtualClock(1);
+    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(ctrl, nullptr);
+    CTextDlg* dlg = ctrl->pAreas[0].pTextDlg;
+    ASSERT_NE(dlg, nullptr);
+    RECT before{};
+    GetWindowRect(dlg->m_hWnd, &before);
+    const int x = (before.left + before.right) / 2, y = (before.top + before.bottom) / 2;
+    qvtxHostMouseMove(x, y);
+    qvtxHostMouseDown();
+    EXPECT_EQ(dlg->m_bSelected, 1);
+    EXPECT_EQ(ctrl->nFocusIndex, 0);
+    for (int i = 1; i <= 10; ++i) {
+        qvtxHostMouseMove(x + 5 * i, y - 3 * i);
+        qvtxHostPump(10);
+    }
+    qvtxHostMouseUp();
+    qvtxHostPump(10);
+    RECT after{};
+    GetWindowRect(dlg->m_hWnd, &after);
+    EXPECT_EQ(after.left - before.left, 50);
+    EXPECT_EQ(after.top - before.top, -30);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
     DestoryTextWnd(ctrl);
 }
