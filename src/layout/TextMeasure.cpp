@@ -5,6 +5,8 @@
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/win/Utf.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -25,6 +27,14 @@ int TextStyleBits(const TextArea* area)
 std::size_t AreaTextLength(const TextArea* area)
 {
     return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
+}
+
+int DrawnFontSize(const TextArea* area)
+{
+    const double size = static_cast<double>(area->nFontSize) * area->fScale;
+    if (std::isnan(size))
+        return 0;
+    return static_cast<int>(std::clamp(size, double(INT_MIN), double(INT_MAX)));
 }
 
 std::u16string TextFamilyName(const TextArea* area)

@@ -25,6 +25,10 @@ int TextStyleBits(const TextArea* area);
 // holds before one.
 std::size_t AreaTextLength(const TextArea* area);
 
+// The size the renderers draw the area's text at: its font size times its display scale, truncated
+// (a product beyond the int range, or not a number, saturates or gives 0).
+int DrawnFontSize(const TextArea* area);
+
 // The area's font name, or "Times New Roman" when it is empty.
 std::u16string TextFamilyName(const TextArea* area);
 

@@ -113,7 +113,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
     const int textLength = TextLength(text);
     out.caretX = -1;
 
-    int S = static_cast<int>(static_cast<double>(area->nFontSize) * area->fScale);
+    int S = DrawnFontSize(area);
     GraphicsPath path(FillModeAlternate);
     StringFormat format(0, 0);
     format.SetAlignment(StringAlignmentNear);
