@@ -68,6 +68,53 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     return dlg;
 }
 
+// The one window of a control over a stretched background: it shows the whole template, its first
+// area over the background picture, and is stored with that area; the other areas have no window.
+// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
+// empty, so it initialises as a non-interactive window; it takes input through the group mouse
+// handler, which the hooks reach for a control in this mode.
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
+{
+    // Without an area there is nothing to show the background with, and nowhere to keep a window.
+    if (ctrl->nCount <= 0)
+        return true;
+    auto* dlg = new (std::nothrow) CTextDlg;
+    if (!dlg)
+        return false;
+    dlg->m_pCtrl = ctrl;
+    // Mouse events reach the group handler, also for an only-save-image control.
+    dlg->m_pfnMouseEvent = GroupMouseHandler;
+    dlg->m_pMouseEventUser = ctrl;
+    dlg->m_hParentWnd = parent;
+    dlg->m_dAspectRatio = aspectRatio;
+    // Nothing places these areas, so nothing gives them a display scale; the background sizing
+    // measures them in box pixels, which is scale 1.
+    for (int i = 0; i < ctrl->nCount; ++i)
+        ctrl->pAreas[i].fScale = 1.0;
+    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
+    dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
+    if (!dlg->m_pTextArea || !dlg->m_pBackground) {
+        delete dlg;
+        return false;
+    }
+    std::memcpy(dlg->m_pTextArea, &ctrl->pAreas[0], sizeof(TextArea));
+    dlg->m_bHasTextArea = 1;
+    std::memcpy(dlg->m_pBackground, ctrl->pBackground, sizeof(BgRecord));
+    dlg->m_nBgCount = ctrl->nBgCount;
+    dlg->m_fWidth = ctrl->fWidth;
+    dlg->m_fHeight = ctrl->fHeight;
+    dlg->m_fCenterX = ctrl->fCenterX;
+    dlg->m_fCenterY = ctrl->fCenterY;
+    CalcTextWndSizeBg(dlg, 1);
+    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
+        delete dlg;
+        return false;
+    }
+    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    ctrl->pAreas[0].pTextDlg = dlg;
+    return true;
+}
+
 // Two passes in index order: every area that is not a text first, then the texts, so that the
 // text windows are created after (and so above) the others.
 bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
@@ -123,6 +170,10 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
     }
 
     if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
+        if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+            ReleaseControl(ctrl);
+            return nullptr;
+        }
         ctrl->bBgStretchMode = 1;
         debugPrintf("CreateTextWnd nBgCount nStretch");
     } else {

@@ -59,8 +59,11 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const P
     int fs = area.nFontSize;
     if (fs <= 0 && !apiGetTextBound(W, H, 1, 1, &area, &fs, nullptr))
         return false;
-    // Both bounds stay inside the int range: cx is clamped to the frame's reach, x0 to the box.
-    const long long limit = std::min<long long>(vw - box.x0, 2LL * (vw - cx) - box.x0);
+    // The box, centred at cx, must stay inside the frame: it may be as wide as the frame and as
+    // twice the distance from cx to the nearer edge, and the text gets that less the box's parts
+    // left and right of it. (cx is held to the frame's reach, so nothing here leaves the int range.)
+    const long long reach = std::min({static_cast<long long>(vw), 2LL * (vw - cx), 2LL * cx});
+    const long long limit = reach - box.x0 - (W - box.x1);
     int outW = 0;
     int outH = 0;
     if (!DetectTextWidth(W, H, 1, &area, fs, static_cast<int>(std::clamp<long long>(limit, INT32_MIN, INT32_MAX)),
@@ -75,7 +78,9 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const P
     out->rect[3] = static_cast<float>(outH);
     if (box.x0 < pass.stretch[0])
         outW = std::max(1, outW + box.x0 - pass.stretch[0]);
-    *bottom = box.y0 + outH;
+    // The part of the box below the text keeps its height under the text, as the part right of it
+    // does beside it.
+    *bottom = box.y0 + outH + (H - box.y1);
     out->size[0] = outW;
     out->size[1] = outH;
     return true;

@@ -88,7 +88,8 @@ TEST_F(BackgroundSizingTest, StretchedAreaIsLaidOutInBoxPixels)
     EXPECT_EQ(area().bMultiLine, 1);
     EXPECT_EQ(area().nFontSize, 0);
 
-    const auto [outW, outH] = wrapped(640, 144, 72, 1280 - 128);
+    // The text may take the frame's width less the box's parts beside it: 1280 - 128 - 129.
+    const auto [outW, outH] = wrapped(640, 144, 72, 1023);
     ASSERT_GT(outW, 0);
     const float rect[4] = {128, 28, float(outW), float(outH)};
     EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.m_pAreaRects[0]));
@@ -112,7 +113,7 @@ TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
     ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
 
     std::u16string laidOut;
-    const auto [outW, outH] = wrapped(640, 144, 60, 1280 - 64, &laidOut);
+    const auto [outW, outH] = wrapped(640, 144, 60, 1280 - 64 - 129, &laidOut);
     EXPECT_NE(laidOut.find(u"\r\n"), std::u16string::npos);
     EXPECT_EQ(std::u16string(dlg_.m_pTextListResult->szText), laidOut);
     EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, 60);
@@ -120,7 +121,17 @@ TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
     // The measured width counts from the stretch rectangle's left edge.
     EXPECT_EQ(dlg_.m_pAreaSizes[0][0], outW + 64 - 128);
     EXPECT_EQ(dlg_.m_nMaxAreaWidth, outW + 64 - 128);
-    EXPECT_EQ(dlg_.m_nTextHeight, std::max(144, 28 + outH));
+    // The box stays inside the frame, and the part of it below the text keeps its 29 pixels.
+    EXPECT_EQ(dlg_.m_nTextWidth, 64 + outW + 129);
+    EXPECT_LE(dlg_.m_nTextWidth, 1280);
+    EXPECT_GT(28 + outH, 115);
+    EXPECT_EQ(dlg_.m_nTextHeight, 28 + outH + 29);
+
+    // Centred at a quarter of the frame, the box may be half the frame wide.
+    dlg_.m_fCenterX = 0.25f;
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(wrapped(640, 144, 60, 640 - 64 - 129).first));
+    EXPECT_LE(dlg_.m_nTextWidth, 640);
 }
 
 TEST_F(BackgroundSizingTest, RetryRulesInTheirOrder)

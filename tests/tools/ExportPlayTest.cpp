@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using qvtx::test::TempDir;
 
@@ -178,4 +180,31 @@ state
     // The vetoed drag left the box; the second moved it 10 down, and the host 30 more.
     EXPECT_TRUE(Has(run.out, "\"m_nOffsetY\":282,")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"m_bEditing\":1,\"m_bFixed\":0,\"m_nCaretPos\":")) << run.out;
+}
+
+// The bubble example's script: the background window grows with its text and stays in the frame.
+TEST(QvtxPlay, BubbleGrowsWithItsText)
+{
+    TempDir dir;
+    const std::string examples = std::string(QVTX_SOURCE_DIR) + "/examples/bubble/";
+    ToolRun run = runQvtx("play " + examples + "bubble.json " + examples + "grow.play -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* shot : {"before", "longer", "two-lines", "wrapped"})
+        EXPECT_EQ(pngSize(dir.path() + "/" + shot + ".png"), std::make_pair(1280, 720)) << shot;
+    EXPECT_GT(pngSize(dir.path() + "/two-lines-1920.png").first, 8);
+
+    // Each text update reports the box's edges; each is wider than the one before, within the frame.
+    std::vector<std::pair<double, double>> edges;
+    std::size_t at = 0;
+    while ((at = run.out.find("\"event\":\"change\"", at)) != std::string::npos) {
+        const std::size_t left = run.out.find("\"left\":", at), right = run.out.find("\"right\":", at);
+        edges.emplace_back(std::atof(run.out.c_str() + left + 7), std::atof(run.out.c_str() + right + 8));
+        ++at;
+    }
+    ASSERT_EQ(edges.size(), 3u) << run.out;
+    for (std::size_t i = 1; i < edges.size(); ++i)
+        EXPECT_GT(edges[i].second - edges[i].first, edges[i - 1].second - edges[i - 1].first) << i;
+    // The last box is as wide as the frame; only its handle margin of 4 pixels lies outside.
+    EXPECT_GE(edges.back().first, -5.0 / 1280);
+    EXPECT_LE(edges.back().second, 1 + 5.0 / 1280);
 }
