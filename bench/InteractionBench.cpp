@@ -327,10 +327,9 @@ int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
-    const auto ms = benchmark::kMillisecond;
     const auto us = benchmark::kMicrosecond;
     benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars", CaretIndex)->Unit(us);
-    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@fresh", CaretIndexFresh)->Unit(ms)->Iterations(3);
+    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@fresh", CaretIndexFresh)->Unit(us);
     benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@pango", CaretIndexPango)->Unit(us);
     benchmark::RegisterBenchmark("Keystroke/300chars", Keystroke)->Unit(us);
     benchmark::RegisterBenchmark("Keystroke/300chars@pango-cairo", KeystrokePango)->Unit(us);
