@@ -124,7 +124,13 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"call TextWndSetScale x 1.5", ":1: the area index must be a whole number"},
         {"call TextWndUpdateTextParam 3 size=4", ":1: TextWndUpdateTextParam has no field 'size'"},
         {"call TextWndUpdateText 3 \"open", ":1: unterminated quoted text"},
-        {"\n\nmove 10 10", ":3: input line 'move' is not supported yet"},
+        {"\n\nmove 10", ":3: move takes X Y"},
+        {"key F13", ":1: key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z"},
+        {"key A alt", ":1: key takes ctrl or shift after the key"},
+        {"char 0", ":1: char takes a code from 1 to 0x10FFFF"},
+        {"drag 1 2 3", ":1: drag takes X1 Y1 X2 Y2"},
+        {"veto maybe", ":1: veto takes on or off"},
+        {"hostmouse off", ":1: the host's mouse callback stays once registered"},
         {"dance", ":1: unknown command 'dance'"},
         {"wait -5", ":1: wait takes a time of 0 or more"},
         {"shot", ":1: shot takes a name"},
@@ -138,6 +144,42 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
     ToolRun missing = runQvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
+}
+
+// A scripted session with the mouse and the keyboard on the title example (its box at 178, 272).
+TEST(QvtxPlay, InputLinesDriveTheBoxes)
+{
+    TempDir dir;
+    const std::string title = std::string(QVTX_SOURCE_DIR) + "/examples/title/title.json";
+    std::string script = dir.write("s.play", R"(veto on
+drag 600 350 700 400 4
+veto off
+wait 400
+hostmouse on
+drag 600 350 650 360 2
+wait 400
+dblclick 650 360
+type "A\ud83d\ude00"
+char 37
+key BACKSPACE
+key LEFT
+hostmove 40 30
+wait 10
+state
+)");
+    ToolRun run = runQvtx("play " + title + " " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"cursor\",\"id\":32646}")) << "the size-all cursor over the body";
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"change\",\"index\":0,\"kind\":1,")) << "moves are asked for";
+    // The hook took the press, so the window reports only the release.
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"mouse\",\"index\":0,\"kind\":1,\"x\":650,\"y\":360}"))
+        << "the host's mouse callback";
+    EXPECT_TRUE(Has(run.out, "\"text\":\"The LonA\xF0\x9F\x98\x80%g Summer\"}"))
+        << "a pair typed whole, then the percent sign";
+    EXPECT_TRUE(Has(run.out, "\"host\":[40,30,1320,750],\"focus\":0")) << run.out;
+    // The vetoed drag left the box; the second moved it 10 down, and the host 30 more.
+    EXPECT_TRUE(Has(run.out, "\"m_nOffsetY\":282,")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"m_bEditing\":1,\"m_bFixed\":0,\"m_nCaretPos\":")) << run.out;
 }
 
 // The bubble example's script: the background window grows with its text and stays in the frame.
