@@ -31,6 +31,36 @@ namespace {
 
 constexpr int kLineSize = 20;
 
+// An unhinted Pango layout in Liberation Sans at an absolute pixel size, grey antialiasing.
+struct PangoLine {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    PangoLayout* layout = nullptr;
+    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
+
+    explicit PangoLine(int size)
+    {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        layout = pango_layout_new(context);
+        pango_font_description_set_absolute_size(description, double(size) * PANGO_SCALE);
+        pango_layout_set_font_description(layout, description);
+    }
+    ~PangoLine()
+    {
+        pango_font_description_free(description);
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+    PangoLine(const PangoLine&) = delete;
+    PangoLine& operator=(const PangoLine&) = delete;
+};
+
 // 1023 characters of caption text on one line.
 std::u16string LongLine()
 {
@@ -108,22 +138,13 @@ void CaretIndexFresh(benchmark::State& state)
     state.counters["index"] = CaretIndexInLine(line.c_str(), int(line.size()), font, box.x, CaretMeasure::Fresh);
 }
 
-// An unhinted Pango layout of the line at 20 px: the layout is made once, as the line is shaped
+// A Pango layout of the line at 20 px: the layout is made once, as the line is shaped
 // once before the box is clicked; each call asks pango_layout_xy_to_index at the same point.
 void CaretIndexPango(benchmark::State& state)
 {
     CaretBox box;
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
-    pango_font_description_set_absolute_size(description, double(kLineSize) * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
+    PangoLine pango(kLineSize);
+    PangoLayout* layout = pango.layout;
     const std::string utf8 = qvtx::win::utf16ToUtf8(LongLine());
     pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
     int index = 0, trailing = 0;
@@ -132,10 +153,6 @@ void CaretIndexPango(benchmark::State& state)
         benchmark::DoNotOptimize(index);
     }
     state.counters["index"] = index + trailing;
-    pango_font_description_free(description);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
 }
 
 // 300 characters in five lines of sixty, centred, at 16 px drawn at 32 (the host's frame is twice
@@ -249,18 +266,8 @@ void Keystroke(benchmark::State& state)
 // and eight handles of a selected box. Curves are flattened to the same quarter pixel.
 void KeystrokePango(benchmark::State& state)
 {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
-    pango_font_description_set_absolute_size(description, 32.0 * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
+    PangoLine pango(32);
+    PangoLayout* layout = pango.layout;
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     std::u16string base = ThreeHundredCharacters();
     std::string plain = qvtx::win::utf16ToUtf8(base);
@@ -315,10 +322,6 @@ void KeystrokePango(benchmark::State& state)
     }
     state.counters["box_w"] = boxWidth;
     state.counters["box_h"] = boxHeight;
-    pango_font_description_free(description);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
 }
 
 } // namespace
