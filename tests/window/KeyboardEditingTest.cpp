@@ -130,6 +130,20 @@ TEST_F(KeyboardEditing, ArrowsMoveTheCaretWhileEditingAndNotTheBox)
     EXPECT_EQ(rectOf(first), r);
 }
 
+TEST_F(KeyboardEditing, DeselectingTheBoxStopsItsCaret)
+{
+    edit(2);
+    TextWndSetFocusStatus(ctrl, first, 0);
+    EXPECT_EQ(box(first)->m_bEditing, 0);
+    EXPECT_FALSE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026)) << "by the host";
+    wait(400);
+    edit(2);
+    wait(400);
+    click(POINT{rectOf(areaOf(kAreaText, 1)).left + 40, rectOf(first).top - 30});
+    EXPECT_EQ(box(first)->m_bSelected, 0);
+    EXPECT_FALSE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026)) << "by a click beside the boxes";
+}
+
 TEST_F(KeyboardEditing, LosingTheFocusEndsEditingAndTellsTheHost)
 {
     edit(2);
