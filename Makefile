@@ -2,7 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test bench fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all build demo test bench fuzz install clean
 
 all: build
 
@@ -16,6 +18,10 @@ demo: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The library, its header, pkg-config file and CMake package, qvtx and its manual page, the documents.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	@scripts/setup

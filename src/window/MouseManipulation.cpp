@@ -288,10 +288,11 @@ void CTextDlg::ResizeBy(int code, POINT p)
     } else if (m_pTextArea && m_nVideoWidth > 0 && m_nVideoHeight > 0) {
         // The new size is the area's own from now on, so that sizing it again for a resized host
         // keeps it rather than going back to the template's. Only the size is read again: the
-        // left and top stay, and with them whether the area is fixed.
+        // left and top stay, and with them whether the area is fixed. The sizing truncates the
+        // fractions it is given: a quarter pixel more keeps float rounding from losing a pixel.
         TextArea* area = m_pTextArea;
-        area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - double(r - l - m) / m_nVideoWidth);
-        area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - double(b - t - m) / m_nVideoHeight);
+        area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - (r - l - m + 0.25) / m_nVideoWidth);
+        area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - (b - t - m + 0.25) / m_nVideoHeight);
     }
     UpdateTextWndLayer();
     if (m_pTextArea && m_pTextArea->nType == kAreaText)

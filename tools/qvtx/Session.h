@@ -24,11 +24,16 @@ public:
     // Shows the host's preview: the --frame picture, or a neutral test frame, letterboxed into the
     // video frame; false with `error` set when the picture cannot be read.
     bool showFrame(const Options& options, std::string& error);
+    // Gives the host window a client area of width x height and shows the preview letterboxed
+    // into it again.
+    bool resize(const Options& options, int width, int height, std::string& error);
 
     HWND host() const { return host_; }
     SubtitleCtrl* control() const { return ctrl_; }
 
 private:
+    bool showFrameAt(const Options& options, int width, int height, std::string& error);
+
     HWND host_ = nullptr;
     SubtitleCtrl* ctrl_ = nullptr;
 };
