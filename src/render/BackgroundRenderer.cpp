@@ -170,18 +170,19 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
 
     const BYTE alpha = AlphaByte(style.dAlpha);
     if (style.nStrokeWidth > 0) {
-        Pen pen(Color(ArgbOf(alpha, style.clrStroke)), REAL(style.nStrokeWidth), UnitWorld);
+        Pen pen(Color(ArgbOf(alpha, style.clrStroke)), StrokeWidthAt(style.nStrokeWidth, scale), UnitWorld);
         pen.SetLineJoin(LineJoinRound);
         graphics.DrawPath(&pen, &path);
     }
     if (style.nShadow > 0) {
-        // Two pixels to the right; a left-aligned shadow starts from the rectangle's own corner.
+        // Two pixels to the right on screen; a left-aligned shadow starts from the rectangle's own corner.
         GraphicsPath shadow(FillModeAlternate);
+        const REAL offset = ShadowOffsetAt(scale);
         if (alignment == Alignment::Left) {
-            adder.add(shadow, RectF(REAL(x0 + 2), REAL(y0), 0, 0), format);
+            adder.add(shadow, RectF(REAL(x0) + offset, REAL(y0), 0, 0), format);
         } else {
             RectF moved = r;
-            moved.X += 2;
+            moved.X += offset;
             adder.add(shadow, moved, format);
         }
         SolidBrush brush{Color(ArgbOf(alpha, style.clrShadow))};

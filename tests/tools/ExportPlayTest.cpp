@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -207,4 +208,27 @@ TEST(QvtxPlay, BubbleGrowsWithItsText)
     // The last box is as wide as the frame; only its handle margin of 4 pixels lies outside.
     EXPECT_GE(edges.back().first, -5.0 / 1280);
     EXPECT_LE(edges.back().second, 1 + 5.0 / 1280);
+}
+
+TEST(QvtxExport, ABoxAboveTheLimitIsWrittenAtScreenSizeWithAWarning)
+{
+    TempDir dir;
+    const std::string multiline = std::string(QVTX_SOURCE_DIR) + "/examples/multiline/multiline.json";
+    // A 20000-wide video scales the 1280-wide preview by 15.6: the texts would pass 3840 pixels.
+    qvtx::test::ToolRun run = qvtx::test::runQvtxApart("export " + multiline + " -o " + dir.path() + " --width 20000");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> warnings = qvtx::test::lines(run.err);
+    ASSERT_EQ(warnings.size(), 3u) << run.err;
+    const std::regex pattern("qvtx: warning: area ([0-9]+) would be ([0-9]+) x ([0-9]+) for a 20000-wide video, above "
+                             "the library's limit of 3840 pixels a side; it was written at screen size, ([0-9]+) x "
+                             "([0-9]+)");
+    for (const std::string& w : warnings) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(w, m, pattern)) << w;
+        EXPECT_GT(std::max(std::stoi(m[2]), std::stoi(m[3])), 3840) << w;
+        auto written = pngSize(dir.path() + "/area-" + m[1].str() + ".png");
+        EXPECT_EQ(written, std::make_pair(std::stoi(m[4]), std::stoi(m[5]))) << w;
+    }
+    EXPECT_EQ(run.err.find("area 0 "), std::string::npos) << "the badge fits and gets no warning";
+    EXPECT_GT(pngSize(dir.path() + "/area-0.png").first, 2000);
 }

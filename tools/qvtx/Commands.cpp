@@ -67,8 +67,9 @@ const std::vector<CommandSpec>& commandTable()
          inspect},
         {"play", "replay a scripted host session and print what happens as JSON Lines",
          "Creates the control from TEMPLATE over a host window on the virtual clock and runs SCRIPT, one line "
-         "at a time: host calls (call TextWndSetScale 0 1.5), pictures of the screen (shot NAME), time passing "
-         "(wait MS) and the control's state (state). Every call's result, every callback the host receives, "
+         "at a time: host calls (call TextWndSetScale 0 1.5), input as a user makes it (move, click, drag, key, "
+         "type), the host window moving (hostmove), pictures of the screen (shot NAME), time passing (wait MS) "
+         "and the control's state (state). Every call's result, every callback the host receives, "
          "every shot and every state is printed as one JSON object on one line. Files are written into DIR. "
          "docs/play-scripts.md describes the script language. A bad line stops the session with its line "
          "number.",
