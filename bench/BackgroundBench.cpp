@@ -112,7 +112,10 @@ void DrawPart(cairo_t* cr, cairo_surface_t* picture, double sx, double sy, doubl
 // Pango and cairo doing the same: the picture read from its file, cut into the same nine parts
 // and stretched into a surface of the same size (kept and cleared, as the renderer keeps its
 // bitmap), then the same two lines of the same font, size and style, wrapped into the same width
-// and centred in the same rectangle, stroked, shadowed two pixels to the right and filled.
+// and centred in the same rectangle, stroked, shadowed two pixels to the right and filled, with
+// the same smoothing and curve flattening. The parts are composited the way cairo draws by
+// default (over what is there); the renderer copies them, which gives the same pixels on its
+// blank bitmap.
 void PangoRender(benchmark::State& state)
 {
     Bubble bubble;
@@ -143,6 +146,7 @@ void PangoRender(benchmark::State& state)
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_tolerance(cr, 0.25); // curves flattened to a quarter pixel, as the library does
 
     for (auto _ : state) {
         cairo_save(cr);
