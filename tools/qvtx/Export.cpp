@@ -77,7 +77,7 @@ int exportAreas(const Options& options)
             continue;
         }
         std::string file = options.output + "/area-" + std::to_string(i) + ".png";
-        std::u16string wide = widen(file);
+        std::u16string wide = utf8ToUtf16(file);
         if (wide.size() >= kPathUnits)
             return fail("cannot write " + file + ": the path is longer than " + std::to_string(kPathUnits - 1) +
                         " UTF-16 units");
@@ -90,7 +90,7 @@ int exportAreas(const Options& options)
         if (!result)
             return fail(writeFailure(file, errno));
         if (std::u16string(buffer) != wide) {
-            std::printf("area %d: video %s\n", i, narrow(buffer).c_str());
+            std::printf("area %d: video %s\n", i, utf16ToUtf8(buffer).c_str());
             continue;
         }
         std::printf("area %d: %s\n", i, file.c_str());

@@ -71,14 +71,14 @@ void writeAreaFields(JsonWriter& json, const TextArea& a)
         .value("dDuration", a.dDuration)
         .value("dFadeInTime", a.dFadeInTime)
         .value("dFadeOutTime", a.dFadeOutTime)
-        .value("szText", narrow(a.szText))
-        .value("szFontFile", narrow(a.szFontFile))
-        .value("szFontName", narrow(a.szFontName))
+        .value("szText", utf16ToUtf8(a.szText))
+        .value("szFontFile", utf16ToUtf8(a.szFontFile))
+        .value("szFontName", utf16ToUtf8(a.szFontName))
         .value("nFontSize", a.nFontSize)
         .value("fScale", a.fScale)
         .value("clrFont", a.clrFont)
         .value("nMaxNum", a.nMaxNum)
-        .value("szAlignment", narrow(a.szAlignment))
+        .value("szAlignment", utf16ToUtf8(a.szAlignment))
         .value("dAlpha", a.dAlpha)
         .value("nStrokeWidth", a.nStrokeWidth)
         .value("clrStroke", a.clrStroke)
@@ -94,9 +94,9 @@ void writeAreaFields(JsonWriter& json, const TextArea& a)
         .value("clrBack", a.clrBack)
         .value("dBackColorAlpha", a.dBackColorAlpha)
         .value("clrRect", a.clrRect)
-        .value("szImagePath", narrow(a.szImagePath))
-        .value("szVideoPath", narrow(a.szVideoPath))
-        .value("szThumbPath", narrow(a.szThumbPath));
+        .value("szImagePath", utf16ToUtf8(a.szImagePath))
+        .value("szVideoPath", utf16ToUtf8(a.szVideoPath))
+        .value("szThumbPath", utf16ToUtf8(a.szThumbPath));
 }
 
 // The area as the control holds it (the template entry, placed on the frame), then its window.
@@ -140,7 +140,7 @@ void writeState(JsonWriter& json, SubtitleCtrl* control)
     json.value("focus", focus);
     if (c.pBackground) {
         json.beginObject("background");
-        json.value("szImagePath", narrow(c.pBackground->szImagePath)).value("nStretch", c.pBackground->nStretch);
+        json.value("szImagePath", utf16ToUtf8(c.pBackground->szImagePath)).value("nStretch", c.pBackground->nStretch);
         rect(json, "rtStretch", c.pBackground->rtStretch);
         json.endObject();
     } else {
