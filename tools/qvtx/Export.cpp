@@ -2,13 +2,12 @@
 
 #include "Output.h"
 #include "Session.h"
-#include "template/TextArea.h"
-#include "window/TextDlg.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,7 +24,7 @@ struct Size {
 
 // The picture TextWndSaveImage2 makes of a window for a frame `width` pixels wide: the box scaled by
 // width / video width (upright, or the square of its diagonal when turned) plus the handle margin.
-Size scaledSize(const CTextDlg& w, int width)
+Size scaledSize(const QvtxWindowState& w, int width)
 {
     const double scale = w.m_nVideoWidth > 0 ? static_cast<float>(static_cast<double>(width) / w.m_nVideoWidth) : 1.0;
     int bw = static_cast<int>(w.m_nTextWidth * scale), bh = static_cast<int>(w.m_nTextHeight * scale);
@@ -71,8 +70,9 @@ int exportAreas(const Options& options)
     // The height of the frame the width is meant for, from the video's aspect ratio.
     int height = options.width ? static_cast<int>(*options.width / options.aspect + 0.5) : 0;
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
-        const CTextDlg* window = ctrl->pAreas[i].pTextDlg;
-        if (!window) {
+        auto state = std::make_unique<QvtxState>();
+        state->size = sizeof(QvtxState);
+        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
             std::printf("area %d: no window\n", i);
             continue;
         }
@@ -83,7 +83,8 @@ int exportAreas(const Options& options)
                         " UTF-16 units");
         char16_t buffer[kPathUnits] = {};
         wide.copy(buffer, wide.size());
-        Size asked = options.width ? scaledSize(*window, *options.width) : Size{};
+        const QvtxWindowState& window = state->window;
+        Size asked = options.width ? scaledSize(window, *options.width) : Size{};
         errno = 0;
         int result = options.width ? TextWndSaveImage2(ctrl, i, buffer, *options.width, height)
                                    : TextWndSaveImage(ctrl, i, buffer);
@@ -96,7 +97,7 @@ int exportAreas(const Options& options)
         std::printf("area %d: %s\n", i, file.c_str());
         Size written = options.width ? pictureSize(file) : Size{};
         if (options.width && (written.width != asked.width || written.height != asked.height) &&
-            (asked.width - window->m_nHandleSize > kMaxExportSide || asked.height - window->m_nHandleSize > kMaxExportSide)) {
+            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
             std::fflush(stdout);
             std::fprintf(stderr,
                          "qvtx: warning: area %d would be %d x %d for a %d-wide video, above the library's limit of "

@@ -1,8 +1,8 @@
 #include "State.h"
 
 #include "Session.h"
-#include "template/TextArea.h"
-#include "window/TextDlg.h"
+
+#include <memory>
 
 namespace qvtxtool {
 
@@ -16,52 +16,15 @@ void rect(JsonWriter& json, const char* key, const float r[4])
     json.endArray();
 }
 
-void writeAreaFields(JsonWriter& json, const TextArea& a);
-
-void writeWindow(JsonWriter& json, SubtitleCtrl* control, int index, const CTextDlg& w)
+void rect(JsonWriter& json, const char* key, const int32_t r[4])
 {
-    json.beginObject("window");
-    int rect[4] = {};
-    qvtxHostGetWindowRect(TextWndGetWindowHwnd(control, index), rect);
-    json.beginInlineArray("rect");
-    for (int v : rect)
-        json.value(nullptr, v);
+    json.beginInlineArray(key);
+    for (int i = 0; i < 4; ++i)
+        json.value(nullptr, r[i]);
     json.endArray();
-    json.value("m_nTextWidth", w.m_nTextWidth)
-        .value("m_nTextHeight", w.m_nTextHeight)
-        .value("m_nVideoWidth", w.m_nVideoWidth)
-        .value("m_nVideoHeight", w.m_nVideoHeight)
-        .value("m_nVideoLeft", w.m_nVideoLeft)
-        .value("m_nVideoTop", w.m_nVideoTop)
-        .value("m_nAngle", w.m_nAngle)
-        .value("m_bSelected", w.m_bSelected)
-        .value("m_bEditing", w.m_bEditing)
-        .value("m_bFixed", w.m_bFixed)
-        .value("m_nCaretPos", w.m_nCaretPos)
-        .value("m_bMoving", w.m_bMoving)
-        .value("m_nHitTest", w.m_nHitTest)
-        .value("m_bHasFocus", w.m_bHasFocus)
-        .value("m_nOffsetX", w.m_nOffsetX)
-        .value("m_nOffsetY", w.m_nOffsetY)
-        .value("m_fCenterX", w.m_fCenterX)
-        .value("m_fCenterY", w.m_fCenterY)
-        .value("nFontSize", w.m_pTextListResult ? w.m_pTextListResult->nFontSize : 0)
-        .value("drawnFontSize", w.m_pTextListResult ? static_cast<int>(w.m_pTextListResult->nFontSize *
-                                                                       w.m_pTextListResult->fScale)
-                                                    : 0)
-        .value("visible", qvtxHostIsWindowVisible(TextWndGetWindowHwnd(control, index)));
-    // The window's own copy of its area: the values after edits and host calls.
-    if (w.m_pTextArea) {
-        json.beginObject("m_pTextArea");
-        writeAreaFields(json, *w.m_pTextArea);
-        json.endObject();
-    } else {
-        json.null("m_pTextArea");
-    }
-    json.endObject();
 }
 
-void writeAreaFields(JsonWriter& json, const TextArea& a)
+void writeAreaFields(JsonWriter& json, const QvtxAreaState& a)
 {
     json.value("nType", a.nType).value("nIndex", a.nIndex);
     rect(json, "rtShow", a.rtShow);
@@ -99,56 +62,97 @@ void writeAreaFields(JsonWriter& json, const TextArea& a)
         .value("szThumbPath", utf16ToUtf8(a.szThumbPath));
 }
 
+void writeWindow(JsonWriter& json, const QvtxWindowState& w)
+{
+    json.beginObject("window");
+    rect(json, "rect", w.rect);
+    json.value("m_nTextWidth", w.m_nTextWidth)
+        .value("m_nTextHeight", w.m_nTextHeight)
+        .value("m_nVideoWidth", w.m_nVideoWidth)
+        .value("m_nVideoHeight", w.m_nVideoHeight)
+        .value("m_nVideoLeft", w.m_nVideoLeft)
+        .value("m_nVideoTop", w.m_nVideoTop)
+        .value("m_nAngle", w.m_nAngle)
+        .value("m_bSelected", w.m_bSelected)
+        .value("m_bEditing", w.m_bEditing)
+        .value("m_bFixed", w.m_bFixed)
+        .value("m_nCaretPos", w.m_nCaretPos)
+        .value("m_bMoving", w.m_bMoving)
+        .value("m_nHitTest", w.m_nHitTest)
+        .value("m_bHasFocus", w.m_bHasFocus)
+        .value("m_nOffsetX", w.m_nOffsetX)
+        .value("m_nOffsetY", w.m_nOffsetY)
+        .value("m_fCenterX", w.m_fCenterX)
+        .value("m_fCenterY", w.m_fCenterY)
+        .value("nFontSize", w.nFontSize)
+        .value("drawnFontSize", w.drawnFontSize)
+        .value("visible", w.visible);
+    // The window's own copy of its area: the values after edits and host calls.
+    if (w.hasTextArea) {
+        json.beginObject("m_pTextArea");
+        writeAreaFields(json, w.m_pTextArea);
+        json.endObject();
+    } else {
+        json.null("m_pTextArea");
+    }
+    json.endObject();
+}
+
 // The area as the control holds it (the template entry, placed on the frame), then its window.
-void writeArea(JsonWriter& json, SubtitleCtrl* control, const TextArea& a)
+void writeArea(JsonWriter& json, const QvtxState& s)
 {
     json.beginObject();
-    writeAreaFields(json, a);
-    if (a.pTextDlg)
-        writeWindow(json, control, a.nIndex, *a.pTextDlg);
+    writeAreaFields(json, s.area);
+    if (s.hasWindow)
+        writeWindow(json, s.window);
     else
         json.null("window");
     json.endObject();
+}
+
+std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
+{
+    auto state = std::make_unique<QvtxState>();
+    state->size = sizeof(QvtxState);
+    if (!qvtxHostGetState(control, index, state.get()))
+        return nullptr;
+    return state;
 }
 
 } // namespace
 
 void writeState(JsonWriter& json, SubtitleCtrl* control)
 {
-    const SubtitleCtrl& c = *control;
+    const std::unique_ptr<QvtxState> c = stateOf(control, -1);
     json.beginObject();
-    json.value("nCount", c.nCount)
-        .value("nBgCount", c.nBgCount)
-        .value("fWidth", c.fWidth)
-        .value("fHeight", c.fHeight)
-        .value("fCenterX", c.fCenterX)
-        .value("fCenterY", c.fCenterY)
-        .value("nFocusIndex", c.nFocusIndex)
-        .value("nOnlySaveImg", c.nOnlySaveImg)
-        .value("bBgStretchMode", c.bBgStretchMode);
+    if (!c) {
+        json.endObject();
+        return;
+    }
+    json.value("nCount", c->nCount)
+        .value("nBgCount", c->nBgCount)
+        .value("fWidth", c->fWidth)
+        .value("fHeight", c->fHeight)
+        .value("fCenterX", c->fCenterX)
+        .value("fCenterY", c->fCenterY)
+        .value("nFocusIndex", c->nFocusIndex)
+        .value("nOnlySaveImg", c->nOnlySaveImg)
+        .value("bBgStretchMode", c->bBgStretchMode);
     // The host window on the screen, and the area whose window holds the keyboard focus (-1: none).
-    int host[4] = {};
-    qvtxHostGetWindowRect(c.hParent, host);
-    json.beginInlineArray("host");
-    for (int v : host)
-        json.value(nullptr, v);
-    json.endArray();
-    int focus = -1;
-    for (int i = 0; i < c.nCount && focus < 0; ++i)
-        if (c.pAreas[i].pTextDlg && TextWndGetWindowHwnd(control, i) == qvtxHostGetFocus())
-            focus = i;
-    json.value("focus", focus);
-    if (c.pBackground) {
+    rect(json, "host", c->host);
+    json.value("focus", c->focus);
+    if (c->hasBackground) {
         json.beginObject("background");
-        json.value("szImagePath", utf16ToUtf8(c.pBackground->szImagePath)).value("nStretch", c.pBackground->nStretch);
-        rect(json, "rtStretch", c.pBackground->rtStretch);
+        json.value("szImagePath", utf16ToUtf8(c->szBgImagePath)).value("nStretch", c->nStretch);
+        rect(json, "rtStretch", c->rtStretch);
         json.endObject();
     } else {
         json.null("background");
     }
     json.beginArray("areas");
-    for (int i = 0; i < c.nCount; ++i)
-        writeArea(json, control, c.pAreas[i]);
+    for (int i = 0; i < c->nCount; ++i)
+        if (const std::unique_ptr<QvtxState> area = stateOf(control, i))
+            writeArea(json, *area);
     json.endArray();
     json.endObject();
 }
