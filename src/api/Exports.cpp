@@ -14,16 +14,16 @@ using qvtx::win::debugPrintf;
 
 namespace {
 
-bool ValidIndex(const SubtitleCtrl* ctrl, int index)
+bool ValidIndex(const SubtitleCtrl* ctrl, int index, const char* caller = __builtin_FUNCTION())
 {
-    return ctrl && index >= 0 && index < ctrl->nCount;
+    return IsUsableControl(ctrl, caller) && index >= 0 && index < ctrl->nCount;
 }
 
 // Calls `apply` on every window of the control.
 template <typename Apply>
-int ForEachWindow(SubtitleCtrl* ctrl, Apply apply)
+int ForEachWindow(SubtitleCtrl* ctrl, Apply apply, const char* caller = __builtin_FUNCTION())
 {
-    if (!ctrl)
+    if (!IsUsableControl(ctrl, caller))
         return 0;
     for (int i = 0; i < ctrl->nCount; ++i) {
         if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
@@ -39,7 +39,7 @@ extern "C" {
 QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!ctrl)
+    if (!IsUsableControl(ctrl))
         return 0;
     debugPrintf("%s IN this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
                 static_cast<void*>(g_pSubtitleCtrl));
@@ -58,6 +58,7 @@ QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
     FreeTemplateData(ctrl);
     debugPrintf("%s OUT this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
                 static_cast<void*>(g_pSubtitleCtrl));
+    UnregisterControl(ctrl);
     std::free(ctrl);
     return 1;
 }
@@ -65,7 +66,7 @@ QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
 QVTX_API int TextWndGetWindowCount(SubtitleCtrl* ctrl)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ctrl ? ctrl->nCount : 0;
+    return IsUsableControl(ctrl) ? ctrl->nCount : 0;
 }
 
 QVTX_API HWND TextWndGetWindowHwnd(SubtitleCtrl* ctrl, int index)
@@ -139,7 +140,7 @@ QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position)
 QVTX_API int TextWndSetAllFocusStatus(SubtitleCtrl* ctrl)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ctrl ? 1 : 0;
+    return IsUsableControl(ctrl) ? 1 : 0;
 }
 
 QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep)

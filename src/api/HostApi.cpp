@@ -8,8 +8,10 @@
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "platform/win/Limits.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
+#include "window/ControlState.h"
 
 #include <algorithm>
 #include <limits>
@@ -45,15 +47,26 @@ int InputResult(qvtx::win::InputFate fate)
     return QVTX_INPUT_NO_TARGET;
 }
 
+// The pixels of a picture crossing the API; false beyond the surface limits, which every picture
+// the library keeps or makes stays within.
 bool PixelCount(int width, int height, std::size_t* count)
 {
-    if (width < 0 || height < 0)
+    if (!qvtx::surfaceFits(width, height))
         return false;
-    std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (height != 0 && n / static_cast<std::size_t>(height) != static_cast<std::size_t>(width))
-        return false;
-    *count = n;
+    *count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     return true;
+}
+
+// Host windows stay within kMaxCoordinate of the origin and no larger than that.
+bool ValidPosition(int x, int y)
+{
+    const int k = qvtx::kMaxCoordinate;
+    return x >= -k && x <= k && y >= -k && y <= k;
+}
+
+bool ValidSize(int width, int height)
+{
+    return width >= 0 && height >= 0 && width <= qvtx::kMaxCoordinate && height <= qvtx::kMaxCoordinate;
 }
 
 // The screen rectangle of a window's client area (windows have no frame).
@@ -67,42 +80,57 @@ extern "C" {
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)
 {
+    if (!OnLibraryThread())
+        return;
     qvtx::win::setDebugSink(sink, user);
 }
 
 QVTX_API void qvtxHostSetScreenSize(int width, int height)
 {
-    if (width > 0 && height > 0)
+    if (!OnLibraryThread())
+        return;
+    if (width > 0 && height > 0 && ValidSize(width, height))
         Desktop::instance().setScreenSize(width, height);
 }
 
 QVTX_API HWND qvtxHostCreateWindow(int x, int y, int width, int height)
 {
-    if (width < 0 || height < 0)
+    if (!OnLibraryThread())
         return nullptr;
-    return Desktop::instance().create(WindowKind::Host, RECT{x, y, x + width, y + height}, WS_VISIBLE, 0, nullptr,
-                                      nullptr);
+    if (!ValidPosition(x, y) || !ValidSize(width, height))
+        return nullptr;
+    return Desktop::instance().create(WindowKind::Host, qvtx::win::windowRect(x, y, width, height), WS_VISIBLE, 0,
+                                      nullptr, nullptr);
 }
 
 QVTX_API int qvtxHostMoveWindow(HWND hwnd, int x, int y)
 {
-    return IsHostWindow(hwnd) && SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!OnLibraryThread())
+        return 0;
+    return IsHostWindow(hwnd) && ValidPosition(x, y) &&
+           SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 QVTX_API int qvtxHostResizeWindow(HWND hwnd, int width, int height)
 {
-    if (!IsHostWindow(hwnd) || width < 0 || height < 0)
+    if (!OnLibraryThread())
+        return 0;
+    if (!IsHostWindow(hwnd) || !ValidSize(width, height))
         return 0;
     return SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 QVTX_API int qvtxHostDestroyWindow(HWND hwnd)
 {
+    if (!OnLibraryThread())
+        return 0;
     return IsHostWindow(hwnd) && DestroyWindow(hwnd);
 }
 
 QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4])
 {
+    if (!OnLibraryThread())
+        return 0;
     RECT r{};
     if (!rect || !GetWindowRect(hwnd, &r))
         return 0;
@@ -112,6 +140,8 @@ QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4])
 
 QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
 {
+    if (!OnLibraryThread())
+        return 0;
     RECT r{};
     if (!rect || !GetClientRect(hwnd, &r))
         return 0;
@@ -121,6 +151,8 @@ QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
 
 QVTX_API int qvtxHostIsWindowVisible(HWND hwnd)
 {
+    if (!OnLibraryThread())
+        return 0;
     return IsWindowVisible(hwnd) ? 1 : 0;
 }
 
@@ -137,6 +169,8 @@ QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int heigh
 
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height)
 {
+    if (!OnLibraryThread())
+        return 0;
     if (!IsHostWindow(hwnd))
         return 0;
     qvtx::win::Picture picture;
@@ -156,6 +190,8 @@ QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, in
 
 QVTX_API void qvtxHostUseVirtualClock(int useVirtual)
 {
+    if (!OnLibraryThread())
+        return;
     if (useVirtual)
         qvtx::win::useVirtualClock();
     else
@@ -164,63 +200,87 @@ QVTX_API void qvtxHostUseVirtualClock(int useVirtual)
 
 QVTX_API void qvtxHostAdvanceClock(int milliseconds)
 {
+    if (!OnLibraryThread())
+        return;
     qvtx::win::advanceClock(milliseconds);
 }
 
 QVTX_API int64_t qvtxHostClockNow(void)
 {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::clockNow();
 }
 
 QVTX_API int qvtxHostPump(int milliseconds)
 {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::pumpMessages(milliseconds);
 }
 
 QVTX_API int qvtxHostMouseMove(int x, int y)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseMove(x, y));
 }
 
 QVTX_API int qvtxHostMouseDown(void)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseDown());
 }
 
 QVTX_API int qvtxHostMouseUp(void)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseUp());
 }
 
 QVTX_API int qvtxHostKeyDown(int virtualKey)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyDown(static_cast<UINT>(virtualKey)));
 }
 
 QVTX_API int qvtxHostKeyUp(int virtualKey)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyUp(static_cast<UINT>(virtualKey)));
 }
 
 QVTX_API int qvtxHostChar(int character)
 {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectChar(static_cast<WCHAR>(character)));
 }
 
 QVTX_API int qvtxHostGetCursorId(void)
 {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::cursorId(GetCursor());
 }
 
 QVTX_API HWND qvtxHostGetFocus(void)
 {
+    if (!OnLibraryThread())
+        return nullptr;
     return GetFocus();
 }
 
 QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uint32_t* pixels)
 {
+    if (!OnLibraryThread())
+        return 0;
     std::size_t count = 0;
-    if (!pixels || !PixelCount(width, height, &count))
+    if (!pixels || !ValidPosition(left, top) || !PixelCount(width, height, &count))
         return 0;
     qvtx::win::Picture shot = qvtx::win::captureScreen(RECT{left, top, left + width, top + height});
     // The screen is opaque, so its premultiplied pixels are already straight.
@@ -230,10 +290,11 @@ QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uin
 
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity)
 {
+    if (!OnLibraryThread())
+        return 0;
     RECT area{};
     std::size_t count = 0;
-    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count) ||
-        count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count))
         return 0;
     if (pixels && capacity >= static_cast<int>(count)) {
         qvtx::win::Picture shot = qvtx::win::captureScreen(area);
@@ -244,6 +305,8 @@ QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity)
 
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
 {
+    if (!OnLibraryThread())
+        return 0;
     if (!pathUtf8)
         return 0;
     RECT area{};
@@ -254,11 +317,20 @@ QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
         SIZE screen = Desktop::instance().screenSize();
         area = RECT{0, 0, screen.cx, screen.cy};
     }
-    qvtx::win::Picture shot = qvtx::win::captureScreen(area);
-    if (shot.width <= 0 || shot.height <= 0 || shot.width > std::numeric_limits<int>::max() / 4)
+    std::size_t count = 0;
+    if (!PixelCount(area.right - area.left, area.bottom - area.top, &count) || count == 0)
         return 0;
+    qvtx::win::Picture shot = qvtx::win::captureScreen(area);
     return qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) ==
            Gdiplus::Ok;
+}
+
+QVTX_API int qvtxHostSetPictureBudget(int64_t bytes)
+{
+    if (!OnLibraryThread() || bytes <= 0)
+        return 0;
+    SetPictureBudget(bytes);
+    return 1;
 }
 
 } // extern "C"

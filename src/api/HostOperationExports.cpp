@@ -3,8 +3,31 @@
 // which its operations address as area 1.
 #include "edit/TextParam.h"
 #include "platform/afx/ModuleState.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Utf.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
+
+#include <cmath>
+#include <initializer_list>
+
+using qvtx::win::debugPrintf;
+
+namespace {
+
+// Numbers a host passes must be finite; a call with another is refused and changes nothing.
+bool Finite(const char* call, std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            debugPrintf("%s refused: %g is not a finite number", call, v);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -23,6 +46,8 @@ QVTX_API int TextWndUpdateTextParam(SubtitleCtrl* ctrl, int index, const TextPar
         return 0;
     // The update works on a copy of the host's record.
     TextParam copy = *param;
+    if (!Finite("TextWndUpdateTextParam", {copy.dMotionTime, copy.dDelay, copy.dAlpha, copy.dBackColorAlpha}))
+        return 0;
     return UpdateTextWndTextParam(dlg, 1, &copy);
 }
 
@@ -44,7 +69,9 @@ QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float scale)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SetScale(scale) : 0;
+    if (!dlg || !Finite("TextWndSetScale", {scale}))
+        return 0;
+    return dlg->SetScale(scale);
 }
 
 QVTX_API int TextWndUpdateAngle(SubtitleCtrl* ctrl, int index, int angle)
@@ -75,7 +102,9 @@ QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double left, doub
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SetShowRect(left, top, right, bottom) : 0;
+    if (!dlg || !Finite("TextWndSetShowRect", {left, top, right, bottom}))
+        return 0;
+    return dlg->SetShowRect(left, top, right, bottom);
 }
 
 QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, WCHAR* path)
@@ -90,6 +119,19 @@ QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, WCHAR* path, int w
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->SaveImage2(path, width, height) : 0;
+}
+
+QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, WCHAR* buffer, int capacity)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg || !dlg->m_pTextArea || dlg->m_pTextArea->nType != kAreaVideo || capacity < 0)
+        return 0;
+    const std::size_t length = qvtx::win::wideLength(dlg->m_pTextArea->szVideoPath, kPathCapacity - 1);
+    const int needed = static_cast<int>(length) + 1;
+    if (buffer && capacity >= needed)
+        qvtx::win::wideCopy(buffer, static_cast<std::size_t>(capacity), dlg->m_pTextArea->szVideoPath, length);
+    return needed;
 }
 
 } // extern "C"

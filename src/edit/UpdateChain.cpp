@@ -3,6 +3,7 @@
 #include "layout/WindowSizing.h"
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
     const int m = dlg->m_nHandleSize;
     if (dlg->m_nAngle > 0) {
         int tw = dlg->m_nTextWidth, th = dlg->m_nTextHeight;
-        int s = static_cast<int>(std::sqrt(static_cast<double>(tw * tw + th * th))) + m;
+        int s = qvtx::truncToInt(std::sqrt(static_cast<double>(tw * tw + th * th))) + m;
         int x = w.left - (s - w.Width()) / 2;
         int y = w.top - (s - w.Height()) / 2;
         dlg->m_dInsetX = (s - tw) / (2.0 * s);
@@ -33,13 +34,13 @@ CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
         GetWindowRect(dlg->m_hParentWnd, &p);
         if (area->bVertical) {
             double anchor = static_cast<float>(dlg->m_nVideoHeight) * dlg->m_fCenterY;
-            y = static_cast<int>(anchor - cy * 0.5 + 0.5 + (dlg->m_nVideoTop + p.top));
+            y = qvtx::toPixel(anchor - cy * 0.5 + 0.5 + (dlg->m_nVideoTop + p.top));
         } else if (rounding == AnchorRounding::Double) {
             double anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
-            x = static_cast<int>(anchor - cx * 0.5 + 0.5 + (dlg->m_nVideoLeft + p.left));
+            x = qvtx::toPixel(anchor - cx * 0.5 + 0.5 + (dlg->m_nVideoLeft + p.left));
         } else {
             float anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
-            x = static_cast<int>(anchor - static_cast<float>(cx / 2) + static_cast<float>(dlg->m_nVideoLeft + p.left));
+            x = qvtx::toPixel(anchor - static_cast<float>(cx / 2) + static_cast<float>(dlg->m_nVideoLeft + p.left));
         }
     }
     return CRect(x, y, x + cx, y + cy);
@@ -80,4 +81,42 @@ int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding)
         dlg->m_pfnChangeEvent(dlg->m_pTextArea->nIndex, 0, left, top, right, bottom, dlg->m_pChangeEventUser);
     }
     return 1;
+}
+
+UpdateRollback::UpdateRollback(CTextDlg* dlg)
+    : dlg_(dlg), lines_(dlg->m_arrLines), textWidth_(dlg->m_nTextWidth), textHeight_(dlg->m_nTextHeight),
+      fixed_(dlg->m_bFixed), vertical_(dlg->m_bVertical), angle_(dlg->m_nAngle), offsetX_(dlg->m_nOffsetX),
+      offsetY_(dlg->m_nOffsetY), centerX_(dlg->m_fCenterX), centerY_(dlg->m_fCenterY), insetX_(dlg->m_dInsetX),
+      insetY_(dlg->m_dInsetY)
+{
+    if (dlg->m_pTextArea)
+        area_ = std::make_unique<TextArea>(*dlg->m_pTextArea);
+    if (dlg->m_pTextListResult)
+        layout_ = std::make_unique<TextArea>(*dlg->m_pTextListResult);
+    dlg->GetWindowRect(&window_);
+}
+
+void UpdateRollback::Restore()
+{
+    CTextDlg* dlg = dlg_;
+    if (area_ && dlg->m_pTextArea)
+        *dlg->m_pTextArea = *area_;
+    if (layout_ && dlg->m_pTextListResult)
+        *dlg->m_pTextListResult = *layout_;
+    dlg->m_arrLines = lines_;
+    dlg->m_nTextWidth = textWidth_;
+    dlg->m_nTextHeight = textHeight_;
+    dlg->m_bFixed = fixed_;
+    dlg->m_bVertical = vertical_;
+    dlg->m_nAngle = angle_;
+    dlg->m_nOffsetX = offsetX_;
+    dlg->m_nOffsetY = offsetY_;
+    dlg->m_fCenterX = centerX_;
+    dlg->m_fCenterY = centerY_;
+    dlg->m_dInsetX = insetX_;
+    dlg->m_dInsetY = insetY_;
+    dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
+    dlg->UpdateVisibleRect(window_);
+    RenderTextWindow(dlg);
+    dlg->UpdateTextWndLayer();
 }

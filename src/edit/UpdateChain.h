@@ -2,6 +2,12 @@
 // composed and reported to the host.
 #pragma once
 
+#include "platform/afx/Geometry.h"
+#include "platform/afx/String.h"
+#include "template/TextArea.h"
+
+#include <memory>
+
 class CTextDlg;
 
 // The two updates centre a horizontal box on its anchor with different arithmetic: a parameter
@@ -16,3 +22,22 @@ int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding);
 int ResizeTextWindow(CTextDlg* dlg);
 // Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
 int RenderTextWindow(CTextDlg* dlg);
+
+// A failed call changes nothing: an operation takes a rollback before it changes the window, and
+// when a step fails puts back the window's area copies, its lines, box, anchor, insets and place,
+// and draws and presents it as it was.
+class UpdateRollback {
+public:
+    explicit UpdateRollback(CTextDlg* dlg);
+    void Restore();
+
+private:
+    CTextDlg* dlg_;
+    std::unique_ptr<TextArea> area_;
+    std::unique_ptr<TextArea> layout_;
+    CStringArray lines_;
+    int textWidth_, textHeight_, fixed_, vertical_, angle_, offsetX_, offsetY_;
+    float centerX_, centerY_;
+    double insetX_, insetY_;
+    CRect window_;
+};

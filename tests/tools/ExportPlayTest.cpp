@@ -124,7 +124,12 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"\n\nmove 10 10", ":3: input line 'move' is not supported yet"},
         {"dance", ":1: unknown command 'dance'"},
         {"wait -5", ":1: wait takes a time of 0 or more"},
+        {"wait 2147483647", ":1: wait takes at most 3600000 milliseconds (an hour)"},
         {"shot", ":1: shot takes a name"},
+        {"shot ../..", ":1: '../..' is not a file name inside the -o folder"},
+        {"shot /tmp/escape", ":1: '/tmp/escape' is not a file name inside the -o folder"},
+        {"shot ..", ":1: '..' is not a file name inside the -o folder"},
+        {"call TextWndSaveImage 3 ../out.png", ":1: '../out.png' is not a file name inside the -o folder"},
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");

@@ -20,6 +20,9 @@ namespace qvtxtool {
 namespace {
 
 constexpr std::size_t kPathUnits = 1024;
+// A script plays on the virtual clock, where every 5 ms of waiting fires the boxes' timers: a wait
+// beyond an hour is a mistake in the script, and the longest ones would keep the tool busy for hours.
+constexpr int kMaxWait = 3600 * 1000;
 
 struct ScriptError {
     std::string message;
@@ -297,9 +300,13 @@ private:
             throw ScriptError{name + " takes " + usage};
     }
 
+    // A file the script names is a plain file name inside the -o folder: no folder part, nothing
+    // that leaves it.
     std::string pathIn(const std::string& name)
     {
-        return !name.empty() && name[0] == '/' ? name : dir_ + "/" + name;
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            throw ScriptError{"'" + name + "' is not a file name inside the -o folder"};
+        return dir_ + "/" + name;
     }
 
     void saveImage(JsonWriter& json, const std::string& name, int index, const Args& args)
@@ -432,7 +439,7 @@ private:
     {
         if (words.size() != 2 || words[1].empty())
             throw ScriptError{"shot takes a name"};
-        std::string file = pathIn(words[1] + ".png");
+        std::string file = pathIn(words[1]) + ".png";
         if (!qvtxHostCapturePng(host_, file.c_str()))
             throw ScriptError{"cannot write " + file};
     }
@@ -445,6 +452,8 @@ private:
         int ms = toInt(words[1], "the time");
         if (ms < 0)
             throw ScriptError{"wait takes a time of 0 or more milliseconds"};
+        if (ms > kMaxWait)
+            throw ScriptError{"wait takes at most " + std::to_string(kMaxWait) + " milliseconds (an hour)"};
         qvtxHostPump(ms);
     }
 

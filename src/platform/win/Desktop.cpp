@@ -6,6 +6,7 @@
 #include "platform/win/HotKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/LastError.h"
+#include "platform/win/Limits.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -110,6 +111,15 @@ void Desktop::reset()
     resetCursor();
 }
 
+RECT windowRect(int x, int y, int width, int height)
+{
+    x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    width = std::clamp(width, 0, kMaxCoordinate);
+    height = std::clamp(height, 0, kMaxCoordinate);
+    return RECT{x, y, x + width, y + height};
+}
+
 void resetPlatform()
 {
     Desktop::instance().reset();
@@ -156,7 +166,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    w->rect = qvtx::win::windowRect(x, y, width, height);
     return TRUE;
 }
 
@@ -263,18 +273,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) {
-        r.right = x + (r.right - r.left);
-        r.bottom = y + (r.bottom - r.top);
-        r.left = x;
-        r.top = y;
-    }
-    if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + std::max(width, 0);
-        r.bottom = r.top + std::max(height, 0);
-    }
-    w->rect = r;
+    const RECT& r = w->rect;
+    w->rect = qvtx::win::windowRect(flags & SWP_NOMOVE ? r.left : x, flags & SWP_NOMOVE ? r.top : y,
+                                    flags & SWP_NOSIZE ? r.right - r.left : width,
+                                    flags & SWP_NOSIZE ? r.bottom - r.top : height);
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST) {
             w->exStyle |= WS_EX_TOPMOST;

@@ -76,6 +76,10 @@ private:
     SIZE screen_{1920, 1080};
 };
 
+// A window rectangle from a position and a size as callers give them: the position is pulled into
+// +-kMaxCoordinate and the size into 0 ... kMaxCoordinate, so that no edge overflows.
+RECT windowRect(int x, int y, int width, int height);
+
 // Returns the whole platform to its state at load: the desktop reset, no hooks, the real clock.
 // For test isolation.
 void resetPlatform();
