@@ -128,6 +128,16 @@ QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* buf
  * Returns 1, or 0 (nothing changes) for a budget of 0 or less. */
 QVTX_API int qvtxHostSetPictureBudget(int64_t bytes);
 
+/* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */
+QVTX_API const char* qvtxHostVersion(void);
+
+/* The font family the library draws a text with whose font name is `nameUtf8` (null or empty: the
+ * default "Times New Roman"), written into `familyUtf8` (UTF-8, cut to `capacity` bytes with the
+ * terminator). Returns 1 when that is the named family or the metric-compatible family fontconfig
+ * puts in its place (e.g. "Liberation Serif" for "Times New Roman"), 2 when the name is not installed
+ * and the generic sans-serif family stands in, 0 when no font is available at all. */
+QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity);
+
 /* Receives every diagnostic line of the library (UTF-8, one line per call); null stops them. */
 typedef void (*QvtxDebugSink)(const char* line, void* user);
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user);
@@ -205,7 +215,8 @@ QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uin
  * window. */
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
 /* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
- * file was written. */
+ * file was written. When a file cannot be written, here and in TextWndSaveImage and
+ * TextWndSaveImage2, errno holds the system's reason. */
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
 
 /* Decodes a PNG or JPEG file for a host's own use (e.g. the frame it shows) into `pixels` of

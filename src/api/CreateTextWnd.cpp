@@ -4,12 +4,11 @@
 #include "platform/afx/WinApp.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
-#include "platform/win/Hooks.h"
-#include "platform/win/LastError.h"
 #include "platform/win/Limits.h"
 #include "layout/WindowSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
+#include "window/FocusCoordination.h"
 #include "window/InputHooks.h"
 #include "window/TextDlg.h"
 
@@ -20,19 +19,6 @@
 using qvtx::win::debugPrintf;
 
 namespace {
-
-// Installs the low-level hook, falling back to the thread-type hook of the library's module.
-HHOOK InstallHook(int lowLevel, int fallback, HOOKPROC proc, const char* lowLevelName, const char* fallbackName)
-{
-    HHOOK hook = SetWindowsHookExW(lowLevel, proc, nullptr, 0);
-    if (hook)
-        return hook;
-    debugPrintf("SetWindowsHookEx %s failed", lowLevelName);
-    hook = SetWindowsHookExW(fallback, proc, AfxGetInstanceHandle(), 0);
-    if (!hook)
-        debugPrintf("SetWindowsHookEx %s failed errorcode:%d", fallbackName, static_cast<int>(GetLastError()));
-    return hook;
-}
 
 void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
 {
@@ -61,6 +47,8 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     if (nOnlySaveImg == 0) {
         dlg->m_pfnRaiseAll = RaiseAllWindows;
         dlg->m_pRaiseAllUser = ctrl;
+        dlg->m_pfnMouseEvent = GroupMouseHandler;
+        dlg->m_pMouseEventUser = ctrl;
     }
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
@@ -79,6 +67,53 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
     area.pTextDlg = dlg;
     return dlg;
+}
+
+// The one window of a control over a stretched background: it shows the whole template, its first
+// area over the background picture, and is stored with that area; the other areas have no window.
+// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
+// empty, so it initialises as a non-interactive window; it takes input through the group mouse
+// handler, which the hooks reach for a control in this mode.
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
+{
+    // Without an area there is nothing to show the background with, and nowhere to keep a window.
+    if (ctrl->nCount <= 0)
+        return true;
+    auto* dlg = new (std::nothrow) CTextDlg;
+    if (!dlg)
+        return false;
+    dlg->m_pCtrl = ctrl;
+    // Mouse events reach the group handler, also for an only-save-image control.
+    dlg->m_pfnMouseEvent = GroupMouseHandler;
+    dlg->m_pMouseEventUser = ctrl;
+    dlg->m_hParentWnd = parent;
+    dlg->m_dAspectRatio = aspectRatio;
+    // Nothing places these areas, so nothing gives them a display scale; the background sizing
+    // measures them in box pixels, which is scale 1.
+    for (int i = 0; i < ctrl->nCount; ++i)
+        ctrl->pAreas[i].fScale = 1.0;
+    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
+    dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
+    if (!dlg->m_pTextArea || !dlg->m_pBackground) {
+        delete dlg;
+        return false;
+    }
+    std::memcpy(dlg->m_pTextArea, &ctrl->pAreas[0], sizeof(TextArea));
+    dlg->m_bHasTextArea = 1;
+    std::memcpy(dlg->m_pBackground, ctrl->pBackground, sizeof(BgRecord));
+    dlg->m_nBgCount = ctrl->nBgCount;
+    dlg->m_fWidth = ctrl->fWidth;
+    dlg->m_fHeight = ctrl->fHeight;
+    dlg->m_fCenterX = ctrl->fCenterX;
+    dlg->m_fCenterY = ctrl->fCenterY;
+    CalcTextWndSizeBg(dlg, 1);
+    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
+        delete dlg;
+        return false;
+    }
+    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    ctrl->pAreas[0].pTextDlg = dlg;
+    return true;
 }
 
 // Two passes in index order: every area that is not a text first, then the texts, so that the
@@ -153,6 +188,10 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
     }
 
     if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
+        if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+            ReleaseControl(ctrl);
+            return nullptr;
+        }
         ctrl->bBgStretchMode = 1;
         debugPrintf("CreateTextWnd nBgCount nStretch");
     } else {
@@ -167,9 +206,8 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
         // The new control's hooks replace the previous control's, which are removed.
         RemoveHooks();
         g_pHookOwner = ctrl;
-        g_hMouseHook = InstallHook(WH_MOUSE_LL, WH_MOUSE, MouseHookProc, "WH_MOUSE_LL", "WH_MOUSE");
-        g_hKeyboardHook =
-            InstallHook(WH_KEYBOARD_LL, WH_KEYBOARD, KeyboardHookProc, "WH_KEYBOARD_LL", "WH_KEYBOARD");
+        g_hMouseHook = InstallMouseHook();
+        g_hKeyboardHook = InstallKeyboardHook();
     }
     ctrl->nOnlySaveImg = nOnlySaveImg;
     if (nOnlySaveImg == 0)

@@ -48,16 +48,14 @@ CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
 
 } // namespace
 
-// The background window (m_nBgCount not 0) needs the background sizing and renderer, which are not
-// part of the library yet; its updates fail rather than lay it out as a single area.
 int ResizeTextWindow(CTextDlg* dlg)
 {
-    return dlg->m_nBgCount ? 0 : CalcTextWndSizeMulti(dlg, 0);
+    return dlg->m_nBgCount ? CalcTextWndSizeBg(dlg, 0) : CalcTextWndSizeMulti(dlg, 0);
 }
 
 int RenderTextWindow(CTextDlg* dlg)
 {
-    return dlg->m_nBgCount ? 0 : dlg->apiDrawText2Graphic();
+    return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
 }
 
 int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding)

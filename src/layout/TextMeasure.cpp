@@ -6,6 +6,8 @@
 #include "platform/win/Utf.h"
 #include "platform/win/Numeric.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -28,6 +30,14 @@ std::size_t AreaTextLength(const TextArea* area)
     return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
 }
 
+int DrawnFontSize(const TextArea* area)
+{
+    const double size = static_cast<double>(area->nFontSize) * area->fScale;
+    if (std::isnan(size))
+        return 0;
+    return static_cast<int>(std::clamp(size, double(INT_MIN), double(INT_MAX)));
+}
+
 std::u16string TextFamilyName(const TextArea* area)
 {
     std::size_t length = qvtx::win::wideLength(area->szFontName, kNameCapacity);
@@ -38,7 +48,12 @@ std::u16string TextFamilyName(const TextArea* area)
 
 TextPathFont ResolveTextFont(const std::u16string& familyName, int fontSize, int style)
 {
-    const REAL emSize = std::fabs(static_cast<REAL>(fontSize));
+    return ResolveTextFontEm(familyName, static_cast<REAL>(fontSize), style);
+}
+
+TextPathFont ResolveTextFontEm(const std::u16string& familyName, REAL size, int style)
+{
+    const REAL emSize = std::fabs(size);
     FontFamily named(familyName.c_str());
     const FontFamily* family = named.GetLastStatus() == Ok ? &named : FontFamily::GenericSansSerif();
 

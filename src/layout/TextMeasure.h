@@ -25,6 +25,10 @@ int TextStyleBits(const TextArea* area);
 // holds before one.
 std::size_t AreaTextLength(const TextArea* area);
 
+// The size the renderers draw the area's text at: its font size times its display scale, truncated
+// (a product beyond the int range, or not a number, saturates or gives 0).
+int DrawnFontSize(const TextArea* area);
+
 // The area's font name, or "Times New Roman" when it is empty.
 std::u16string TextFamilyName(const TextArea* area);
 
@@ -32,6 +36,8 @@ std::u16string TextFamilyName(const TextArea* area);
 // is not installed or no font can be made from it), with the given style bits.
 TextPathFont ResolveTextFont(const std::u16string& familyName, int fontSize, int style);
 TextPathFont ResolveTextFont(const TextArea* area, int fontSize);
+// The same rule at an em size that need not be whole (|size| pixels).
+TextPathFont ResolveTextFontEm(const std::u16string& familyName, Gdiplus::REAL size, int style);
 
 // The default format: alignment and line alignment near, lines top to bottom when vertical.
 Gdiplus::StringFormat DefaultTextFormat(bool vertical);

@@ -1,6 +1,7 @@
 // The text renderer: draws a window's area (text with background, stroke, shadow, fill and caret, or
 // a colour rectangle, image or video thumbnail) into the window's bitmap.
 #include "render/RenderCache.h"
+#include "render/RenderSurface.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
@@ -26,22 +27,6 @@ using namespace Gdiplus;
 namespace {
 
 constexpr ARGB kCaretColor = 0xFFFFFFFF;
-
-// The alpha byte of an opacity: the low 8 bits of opacity × 255 truncated toward zero. Values a
-// template cannot hold (not finite, or far outside 0 to 1) give 0 instead of an undefined conversion.
-BYTE AlphaByte(double opacity)
-{
-    const double scaled = opacity * 255.0;
-    if (!(std::fabs(scaled) < 2147483647.0))
-        return 0;
-    return static_cast<BYTE>(qvtx::truncToInt(scaled) & 0xFF);
-}
-
-// ARGB from an alpha byte and a colour with red in its low byte.
-ARGB ArgbOf(BYTE alpha, COLORREF color)
-{
-    return (ARGB(alpha) << 24) | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
 
 int TextLength(const WCHAR* text)
 {
@@ -109,27 +94,6 @@ private:
     const StringFormat& format_;
 };
 
-// A blank W × H bitmap and a fresh surface on it in the window, in place of the previous ones; false
-// when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
-// previous bitmap of the same size is cleared and kept, which saves the allocator handing out and
-// the system faulting in a new picture on every render.
-bool NewSurface(CTextDlg& dlg, int width, int height)
-{
-    delete dlg.m_pGraphics;
-    dlg.m_pGraphics = nullptr;
-    Bitmap* bitmap = dlg.m_pBitmap;
-    if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
-        bitmap->GetLastStatus() == Ok) {
-        std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    } else {
-        delete bitmap;
-        dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
-    }
-    dlg.m_pGraphics = new Graphics(dlg.m_pBitmap);
-    return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
-           dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
-}
-
 // A picture that cannot be read leaves the box transparent, with a log line naming it.
 void DrawImageFile(Graphics& graphics, const TextArea& area, const WCHAR* path, int width, int height)
 {
@@ -159,7 +123,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
     const int textLength = TextLength(text);
     out.caretX = -1;
 
-    int S = qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
+    int S = DrawnFontSize(area);
     GraphicsPath path(FillModeAlternate);
     StringFormat format(0, 0);
     format.SetAlignment(StringAlignmentNear);

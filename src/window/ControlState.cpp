@@ -19,6 +19,8 @@ HHOOK g_hMouseHook = nullptr;
 HHOOK g_hKeyboardHook = nullptr;
 SubtitleCtrl* g_pHookOwner = nullptr;
 float g_fDpi = 1.0f;
+std::int64_t g_nLastLButtonDownTime = 0;
+POINT g_ptLastLButtonDown{0, 0};
 
 void RemoveHooks()
 {

@@ -4,6 +4,8 @@
 #include "platform/win/WinTypes.h"
 #include "template/TextArea.h"
 
+#include <cstdint>
+
 // The current interactive control: set by CreateTextWnd unless only-save-image, read by the input
 // hooks, focus handlers and SelectAllAreas, cleared by DestoryTextWnd.
 extern SubtitleCtrl* g_pSubtitleCtrl;
@@ -14,6 +16,10 @@ extern HHOOK g_hKeyboardHook;
 extern SubtitleCtrl* g_pHookOwner;
 // Removes both hooks, when installed, and clears their handles.
 void RemoveHooks();
+// The time (GetLocalTimeMs) and cursor position of the last button down the mouse hook processed;
+// 0 and (0, 0) at start. Only the hook's button-down branch writes them.
+extern std::int64_t g_nLastLButtonDownTime;
+extern POINT g_ptLastLButtonDown;
 // Display scale factor: 1.0 from CreateTextWnd on; only printed.
 extern float g_fDpi;
 

@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/HotKeys.h"
+#include "window/BoxMotion.h"
 #include "window/ControlState.h"
 
 #include <cstdlib>
@@ -13,15 +14,24 @@
 namespace {
 constexpr int kHotKeySelectAll = 1001;
 constexpr int kHotKeySelectAllNumpad = 1002;
-constexpr UINT_PTR kTimerFollowHost = 1025;
-constexpr UINT_PTR kTimerCursorProbe = 1027;
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTextDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CTextDlg, CDialog)
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSELEAVE()
+ON_WM_SETCURSOR()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 ON_WM_HOTKEY()
 ON_WM_PAINT()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG)
@@ -52,7 +62,7 @@ CTextDlg::~CTextDlg()
 }
 
 // Styles, places, renders and presents the window; an interactive window also gets its cursor,
-// its timers and the select-all hot keys.
+// the host-follow timer and the select-all hot keys.
 BOOL CTextDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -68,8 +78,8 @@ BOOL CTextDlg::OnInitDialog()
     if (!m_pfnRaiseAll)
         return TRUE;
     m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);
+    // The cursor probe of the design (timer 1027) has no effect and is not armed.
     SetTimer(kTimerFollowHost, 5, nullptr);
-    SetTimer(kTimerCursorProbe, 5, nullptr);
     RegisterHotKey(m_hWnd, kHotKeySelectAll, MOD_CONTROL, 'A');
     RegisterHotKey(m_hWnd, kHotKeySelectAllNumpad, MOD_CONTROL, VK_NUMPAD1);
     return TRUE;
@@ -80,9 +90,11 @@ BOOL CTextDlg::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-// The hot keys go first: the window handle is gone once the base has destroyed the window.
+// The hot keys go first: the window handle is gone once the base has destroyed the window. A window
+// that holds the focus loses it as it goes; the host destroying the control hears nothing of that.
 BOOL CTextDlg::DestroyWindow()
 {
+    m_pfnKillFocusEvent = nullptr;
     UnregisterHotKey(m_hWnd, kHotKeySelectAll);
     UnregisterHotKey(m_hWnd, kHotKeySelectAllNumpad);
     return CDialog::DestroyWindow();

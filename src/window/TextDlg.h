@@ -42,8 +42,11 @@ public:
     int PlaceWindow();
     int UpdateVisibleRect(const RECT& rect);
 
-    // Mouse manipulation (MouseManipulation.cpp).
+    // Timers: following the host window, the caret blink (WindowTimers.cpp).
     void OnTimer(UINT_PTR id);
+    void FollowHost();
+
+    // Mouse manipulation (MouseManipulation.cpp).
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
@@ -54,6 +57,8 @@ public:
     int SetLBottomMove(POINT point);
     int SetLBottomUp(POINT point);
     int SetLBottomDblClk(POINT point);
+    void ResizeBy(int code, POINT screenPoint);
+    void EnterEditing(bool takeFocus);
 
     // Scale, angle and show rectangle (ShowRect.cpp).
     int SetScale(float scale);
@@ -63,7 +68,7 @@ public:
     int GetShowRectOf(const RECT& rect, double* left, double* top, double* right, double* bottom);
     int SetShowRect(double left, double top, double right, double bottom);
 
-    // Focus (InputHooks.cpp).
+    // Focus (FocusCoordination.cpp).
     void OnSetFocus(CWnd* previous);
     void OnKillFocus(CWnd* next);
 
@@ -74,7 +79,7 @@ public:
     int SaveImage(WCHAR* path);
     int SaveImage2(WCHAR* path, int width, int height);
 
-    // Keyboard editing (edit/).
+    // Keyboard editing (KeyboardEditing.cpp).
     void OnChar(UINT ch, UINT repeat, UINT flags);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void KeyDown(UINT key);
@@ -154,6 +159,8 @@ public:
     ChangeEventProc m_pfnChangeEvent = nullptr;
     void* m_pChangeEventUser = nullptr;
     SubtitleCtrl* m_pCtrl = nullptr;
+    // The first half of a surrogate pair typed, until its second half comes; 0 for none.
+    int m_nHighSurrogate = 0;
     // The renderer's text picture without the caret, reused while only the caret phase changes.
     std::unique_ptr<RenderCache, RenderCacheDeleter> m_pRenderCache;
 

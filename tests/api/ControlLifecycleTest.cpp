@@ -94,9 +94,12 @@ TEST_F(ControlLifecycle, CreateAndDestroyAnInteractiveControl)
     EXPECT_EQ(g_pSubtitleCtrl, nullptr);
     EXPECT_TRUE(qvtx::win::installedHooks(WH_MOUSE_LL).empty());
     EXPECT_TRUE(qvtx::win::installedHooks(WH_KEYBOARD_LL).empty());
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], in);
-    EXPECT_EQ(lines[1], out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), in);
+    EXPECT_EQ(lines.back(), out);
+    // Between them only the window that held the focus tells of losing it.
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("OnKillFocus index:", 0), 0u) << lines[i];
     EXPECT_EQ(AfxGetModuleState(), nullptr) << "the caller's module state is restored";
 }
 

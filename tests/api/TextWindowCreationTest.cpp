@@ -66,7 +66,7 @@ TEST_F(TextWindowCreation, InteractiveWindowsAreTopMostLayeredToolWindowsWithTim
         EXPECT_TRUE(IsWindowVisible(hwnd));
         EXPECT_TRUE(IsWindowEnabled(hwnd));
         EXPECT_TRUE(qvtx::win::hasTimer(hwnd, 1025));
-        EXPECT_TRUE(qvtx::win::hasTimer(hwnd, 1027));
+        EXPECT_FALSE(qvtx::win::hasTimer(hwnd, 1027)) << "the cursor probe has no effect and is not armed";
         EXPECT_LT(zIndex(hwnd), zIndex(host)) << "boxes float above the host";
         CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
         ASSERT_NE(dlg->m_pTextArea, nullptr);

@@ -4,7 +4,9 @@
 #include "platform/gfx/PathBounds.h"
 #include "platform/gfx/Startup.h"
 #include "platform/gfx/StringFormat.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/gfx/TextRun.h"
+#include "platform/win/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -585,6 +587,61 @@ TEST_F(TextPath, LayoutRectangleWrapsAtBlanksAndAlignsWithin)
     const RectF narrow = measure(u"abcdefghij", sans, size, 0, nullptr, RectF(0, 0, 3 * size, 0));
     EXPECT_LE(narrow.Width, 3 * size);
     EXPECT_GT(narrow.Height, kSansLineSpacing * size);
+
+    // Far in both directions: the lines end at the rectangle's right edge and the block at its
+    // bottom, as a zero-size rectangle anchored at that corner puts a line that needs no wrapping.
+    const StringFormat far = formatWith(StringAlignmentFar, 0, StringAlignmentFar);
+    const RectF corner = measure(u"aaa bbb ccc ddd", sans, size, 0, &far, box);
+    EXPECT_NEAR(right(corner), right(box), 0.1f * size);
+    EXPECT_LE(bottom(corner), bottom(box));
+    EXPECT_GT(bottom(corner), bottom(box) - 0.35f * size);
+    EXPECT_NEAR(corner.Height, wrapped.Height, 1e-3f);
+    expectSameRect(measure(u"aaa bbb", sans, size, 0, &far, box),
+                   measure(u"aaa bbb", sans, size, 0, &far, RectF(right(box), bottom(box), 0, 0)), 1e-3f);
+
+    // An explicit length lays out only that many units.
+    GraphicsPath cut;
+    ASSERT_EQ(cut.AddString(u"aaa bbb ccc ddd", 7, &sans, 0, size, box, nullptr), Ok);
+    RectF cutBounds;
+    cut.GetBounds(&cutBounds);
+    expectSameRect(cutBounds, measure(u"aaa bbb", sans, size, 0, nullptr, box), 1e-3f);
+}
+
+// Wrapping follows the Unicode line-breaking rules. Each case wraps `text` into the width that
+// `fitting` takes on one line (plus a hair); the lines are joined with "|".
+TEST_F(TextPath, WrappingBreaksLinesByTheUnicodeRules)
+{
+    auto wrap = [&](const std::u16string& text, const std::u16string& fitting) {
+        TextLayout one;
+        EXPECT_EQ(layoutText(fitting.c_str(), -1, &sans, 0, nullptr, 0, &one), Ok);
+        TextLayout wrapped;
+        EXPECT_EQ(layoutText(text.c_str(), -1, &sans, 0, nullptr, one.lines.at(0)->alignAdvance + 1e-3f, &wrapped),
+                  Ok);
+        std::u16string lines;
+        for (const auto& line : wrapped.lines)
+            lines += (lines.empty() ? u"" : u"|") + line->text;
+        return lines;
+    };
+    struct Case {
+        std::u16string text;
+        std::u16string fitting;
+        std::u16string lines;
+    };
+    const Case cases[] = {
+        {u"aaa bbb ccc", u"aaa bbb", u"aaa bbb |ccc"},
+        {u"aaa   bbb", u"aaa", u"aaa   |bbb"},
+        {u"abcdefghij", u"abc", u"abc|def|ghij"},
+        {u"Hello, world", u"Hello, w", u"Hello, |world"},
+        {u"ab-cdef gh", u"ab-cd", u"ab-|cdef |gh"},
+        {u"aaa (bbb) ccc", u"aaa (b", u"aaa |(bbb) |ccc"},
+        {u"aa\r\nbb cc", u"bb", u"aa|bb |cc"},
+        {u"日本語の文章です", u"日本語", u"日本語|の文章|です"},
+        // A full stop never starts a line: the break moves one character back.
+        {u"漢字漢字。漢", u"漢字漢字", u"漢字漢|字。漢"},
+        {u"short", u"short line", u"short"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wrap(c.text, c.fitting), c.lines) << qvtx::win::utf16ToUtf8(c.text);
 }
 
 TEST_F(TextPath, ShutdownReleasesFacesAndTheyComeBack)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -36,10 +37,11 @@ std::string TempDir::write(const std::string& name, const std::string& content) 
     return full;
 }
 
-ToolRun runQvtx(const std::string& args)
+namespace {
+
+ToolRun runShell(const std::string& command)
 {
     ToolRun run;
-    std::string command = std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -50,6 +52,38 @@ ToolRun runQvtx(const std::string& args)
     int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+} // namespace
+
+ToolRun runQvtx(const std::string& args)
+{
+    return runShell(std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1");
+}
+
+ToolRun runQvtxApart(const std::string& args, const std::string& workingDir)
+{
+    TempDir dir;
+    std::string errFile = dir.path() + "/stderr";
+    std::string cd = workingDir.empty() ? "" : "cd '" + workingDir + "' && ";
+    ToolRun run = runShell(cd + std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>" + errFile);
+    std::ifstream in(errFile, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }
 
 std::pair<int, int> pngSize(const std::string& path)

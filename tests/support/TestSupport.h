@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace qvtx::test {
 
@@ -23,13 +24,21 @@ private:
     std::string path_;
 };
 
-// What the qvtx tool printed (standard output and error together) and its exit status.
+// What the qvtx tool printed and its exit status. `out` holds standard output and error together,
+// unless the run kept them apart; then `err` holds standard error.
 struct ToolRun {
     int status = -1;
     std::string out;
+    std::string err;
 };
 // Runs the built qvtx tool with `args` (a shell-quoted argument string).
 ToolRun runQvtx(const std::string& args);
+// The same, with standard output in `out` and standard error in `err`; run in `workingDir` when it is
+// not empty.
+ToolRun runQvtxApart(const std::string& args, const std::string& workingDir = "");
+
+// The lines of a text, without their line ends; a last line without one counts too.
+std::vector<std::string> lines(const std::string& text);
 
 // Width and height from a PNG file's header; 0 x 0 when it is not one.
 std::pair<int, int> pngSize(const std::string& path);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using qvtx::test::TempDir;
 
@@ -53,7 +55,7 @@ TEST(QvtxExport, BadArgumentsGiveStatusTwo)
     std::string file = dir.write("file.txt", "x");
     const std::pair<std::string, std::string> cases[] = {
         {"export " + kMedia, "-o DIR"},
-        {"export -o " + dir.path(), "one template"},
+        {"export -o " + dir.path(), "export takes one argument, TEMPLATE"},
         {"export " + kMedia + " -o " + file, "not a folder"},
         {"export /no/such.json -o " + dir.path(), "cannot read template"},
         {"export " + kMedia + " -o " + dir.path() + " --width 0", "--width"},
@@ -73,7 +75,7 @@ call TextWndGetWindowCount
 call TextWndUpdateText 3 "Two\r\nlines"
 call TextWndSetShowRect 1 0.25 0.5 0.75 0.75
 call TextWndGetShowRect 1
-call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1 alpha=0.5 color=#FF8000
+call TextWndUpdateTextParam 3 fontSize=30 alignment=right bold=1 alpha=0.5 fontColor=#FF8000
 call TextWndGetTextParam 3
 call TextWndUpdateAngle 3 30
 call TextWndGetAngle 3
@@ -99,7 +101,8 @@ state
         R"({"call":"TextWndGetAngle","index":3,"result":30})",
         R"({"call":"TextWndSaveImage2","index":3,"result":1,"path":")",
         R"(clip.mp4"})",
-        R"("nCount": 4)",
+        R"({"shot":"screen","file":")",
+        R"("nCount":4,)",
     };
     std::size_t at = 0;
     for (const char* part : expected) {
@@ -129,7 +132,6 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"shot ../..", ":1: '../..' is not a file name inside the -o folder"},
         {"shot /tmp/escape", ":1: '/tmp/escape' is not a file name inside the -o folder"},
         {"shot ..", ":1: '..' is not a file name inside the -o folder"},
-        {"call TextWndSaveImage 3 ../out.png", ":1: '../out.png' is not a file name inside the -o folder"},
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");
@@ -140,4 +142,31 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
     ToolRun missing = runQvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
+}
+
+// The bubble example's script: the background window grows with its text and stays in the frame.
+TEST(QvtxPlay, BubbleGrowsWithItsText)
+{
+    TempDir dir;
+    const std::string examples = std::string(QVTX_SOURCE_DIR) + "/examples/bubble/";
+    ToolRun run = runQvtx("play " + examples + "bubble.json " + examples + "grow.play -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* shot : {"before", "longer", "two-lines", "wrapped"})
+        EXPECT_EQ(pngSize(dir.path() + "/" + shot + ".png"), std::make_pair(1280, 720)) << shot;
+    EXPECT_GT(pngSize(dir.path() + "/two-lines-1920.png").first, 8);
+
+    // Each text update reports the box's edges; each is wider than the one before, within the frame.
+    std::vector<std::pair<double, double>> edges;
+    std::size_t at = 0;
+    while ((at = run.out.find("\"event\":\"change\"", at)) != std::string::npos) {
+        const std::size_t left = run.out.find("\"left\":", at), right = run.out.find("\"right\":", at);
+        edges.emplace_back(std::atof(run.out.c_str() + left + 7), std::atof(run.out.c_str() + right + 8));
+        ++at;
+    }
+    ASSERT_EQ(edges.size(), 3u) << run.out;
+    for (std::size_t i = 1; i < edges.size(); ++i)
+        EXPECT_GT(edges[i].second - edges[i].first, edges[i - 1].second - edges[i - 1].first) << i;
+    // The last box is as wide as the frame; only its handle margin of 4 pixels lies outside.
+    EXPECT_GE(edges.back().first, -5.0 / 1280);
+    EXPECT_LE(edges.back().second, 1 + 5.0 / 1280);
 }

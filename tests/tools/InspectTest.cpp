@@ -40,7 +40,7 @@ TEST(QvtxInspect, BadInputGivesStatusTwoAndOneLine)
         {"inspect " + dir.write("bad.json", "{\"name\":"), "not valid JSON"},
         {"inspect " + dir.write("array.json", "[1]"), "not an object"},
         {"inspect " + dir.write("noname.json", "{\"width\":1}"), "\"name\""},
-        {"inspect", "one template"},
+        {"inspect", "inspect takes one argument, TEMPLATE (got 0)"},
         {"inspect x.json --host big", "--host"},
         {"inspect x.json --aspect 0", "--aspect"},
         {"frobnicate", "unknown command"},

@@ -1,8 +1,12 @@
 #include "Export.h"
 
+#include "Output.h"
 #include "Session.h"
+#include "template/TextArea.h"
+#include "window/TextDlg.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,10 +19,26 @@ namespace {
 // The exports take the host's path buffer of 1024 units and may write a video path back into it.
 constexpr std::size_t kPathUnits = 1024;
 
-int fail(const std::string& message)
+struct Size {
+    int width = 0, height = 0;
+};
+
+// The picture TextWndSaveImage2 makes of a window for a frame `width` pixels wide: the box scaled by
+// width / video width (upright, or the square of its diagonal when turned) plus the handle margin.
+Size scaledSize(const CTextDlg& w, int width)
 {
-    std::fprintf(stderr, "qvtx: %s\n", message.c_str());
-    return 2;
+    const double scale = w.m_nVideoWidth > 0 ? static_cast<float>(static_cast<double>(width) / w.m_nVideoWidth) : 1.0;
+    int bw = static_cast<int>(w.m_nTextWidth * scale), bh = static_cast<int>(w.m_nTextHeight * scale);
+    if (w.m_nAngle > 0)
+        bw = bh = static_cast<int>(std::sqrt(double(bw) * bw + double(bh) * bh));
+    return {bw + w.m_nHandleSize, bh + w.m_nHandleSize};
+}
+
+Size pictureSize(const std::string& path)
+{
+    Size s;
+    qvtxHostLoadPicture(path.c_str(), nullptr, 0, &s.width, &s.height);
+    return s;
 }
 
 } // namespace
@@ -29,7 +49,7 @@ bool ensureFolder(const std::string& dir, std::string& error)
     if (stat(dir.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return true;
-        error = dir + " is not a folder";
+        error = "cannot write into " + dir + ": it is not a folder";
         return false;
     }
     if (mkdir(dir.c_str(), 0777) == 0)
@@ -40,10 +60,6 @@ bool ensureFolder(const std::string& dir, std::string& error)
 
 int exportAreas(const Options& options)
 {
-    if (options.positional.size() != 1)
-        return fail("export takes one template");
-    if (options.output.empty())
-        return fail("export needs -o DIR");
     std::string error;
     if (!ensureFolder(options.output, error))
         return fail(error);
@@ -55,26 +71,40 @@ int exportAreas(const Options& options)
     // The height of the frame the width is meant for, from the video's aspect ratio.
     int height = options.width ? static_cast<int>(*options.width / options.aspect + 0.5) : 0;
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
-        if (!TextWndGetWindowHwnd(ctrl, i)) {
+        const CTextDlg* window = ctrl->pAreas[i].pTextDlg;
+        if (!window) {
             std::printf("area %d: no window\n", i);
             continue;
         }
         std::string file = options.output + "/area-" + std::to_string(i) + ".png";
         std::u16string wide = widen(file);
         if (wide.size() >= kPathUnits)
-            return fail("output path too long: " + file);
+            return fail("cannot write " + file + ": the path is longer than " + std::to_string(kPathUnits - 1) +
+                        " UTF-16 units");
         char16_t buffer[kPathUnits] = {};
         wide.copy(buffer, wide.size());
+        Size asked = options.width ? scaledSize(*window, *options.width) : Size{};
+        errno = 0;
         int result = options.width ? TextWndSaveImage2(ctrl, i, buffer, *options.width, height)
                                    : TextWndSaveImage(ctrl, i, buffer);
         if (!result)
-            return fail("export of area " + std::to_string(i) + " to " + file + " failed");
-        if (std::u16string(buffer) != wide)
+            return fail(writeFailure(file, errno));
+        if (std::u16string(buffer) != wide) {
             std::printf("area %d: video %s\n", i, narrow(buffer).c_str());
-        else
-            std::printf("area %d: %s\n", i, file.c_str());
+            continue;
+        }
+        std::printf("area %d: %s\n", i, file.c_str());
+        Size written = options.width ? pictureSize(file) : Size{};
+        if (options.width && (written.width != asked.width || written.height != asked.height) &&
+            (asked.width - window->m_nHandleSize > kMaxExportSide || asked.height - window->m_nHandleSize > kMaxExportSide)) {
+            std::fflush(stdout);
+            std::fprintf(stderr,
+                         "qvtx: warning: area %d would be %d x %d for a %d-wide video, above the library's limit of "
+                         "%d pixels a side; it was written at screen size, %d x %d\n",
+                         i, asked.width, asked.height, *options.width, kMaxExportSide, written.width, written.height);
+        }
     }
-    return 0;
+    return kExitOk;
 }
 
 } // namespace qvtxtool

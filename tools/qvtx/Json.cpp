@@ -54,7 +54,7 @@ void JsonWriter::prefix(const char* key)
             out_ += ",";
         first_.back() = false;
         if (inline_.back())
-            out_ += first_.size() > 0 && out_.back() != '[' ? " " : "";
+            out_ += pretty_ && out_.back() != '[' ? " " : "";
         else if (pretty_)
             out_ += "\n" + std::string(2 * first_.size(), ' ');
     }

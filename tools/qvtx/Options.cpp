@@ -1,5 +1,9 @@
 #include "Options.h"
 
+#include "Output.h"
+
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -7,116 +11,186 @@ namespace qvtxtool {
 
 namespace {
 
-bool parseInt(const std::string& text, int& out)
+bool parseInt(const std::string& text, long min, long max, int& out)
 {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v < -100000 || v > 100000)
+    if (text.empty() || *end != 0 || errno != 0 || v < min || v > max)
         return false;
     out = static_cast<int>(v);
     return true;
 }
 
-bool parseSize(const std::string& text, int& w, int& h)
-{
-    auto x = text.find('x');
-    return x != std::string::npos && parseInt(text.substr(0, x), w) && parseInt(text.substr(x + 1), h) && w >= 0 &&
-           h >= 0;
-}
-
 // A ratio written as a decimal number or as "W/H".
 bool parseRatio(const std::string& text, double& out)
 {
+    auto number = [](const std::string& s, double& v) {
+        char* end = nullptr;
+        v = std::strtod(s.c_str(), &end);
+        return !s.empty() && *end == 0 && std::isfinite(v);
+    };
     auto slash = text.find('/');
-    char* end = nullptr;
-    if (slash == std::string::npos) {
-        out = std::strtod(text.c_str(), &end);
-        return !text.empty() && *end == 0;
-    }
-    std::string a = text.substr(0, slash), b = text.substr(slash + 1);
-    double num = std::strtod(a.c_str(), &end);
-    if (a.empty() || *end != 0)
-        return false;
-    double den = std::strtod(b.c_str(), &end);
-    if (b.empty() || *end != 0 || den == 0)
+    if (slash == std::string::npos)
+        return number(text, out);
+    double num = 0, den = 0;
+    if (!number(text.substr(0, slash), num) || !number(text.substr(slash + 1), den) || den == 0)
         return false;
     out = num / den;
-    return true;
+    return std::isfinite(out);
+}
+
+void applyHost(Options& o, const std::string& v)
+{
+    auto x = v.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseInt(v.substr(0, x), 1, kMaxHostSide, w) ||
+        !parseInt(v.substr(x + 1), 1, kMaxHostSide, h))
+        throw UsageError{"--host takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxHostSide) +
+                         " pixels (e.g. 1280x720), not '" + v + "'"};
+    o.hostWidth = w;
+    o.hostHeight = h;
+}
+
+void applyAspect(Options& o, const std::string& v)
+{
+    double ratio = 0;
+    if (!parseRatio(v, ratio) || !(ratio > 0))
+        throw UsageError{"--aspect takes a ratio above 0, such as 1.7778 or 16/9, not '" + v + "'"};
+    o.aspect = ratio;
+}
+
+void applySelect(Options& o, const std::string& v)
+{
+    std::stringstream list(v);
+    std::string item;
+    std::vector<int> indexes;
+    while (std::getline(list, item, ',')) {
+        int index = 0;
+        if (!parseInt(item, 0, 65535, index))
+            throw UsageError{"--select takes area indexes such as 0,2, not '" + v + "'"};
+        indexes.push_back(index);
+    }
+    if (indexes.empty())
+        throw UsageError{"--select takes area indexes such as 0,2, not '" + v + "'"};
+    o.select = indexes;
+}
+
+void applyWidth(Options& o, const std::string& v)
+{
+    int w = 0;
+    if (!parseInt(v, 1, 100000, w))
+        throw UsageError{"--width takes a number of pixels from 1 to 100000, not '" + v + "'"};
+    o.width = w;
+}
+
+void applyOutput(Options& o, const std::string& v)
+{
+    if (v.empty())
+        throw UsageError{"-o takes a path, not an empty word"};
+    o.output = v;
 }
 
 } // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
+const OptionSpec kOptHost = {
+    "--host", "WxH", "1280x720", "client size of the host window that shows the video preview, in pixels",
+    "--host 1920x1080", applyHost};
+const OptionSpec kOptAspect = {
+    "--aspect", "R", "16/9", "aspect ratio (width / height) of the video, as a decimal or W/H; the video frame is "
+    "the largest rectangle of that ratio centred in the host window",
+    "--aspect 4/3", applyAspect};
+const OptionSpec kOptFrame = {
+    "--frame", "PICTURE", "a neutral grey test frame",
+    "PNG or JPEG shown as the video frame, scaled into it", "--frame examples/frames/harbour.png",
+    [](Options& o, const std::string& v) { o.frame = v; }};
+const OptionSpec kOptSelect = {
+    "--select", "I,...", "none selected", "areas shown selected, with their frame and handles, by index",
+    "--select 0,2", applySelect};
+const OptionSpec kOptOutPicture = {
+    "-o", "OUT.png", nullptr, "the PNG file to write", "-o preview.png", applyOutput};
+const OptionSpec kOptOutFolder = {
+    "-o", "DIR", nullptr, "folder for the files written (made when missing, one level)", "-o out",
+    applyOutput};
+const OptionSpec kOptWidth = {
+    "--width", "W", "the size on screen (TextWndSaveImage)",
+    "width in pixels of the video the pictures are meant for (TextWndSaveImage2); a box that would be "
+    "larger than 3840 pixels is written at screen size, with a warning",
+    "--width 1920", applyWidth};
+const OptionSpec kOptOnlySaveImage = {
+    "--only-save-image", nullptr, "an interactive control",
+    "create the control only to render pictures: no hooks, hidden and disabled windows",
+    "--only-save-image", [](Options& o, const std::string&) { o.onlySaveImage = true; }};
+const OptionSpec kOptJsonLines = {
+    "--jsonl", nullptr, "indented JSON", "print the JSON on one line (JSON Lines)", "--jsonl",
+    [](Options& o, const std::string&) { o.jsonLines = true; }};
+const OptionSpec kOptJson = {
+    "--json", nullptr, "one finding a line, as text", "print the findings as one JSON object on one line",
+    "--json", [](Options& o, const std::string&) { o.json = true; }};
+const OptionSpec kOptMan = {
+    "--man", nullptr, "plain text", "print the whole help as a manual page (roff)", "--man",
+    [](Options& o, const std::string&) { o.man = true; }};
+const OptionSpec kOptHelp = {
+    "--help", nullptr, nullptr, "print this help and exit", "--help",
+    [](Options& o, const std::string&) { o.help = true; }};
+
+Options parseArguments(const std::string& command, const std::vector<OptionUse>& uses,
+                       const std::vector<std::string>& args)
 {
     Options o;
-    if (argc < 2) {
-        error = "missing command (render, export, inspect or play)";
-        return std::nullopt;
-    }
-    o.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--host") {
-            if (!next(v))
-                return std::nullopt;
-            if (!parseSize(v, o.hostWidth, o.hostHeight)) {
-                error = "--host takes WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--aspect") {
-            if (!next(v))
-                return std::nullopt;
-            if (!parseRatio(v, o.aspect)) {
-                error = "--aspect takes a ratio such as 1.7778 or 16/9, not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--only-save-image") {
-            o.onlySaveImage = true;
-        } else if (arg == "-o") {
-            if (!next(o.output))
-                return std::nullopt;
-        } else if (arg == "--frame") {
-            if (!next(o.frame))
-                return std::nullopt;
-        } else if (arg == "--width") {
-            int w = 0;
-            if (!next(v))
-                return std::nullopt;
-            if (!parseInt(v, w) || w <= 0) {
-                error = "--width takes a positive number of pixels, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.width = w;
-        } else if (arg == "--select") {
-            if (!next(v))
-                return std::nullopt;
-            std::stringstream list(v);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                int index = 0;
-                if (!parseInt(item, index)) {
-                    error = "--select takes area indexes such as 0,2, not '" + v + "'";
-                    return std::nullopt;
-                }
-                o.select.push_back(index);
-            }
-        } else if (!arg.empty() && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return std::nullopt;
-        } else {
+    o.command = command;
+    std::vector<const OptionSpec*> seen;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             o.positional.push_back(arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionUse& use : uses)
+            if (name == use.spec->name)
+                spec = use.spec;
+        if (!spec && name == kOptHelp.name)
+            spec = &kOptHelp;
+        if (!spec)
+            throw UsageError{command + " has no option " + name};
+        if (spec->value && !inlineValue) {
+            if (i + 1 >= args.size())
+                throw UsageError{"option " + name + " needs a value: " + name + " " + spec->value};
+            value = args[++i];
+        } else if (!spec->value && inlineValue) {
+            throw UsageError{"option " + name + " takes no value"};
+        }
+        spec->apply(o, value);
+        seen.push_back(spec);
     }
+    o.given = seen;
     return o;
+}
+
+void checkRequired(const Options& options, const std::vector<OptionUse>& uses)
+{
+    for (const OptionUse& use : uses) {
+        if (use.presence != Presence::Required)
+            continue;
+        bool given = false;
+        for (const OptionSpec* s : options.given)
+            given = given || s == use.spec;
+        if (!given)
+            throw UsageError{options.command + " needs " + use.spec->name + " " + use.spec->value};
+    }
 }
 
 } // namespace qvtxtool

@@ -1,4 +1,5 @@
-// Command-line options shared by the tool's commands.
+// The tool's options: one table that both the parser and the help read, so that every option a
+// command accepts is documented and every documented option is accepted.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,9 @@
 
 namespace qvtxtool {
 
+struct OptionSpec;
+
+// What the command line asked for.
 struct Options {
     std::string command;
     std::vector<std::string> positional;
@@ -18,9 +22,55 @@ struct Options {
     std::string frame;
     std::vector<int> select;
     std::optional<int> width;
+    bool json = false;
+    bool jsonLines = false;
+    bool man = false;
+    bool help = false;
+    std::vector<const OptionSpec*> given; // the options on the command line, in order
 };
 
-// Parses argv; on a bad argument returns nullopt and sets `error` to one clear line.
-std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+// One option. `value` names its argument in the help (null for a flag); `apply` reads the argument
+// into Options and throws UsageError when it is not acceptable.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* fallback; // what holds without the option
+    const char* help;
+    const char* example;
+    void (*apply)(Options& options, const std::string& value);
+};
+
+enum class Presence { Optional, Required };
+
+struct OptionUse {
+    const OptionSpec* spec;
+    Presence presence = Presence::Optional;
+};
+
+// The options shared by the commands.
+extern const OptionSpec kOptHost;
+extern const OptionSpec kOptAspect;
+extern const OptionSpec kOptFrame;
+extern const OptionSpec kOptSelect;
+extern const OptionSpec kOptOutPicture;
+extern const OptionSpec kOptOutFolder;
+extern const OptionSpec kOptWidth;
+extern const OptionSpec kOptOnlySaveImage;
+extern const OptionSpec kOptJsonLines;
+extern const OptionSpec kOptJson;
+extern const OptionSpec kOptMan;
+extern const OptionSpec kOptHelp;
+
+// Largest host window side: the preview is captured whole, so its size is bounded.
+constexpr int kMaxHostSide = 16384;
+
+// Reads `args` (the words after the command name) against the command's options: "--name value",
+// "--name=value" and flags; "--" ends the options. Throws UsageError for an option the command does
+// not have or a missing or bad value.
+Options parseArguments(const std::string& command, const std::vector<OptionUse>& uses,
+                       const std::vector<std::string>& args);
+
+// Throws UsageError when a required option was left out.
+void checkRequired(const Options& options, const std::vector<OptionUse>& uses);
 
 } // namespace qvtxtool

@@ -2,6 +2,7 @@
 
 #include "Export.h"
 #include "Json.h"
+#include "Output.h"
 #include "Session.h"
 #include "State.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace qvtxtool {
@@ -28,61 +30,63 @@ struct ScriptError {
     std::string message;
 };
 
-// Splits a script line into words. A word in double quotes may hold blanks and escapes: \n, \r,
-// \t, \", \\ and \uXXXX.
+// Splits a script line into words at blanks. Double quotes, anywhere in a word, hold blanks and
+// escapes: \n, \r, \t, \", \\ and \uXXXX (a surrogate pair as two of them).
 std::vector<std::string> splitWords(const std::string& line)
 {
     std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        if (i >= line.size())
-            break;
-        std::string word;
-        if (line[i] != '"') {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                word += line[i++];
-            words.push_back(word);
+    std::u16string word;
+    bool inWord = false, quoted = false;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    for (std::size_t i = 0; i < line.size();) {
+        char c = line[i++];
+        if (!quoted && blank(c)) {
+            if (inWord)
+                words.push_back(narrow(word.c_str()));
+            word.clear();
+            inWord = false;
             continue;
         }
-        ++i;
-        bool closed = false;
-        while (i < line.size()) {
-            char c = line[i++];
-            if (c == '"') {
-                closed = true;
-                break;
-            }
-            if (c != '\\') {
-                word += c;
-                continue;
-            }
-            if (i >= line.size())
-                break;
-            char e = line[i++];
-            switch (e) {
-            case 'n': word += '\n'; break;
-            case 'r': word += '\r'; break;
-            case 't': word += '\t'; break;
-            case '"': word += '"'; break;
-            case '\\': word += '\\'; break;
-            case 'u': {
-                if (i + 4 > line.size())
-                    throw ScriptError{"\\u needs four hex digits"};
-                char16_t unit[2] = {static_cast<char16_t>(std::strtoul(line.substr(i, 4).c_str(), nullptr, 16)), 0};
-                word += narrow(unit);
-                i += 4;
-                break;
-            }
-            default:
-                throw ScriptError{std::string("unknown escape \\") + e};
-            }
+        inWord = true;
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
         }
-        if (!closed)
-            throw ScriptError{"unterminated quoted text"};
-        words.push_back(word);
+        if (!quoted || c != '\\') {
+            // Bytes pass through as they are; the word is widened only to join \u escapes.
+            std::size_t begin = i - 1;
+            while (i < line.size() && line[i] != '"' && line[i] != '\\' && (quoted || !blank(line[i])))
+                ++i;
+            word += widen(line.substr(begin, i - begin));
+            continue;
+        }
+        if (i >= line.size())
+            break;
+        char e = line[i++];
+        switch (e) {
+        case 'n': word += u'\n'; break;
+        case 'r': word += u'\r'; break;
+        case 't': word += u'\t'; break;
+        case '"': word += u'"'; break;
+        case '\\': word += u'\\'; break;
+        case 'u': {
+            std::string hex = line.substr(i, 4);
+            char* end = nullptr;
+            unsigned long unit = std::strtoul(hex.c_str(), &end, 16);
+            if (hex.size() != 4 || *end != 0)
+                throw ScriptError{"\\u needs four hex digits"};
+            word += static_cast<char16_t>(unit);
+            i += 4;
+            break;
+        }
+        default:
+            throw ScriptError{std::string("unknown escape \\") + e};
+        }
     }
+    if (quoted)
+        throw ScriptError{"unterminated quoted text"};
+    if (inWord)
+        words.push_back(narrow(word.c_str()));
     return words;
 }
 
@@ -105,15 +109,35 @@ double toDouble(const std::string& word, const char* what)
     return v;
 }
 
-// A colour as #RRGGBB, or as the platform's value (red in the low byte) in decimal or 0x hex.
+// A colour as templates write it, [R, G, B] with each from 0 to 255; as #RRGGBB; or as the
+// platform's value (red in the low byte) in decimal or 0x hex.
 std::uint32_t toColor(const std::string& word)
 {
     if (word.size() == 7 && word[0] == '#') {
         char* end = nullptr;
         unsigned long rgb = std::strtoul(word.c_str() + 1, &end, 16);
         if (*end != 0)
-            throw ScriptError{"colour must be #RRGGBB, not '" + word + "'"};
+            throw ScriptError{"colour must be [R, G, B], #RRGGBB or a number, not '" + word + "'"};
         return static_cast<std::uint32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
+    if (!word.empty() && word[0] == '[') {
+        std::uint32_t value = 0;
+        std::size_t at = 1;
+        for (int i = 0; i < 3; ++i) {
+            char* end = nullptr;
+            long component = std::strtol(word.c_str() + at, &end, 10);
+            std::size_t next = static_cast<std::size_t>(end - word.c_str());
+            while (next < word.size() && word[next] == ' ')
+                ++next;
+            char expected = i < 2 ? ',' : ']';
+            if (next == at || next >= word.size() || word[next] != expected || component < 0 || component > 255)
+                throw ScriptError{"colour must be [R, G, B] with each from 0 to 255, not '" + word + "'"};
+            value |= static_cast<std::uint32_t>(component) << (8 * i);
+            at = next + 1;
+        }
+        if (at != word.size())
+            throw ScriptError{"colour must be [R, G, B] with each from 0 to 255, not '" + word + "'"};
+        return value;
     }
     return static_cast<std::uint32_t>(toInt(word, "colour"));
 }
@@ -128,23 +152,39 @@ void setText(char16_t (&to)[N], const std::string& utf8, const char* field)
     wide.copy(to, wide.size());
 }
 
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
 int alignmentCode(const std::string& word)
 {
-    if (word == "left")
+    if (sameName(word, "left"))
         return 0;
-    if (word == "center" || word == "centre")
+    if (sameName(word, "center") || sameName(word, "centre"))
         return 1;
-    if (word == "right")
+    if (sameName(word, "right"))
         return 2;
     return toInt(word, "alignment");
 }
 
-// The record's fields that a script may set, under the record's names and short ones.
+// A flag or count as templates write it: a whole number, or true and false.
+int toFlag(const std::string& word)
+{
+    if (word == "true")
+        return 1;
+    if (word == "false")
+        return 0;
+    return toInt(word, "value");
+}
+
+// The record's fields a script may set: under the record's own name, the template's key for the same
+// field, and a few short names. Names are compared without regard to case, as template keys are.
 void setField(TextParam& p, const std::string& name, const std::string& value)
 {
     using Setter = std::function<void(TextParam&, const std::string&)>;
     auto integer = [](int32_t TextParam::*field) {
-        return Setter([field](TextParam& p, const std::string& v) { p.*field = toInt(v, "value"); });
+        return Setter([field](TextParam& p, const std::string& v) { p.*field = toFlag(v); });
     };
     auto colour = [](uint32_t TextParam::*field) {
         return Setter([field](TextParam& p, const std::string& v) { p.*field = toColor(v); });
@@ -156,13 +196,13 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
         {{"dMotionTime", "motionTime"}, QVTX_REAL_FIELD(dMotionTime)},
         {{"dDelay", "delay"}, QVTX_REAL_FIELD(dDelay)},
         {{"dDuration", "duration"}, QVTX_REAL_FIELD(dDuration)},
-        {{"dFadeInTime", "fadeIn"}, QVTX_REAL_FIELD(dFadeInTime)},
-        {{"dFadeOutTime", "fadeOut"}, QVTX_REAL_FIELD(dFadeOutTime)},
-        {{"szText", "text"}, [](TextParam& p, const std::string& v) { setText(p.szText, v, "text"); }},
-        {{"szFontName", "font", "fontName"},
+        {{"dFadeInTime", "fadeInTime", "fadeIn"}, QVTX_REAL_FIELD(dFadeInTime)},
+        {{"dFadeOutTime", "fadeOutTime", "fadeOut"}, QVTX_REAL_FIELD(dFadeOutTime)},
+        {{"szText", "textContent", "text"}, [](TextParam& p, const std::string& v) { setText(p.szText, v, "text"); }},
+        {{"szFontName", "fontName", "font"},
          [](TextParam& p, const std::string& v) { setText(p.szFontName, v, "font name"); }},
         {{"nFontSize", "fontSize"}, integer(&TextParam::nFontSize)},
-        {{"clrFont", "color", "colour"}, colour(&TextParam::clrFont)},
+        {{"clrFont", "fontColor"}, colour(&TextParam::clrFont)},
         {{"dAlpha", "alpha"}, QVTX_REAL_FIELD(dAlpha)},
         {{"nStrokeWidth", "strokeWidth"}, integer(&TextParam::nStrokeWidth)},
         {{"clrStroke", "strokeColor"}, colour(&TextParam::clrStroke)},
@@ -173,20 +213,31 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
         {{"bUnderline", "underline"}, integer(&TextParam::bUnderline)},
         {{"nAlignment", "alignment"}, [](TextParam& p, const std::string& v) { p.nAlignment = alignmentCode(v); }},
         {{"bVertical", "vertical"}, integer(&TextParam::bVertical)},
-        {{"bUseBackClr", "useBackColor"}, integer(&TextParam::bUseBackClr)},
+        {{"bUseBackClr", "useBackClr", "useBackColor"}, integer(&TextParam::bUseBackClr)},
         {{"clrBack", "backColor"}, colour(&TextParam::clrBack)},
-        {{"dBackColorAlpha", "backAlpha"}, QVTX_REAL_FIELD(dBackColorAlpha)},
-        {{"clrRect", "rectColor"}, colour(&TextParam::clrRect)},
+        {{"dBackColorAlpha", "backColorAlpha", "backAlpha"}, QVTX_REAL_FIELD(dBackColorAlpha)},
+        {{"clrRect", "color", "rectColor"}, colour(&TextParam::clrRect)},
     };
 #undef QVTX_REAL_FIELD
     for (const auto& [names, setter] : fields) {
         for (const auto& n : names) {
-            if (n == name) {
+            if (sameName(n, name)) {
                 setter(p, value);
                 return;
             }
         }
     }
+    // Template keys that the record does not carry.
+    static const std::pair<const char*, const char*> elsewhere[] = {
+        {"angle", "turn the box with call TextWndUpdateAngle"},
+        {"showRect", "place the box with call TextWndSetShowRect"},
+        {"fontFile", "the record has no font file"},
+        {"maxNum", "the record has no character limit"},
+        {"multiLine", "the record has no multi-line flag"},
+    };
+    for (const auto& [key, hint] : elsewhere)
+        if (sameName(key, name))
+            throw ScriptError{"TextWndUpdateTextParam has no field '" + name + "': " + hint};
     throw ScriptError{"TextWndUpdateTextParam has no field '" + name + "'"};
 }
 
@@ -220,19 +271,13 @@ void writeParam(JsonWriter& json, const TextParam& p)
         .value("clrRect", p.clrRect);
 }
 
-void printLine(const JsonWriter& json)
-{
-    std::printf("%s\n", json.str().c_str());
-    std::fflush(stdout);
-}
-
 // Host callbacks: each one received is printed as a JSON line.
 int onChange(int index, int kind, double left, double top, double right, double bottom, void*)
 {
     JsonWriter json(false);
     json.beginObject().value("event", "change").value("index", index).value("kind", kind);
     json.value("left", left).value("top", top).value("right", right).value("bottom", bottom).endObject();
-    printLine(json);
+    printJsonLine(json);
     return 1;
 }
 
@@ -240,7 +285,7 @@ int onTextChange(int index, const char16_t* text, void*)
 {
     JsonWriter json(false);
     json.beginObject().value("event", "textChange").value("index", index).value("text", narrow(text)).endObject();
-    printLine(json);
+    printJsonLine(json);
     return 0;
 }
 
@@ -249,7 +294,7 @@ int onMouse(int index, int event, int x, int y, void*)
     JsonWriter json(false);
     json.beginObject().value("event", "mouse").value("index", index).value("kind", event);
     json.value("x", x).value("y", y).endObject();
-    printLine(json);
+    printJsonLine(json);
     return 0;
 }
 
@@ -257,7 +302,7 @@ int onFocus(int index, void*)
 {
     JsonWriter json(false);
     json.beginObject().value("event", "focus").value("index", index).endObject();
-    printLine(json);
+    printJsonLine(json);
     return 0;
 }
 
@@ -265,7 +310,7 @@ int onKillFocus(int index, void*)
 {
     JsonWriter json(false);
     json.beginObject().value("event", "killFocus").value("index", index).endObject();
-    printLine(json);
+    printJsonLine(json);
     return 0;
 }
 
@@ -300,13 +345,18 @@ private:
             throw ScriptError{name + " takes " + usage};
     }
 
-    // A file the script names is a plain file name inside the -o folder: no folder part, nothing
-    // that leaves it.
+    // A file an export call names, as a host would pass it: relative names are inside the -o folder.
     std::string pathIn(const std::string& name)
+    {
+        return !name.empty() && name[0] == '/' ? name : dir_ + "/" + name;
+    }
+
+    // A shot's name is a plain file name inside the -o folder: no folder part, nothing that leaves it.
+    std::string shotPath(const std::string& name)
     {
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
             throw ScriptError{"'" + name + "' is not a file name inside the -o folder"};
-        return dir_ + "/" + name;
+        return dir_ + "/" + name + ".png";
     }
 
     void saveImage(JsonWriter& json, const std::string& name, int index, const Args& args)
@@ -319,10 +369,14 @@ private:
             throw ScriptError{"file name too long"};
         char16_t buffer[kPathUnits] = {};
         wide.copy(buffer, wide.size());
+        errno = 0;
         int result = scaled ? TextWndSaveImage2(ctrl_, index, buffer, toInt(args[1], "width"),
                                                 toInt(args[2], "height"))
                             : TextWndSaveImage(ctrl_, index, buffer);
+        int savedErrno = errno;
         json.value("result", result).value("path", narrow(buffer));
+        if (!result && savedErrno != 0)
+            json.value("error", std::strerror(savedErrno));
     }
 
     void showRect(JsonWriter& json, const std::string& name, int index)
@@ -362,7 +416,7 @@ private:
                 throw ScriptError{name + " takes no arguments"};
             json.value("result", name == "TextWndGetWindowCount" ? TextWndGetWindowCount(ctrl_)
                                                                  : TextWndSetAllFocusStatus(ctrl_));
-            printLine(json.endObject());
+            printJsonLine(json.endObject());
             return;
         }
         if (words.size() < 3)
@@ -422,16 +476,16 @@ private:
         } else {
             throw ScriptError{"unknown export '" + name + "'"};
         }
-        printLine(json.endObject());
+        printJsonLine(json.endObject());
     }
 
     void state(const Args& words)
     {
         if (words.size() != 1)
             throw ScriptError{"state takes no arguments"};
-        JsonWriter json(true);
+        JsonWriter json(false);
         writeState(json, ctrl_);
-        printLine(json);
+        printJsonLine(json);
     }
 
     // The host window's client area as the screen shows it.
@@ -439,9 +493,12 @@ private:
     {
         if (words.size() != 2 || words[1].empty())
             throw ScriptError{"shot takes a name"};
-        std::string file = pathIn(words[1]) + ".png";
+        std::string file = shotPath(words[1]);
+        errno = 0;
         if (!qvtxHostCapturePng(host_, file.c_str()))
-            throw ScriptError{"cannot write " + file};
+            throw ScriptError{writeFailure(file, errno)};
+        JsonWriter json(false);
+        printJsonLine(json.beginObject().value("shot", words[1]).value("file", file).endObject());
     }
 
     // Runs the message loop for that long on the virtual clock: timers fire, the boxes follow.
@@ -462,20 +519,10 @@ private:
     std::string dir_;
 };
 
-int fail(const std::string& message)
-{
-    std::fprintf(stderr, "qvtx: %s\n", message.c_str());
-    return 2;
-}
-
 } // namespace
 
 int play(const Options& options)
 {
-    if (options.positional.size() != 2)
-        return fail("play takes a template and a script");
-    if (options.output.empty())
-        return fail("play needs -o DIR");
     const std::string& scriptPath = options.positional[1];
     std::ifstream script(scriptPath);
     if (!script)

@@ -1,33 +1,30 @@
 #include "Render.h"
 
+#include "Output.h"
 #include "Session.h"
+
+#include <cerrno>
 
 namespace qvtxtool {
 
-int runRender(const Options& options, std::string& error)
+int runRender(const Options& options)
 {
-    if (options.positional.size() != 1) {
-        error = "render takes one template";
-        return 2;
-    }
-    if (options.output.empty()) {
-        error = "render needs -o OUT.png";
-        return 2;
-    }
     Session session;
+    std::string error;
     if (!session.open(options, options.positional[0], error) || !session.showFrame(options, error))
-        return 2;
+        return fail(error);
     for (int index : options.select) {
-        if (!TextWndSetFocusStatus(session.control(), index, 1)) {
-            error = "cannot select area " + std::to_string(index);
-            return 2;
-        }
+        if (TextWndSetFocusStatus(session.control(), index, 1))
+            continue;
+        int count = TextWndGetWindowCount(session.control());
+        return fail("cannot select area " + std::to_string(index) +
+                    (index < count ? std::string(": it has no window")
+                                   : ": the control has " + std::to_string(count) + " areas"));
     }
-    if (!qvtxHostCapturePng(session.host(), options.output.c_str())) {
-        error = "cannot write " + options.output;
-        return 2;
-    }
-    return 0;
+    errno = 0;
+    if (!qvtxHostCapturePng(session.host(), options.output.c_str()))
+        return fail(writeFailure(options.output, errno));
+    return kExitOk;
 }
 
 } // namespace qvtxtool

@@ -3,11 +3,9 @@
 
 #include "Options.h"
 
-#include <string>
-
 namespace qvtxtool {
 
-// Returns the exit status; writes one line to `error` on failure.
-int runRender(const Options& options, std::string& error);
+// Returns the exit status.
+int runRender(const Options& options);
 
 } // namespace qvtxtool

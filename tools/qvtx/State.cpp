@@ -16,6 +16,8 @@ void rect(JsonWriter& json, const char* key, const float r[4])
     json.endArray();
 }
 
+void writeAreaFields(JsonWriter& json, const TextArea& a);
+
 void writeWindow(JsonWriter& json, SubtitleCtrl* control, int index, const CTextDlg& w)
 {
     json.beginObject("window");
@@ -42,12 +44,19 @@ void writeWindow(JsonWriter& json, SubtitleCtrl* control, int index, const CText
                                                                        w.m_pTextListResult->fScale)
                                                     : 0)
         .value("visible", qvtxHostIsWindowVisible(TextWndGetWindowHwnd(control, index)));
+    // The window's own copy of its area: the values after edits and host calls.
+    if (w.m_pTextArea) {
+        json.beginObject("m_pTextArea");
+        writeAreaFields(json, *w.m_pTextArea);
+        json.endObject();
+    } else {
+        json.null("m_pTextArea");
+    }
     json.endObject();
 }
 
-void writeArea(JsonWriter& json, SubtitleCtrl* control, const TextArea& a)
+void writeAreaFields(JsonWriter& json, const TextArea& a)
 {
-    json.beginObject();
     json.value("nType", a.nType).value("nIndex", a.nIndex);
     rect(json, "rtShow", a.rtShow);
     json.value("nMotion", a.nMotion)
@@ -82,8 +91,17 @@ void writeArea(JsonWriter& json, SubtitleCtrl* control, const TextArea& a)
         .value("szImagePath", narrow(a.szImagePath))
         .value("szVideoPath", narrow(a.szVideoPath))
         .value("szThumbPath", narrow(a.szThumbPath));
+}
+
+// The area as the control holds it (the template entry, placed on the frame), then its window.
+void writeArea(JsonWriter& json, SubtitleCtrl* control, const TextArea& a)
+{
+    json.beginObject();
+    writeAreaFields(json, a);
     if (a.pTextDlg)
         writeWindow(json, control, a.nIndex, *a.pTextDlg);
+    else
+        json.null("window");
     json.endObject();
 }
 

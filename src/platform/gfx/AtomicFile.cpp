@@ -34,17 +34,26 @@ Gdiplus::Status writeFileAtomically(const std::string& path, FileWriter write, v
         return Gdiplus::Win32Error;
     std::FILE* file = fdopen(fd, "wb");
     if (!file) {
+        int reason = errno;
         close(fd);
         unlink(temporary.c_str());
+        errno = reason;
         return Gdiplus::Win32Error;
     }
     Gdiplus::Status status = write(file, context);
-    if (std::fclose(file) != 0 && status == Gdiplus::Ok)
+    int reason = errno;
+    if (std::fclose(file) != 0 && status == Gdiplus::Ok) {
         status = Gdiplus::Win32Error;
-    if (status == Gdiplus::Ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+        reason = errno;
+    }
+    if (status == Gdiplus::Ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
         status = Gdiplus::Win32Error;
-    if (status != Gdiplus::Ok)
+        reason = errno;
+    }
+    if (status != Gdiplus::Ok) {
         unlink(temporary.c_str());
+        errno = reason;
+    }
     return status;
 }
 

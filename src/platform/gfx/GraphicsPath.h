@@ -43,8 +43,10 @@ public:
     // style bits (FontStyle), em size in pixels and string format (null: the default one). A layout
     // rectangle of zero size anchors the text at its top-left point: no wrapping, no clipping, lines
     // break only at CR LF, and alignments are relative to the point. A rectangle with a width (a
-    // height, for vertical text) also wraps the lines to fit it; alignments then place the text
-    // within the rectangle's extents. Nothing is clipped.
+    // height, for vertical text) also wraps the lines to fit it, at the line-break opportunities of
+    // the Unicode rules (between characters only for a word wider than the line); alignments then
+    // place the text within the rectangle's extents: near at the left (top), center in the middle,
+    // far at the right (bottom). Nothing is clipped.
     Status AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,
                      const RectF& layoutRect, const StringFormat* format);
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/FamilyFaces.h"
 #include "platform/gfx/FontFamily.h"
+#include "platform/gfx/IcuLineBreak.h"
 #include "platform/gfx/Startup.h"
 
 #include <hb.h>
@@ -12,13 +13,26 @@
 
 namespace Gdiplus {
 
-namespace {
-
-bool isBlank(char32_t c)
+bool isLayoutBlank(char32_t c)
 {
     return c == 0x20 || c == 0xA0 || c == 0x3000 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F ||
            c == 0x205F || c == 0xFEFF || c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
+
+bool glyphInkBox(const PlacedGlyph& g, REAL box[4])
+{
+    if (g.outline->empty())
+        return false;
+    const REAL* b = g.outline->box;
+    if (g.rotated) {
+        box[0] = g.x + b[1], box[1] = g.y + b[0], box[2] = g.x + b[3], box[3] = g.y + b[2];
+    } else {
+        box[0] = g.x + b[0], box[1] = g.y - b[3], box[2] = g.x + b[2], box[3] = g.y - b[1];
+    }
+    return true;
+}
+
+namespace {
 
 // Characters that stand upright in vertical text: the CJK scripts, their symbols and full-width forms.
 bool isUpright(char32_t c)
@@ -32,7 +46,7 @@ bool isUpright(char32_t c)
 // Characters that follow their base into its run whatever face has them.
 bool joinsPrevious(char32_t c)
 {
-    if (isBlank(c) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200C || c == 0x200D)
+    if (isLayoutBlank(c) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200C || c == 0x200D)
         return true;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -185,7 +199,7 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         }
         const bool upright = vertical && isUpright(c);
         std::uint16_t face = 0;
-        if (!primary->hasCharacter(c) && !isBlank(c)) {
+        if (!primary->hasCharacter(c) && !isLayoutBlank(c)) {
             if (!runs.empty() && line->faces[runs.back().face]->hasCharacter(c)) {
                 face = runs.back().face;
             } else if (std::shared_ptr<FontFace> fallback = fallbackFace(c, style)) {
@@ -238,21 +252,15 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
 
     // Trailing blanks take no part in the line's length.
     std::size_t end = length;
-    while (end > 0 && isBlank(text[end - 1]))
+    while (end > 0 && isLayoutBlank(text[end - 1]))
         --end;
     REAL* ink = line->ink;
     for (const PlacedGlyph& g : line->glyphs) {
         if (end > 0 && g.cluster < end)
             line->alignAdvance = std::max(line->alignAdvance, g.penAfter);
-        if (g.outline->empty())
-            continue;
-        const REAL* b = g.outline->box;
         REAL box[4];
-        if (g.rotated) {
-            box[0] = g.x + b[1], box[1] = g.y + b[0], box[2] = g.x + b[3], box[3] = g.y + b[2];
-        } else {
-            box[0] = g.x + b[0], box[1] = g.y - b[3], box[2] = g.x + b[2], box[3] = g.y - b[1];
-        }
+        if (!glyphInkBox(g, box))
+            continue;
         if (!line->hasInk) {
             std::copy(box, box + 4, ink);
             line->hasInk = true;
@@ -297,21 +305,9 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
 
 namespace {
 
-// Where a wrapped line may end: after a run of blanks, and before or after an upright (CJK) character.
-bool breaksAfter(const std::u16string& text, std::size_t i)
-{
-    if (i + 1 >= text.size())
-        return true;
-    const char16_t c = text[i], next = text[i + 1];
-    if (isBlank(c) && !isBlank(next))
-        return true;
-    if (isBlank(next))
-        return false;
-    return (isUpright(c) && !(c >= 0xD800 && c <= 0xDBFF)) || isUpright(next);
-}
-
-// Splits a paragraph into pieces that fit `extent` em units along the line, keeping blanks at the
-// end of the piece they follow (they take no part in its length).
+// Splits a paragraph into pieces that fit `extent` em units along the line, ending each at the last
+// line-break opportunity that fits, or between characters when a word alone is wider than the line.
+// Blanks stay at the end of the piece they follow (they take no part in its length).
 void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool vertical, const char16_t* text,
                    std::size_t length, REAL extent, std::vector<std::shared_ptr<const ShapedLine>>& out)
 {
@@ -322,6 +318,8 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
     }
     const std::vector<REAL>& pens = whole->boundaries;
     const std::u16string& s = whole->text;
+    std::vector<bool> breaks;
+    lineBreakOpportunities(s.data(), length, &breaks);
     std::size_t start = 0;
     while (start < length) {
         const REAL origin = pens[start];
@@ -331,17 +329,17 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
         for (std::size_t i = start; i < length; ++i) {
             if (pens[i + 1] < 0)
                 continue; // inside a cluster
-            if (!isBlank(s[i]))
+            if (!isLayoutBlank(s[i]))
                 inkEnd = pens[i + 1];
             if (inkEnd - origin > extent && lastCluster != 0)
                 break;
             lastCluster = i + 1;
-            if (breaksAfter(s, i))
+            if (breaks[i + 1])
                 lastFit = i + 1;
         }
         std::size_t end = lastFit != 0 ? lastFit : (lastCluster != 0 ? lastCluster : length);
         // Blanks after the chosen end stay with this piece.
-        while (end < length && isBlank(s[end]))
+        while (end < length && isLayoutBlank(s[end]))
             ++end;
         out.push_back(shapeLine(primary, style, vertical, text + start, end - start));
         start = end;

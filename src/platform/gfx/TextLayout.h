@@ -27,6 +27,13 @@ struct PlacedGlyph {
     bool safeBefore; // the line may be cut before this glyph without shaping either side again
 };
 
+// Blanks: they take no part in a line's length, and a wrapped line may end after them.
+bool isLayoutBlank(char32_t c);
+
+// The ink box (minX, minY, maxX, maxY) of a glyph from its line's origin in em units, y down;
+// false for a glyph without ink.
+bool glyphInkBox(const PlacedGlyph& glyph, REAL box[4]);
+
 // One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
 // column's centre line (vertical).
 struct ShapedLine {
@@ -76,8 +83,8 @@ struct TextLayout {
 };
 
 // Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF, and wrapping at
-// blanks and between CJK characters to fit `wrapExtent` em units along the lines (0: no wrapping;
-// the format's no-wrap flag also turns it off). A null format means the default one.
+// the Unicode line-break opportunities to fit `wrapExtent` em units along the lines (0: no
+// wrapping; the format's no-wrap flag also turns it off). A null format means the default one.
 Status layoutText(const char16_t* text, int length, const FontFamily* family, int style,
                   const StringFormat* format, REAL wrapExtent, TextLayout* out);
 

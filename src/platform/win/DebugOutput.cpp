@@ -2,6 +2,7 @@
 
 #include "platform/win/Utf.h"
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -17,16 +18,22 @@ void setDebugSink(DebugSink sink, void* user)
 }
 } // namespace qvtx::win
 
+// Logging never changes errno: a failed write is logged before the host reads its reason.
 void OutputDebugStringA(const char* text)
 {
-    if (debugSink && text)
-        debugSink(text, debugSinkUser);
+    if (!debugSink || !text)
+        return;
+    int saved = errno;
+    debugSink(text, debugSinkUser);
+    errno = saved;
 }
 
 void OutputDebugStringW(const WCHAR* text)
 {
     if (!debugSink || !text)
         return;
+    int saved = errno;
     std::string utf8 = qvtx::win::utf16ToUtf8(text);
     debugSink(utf8.c_str(), debugSinkUser);
+    errno = saved;
 }

@@ -1,0 +1,110 @@
+#include "edit/CaretPosition.h"
+
+#include "layout/CaretIndex.h"
+#include "layout/TextMeasure.h"
+#include "platform/win/Input.h"
+#include "platform/win/Utf.h"
+#include "window/TextDlg.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace Gdiplus;
+
+namespace {
+
+// A window coordinate undone from the window's stretching against its text box.
+int Unstretched(double offset, double factor)
+{
+    const double v = factor > 0 ? offset / factor : offset;
+    return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
+
+// The factor by which the window's inner side differs from the text box side; 1 when either has
+// no extent.
+double Stretch(int windowSide, int handle, int boxSide)
+{
+    const int inner = windowSide - handle;
+    return boxSide > 0 && inner > 0 ? static_cast<double>(inner) / boxSide : 1.0;
+}
+
+enum class LineAlignment { Left, Center, Right };
+
+// Texts of an unknown alignment are drawn left-aligned, and searched so.
+LineAlignment AlignmentOf(const WCHAR* name)
+{
+    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+        return LineAlignment::Center;
+    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
+        return LineAlignment::Right;
+    return LineAlignment::Left;
+}
+
+REAL LineWidth(const CString& line, const TextPathFont& font, const StringFormat& format)
+{
+    return MeasureTextPath(line, line.GetLength(), font, &format).bounds.Width;
+}
+
+} // namespace
+
+int GetCaretIndexFromCursor(CTextDlg* dlg)
+{
+    const TextArea* result = dlg->m_pTextListResult;
+    if (dlg->m_nAngle > 0)
+        return dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
+    if (!result)
+        return 0;
+
+    POINT p{};
+    GetCursorPos(&p);
+    CRect r;
+    dlg->GetWindowRect(&r);
+    const int m = dlg->m_nHandleSize;
+    // The point in text-box pixels, from the window's top-left corner.
+    const int px = Unstretched(p.x - r.left, Stretch(r.Width(), m, dlg->m_nTextWidth));
+    const int py = Unstretched(p.y - r.top, Stretch(r.Height(), m, dlg->m_nTextHeight));
+
+    // Measured at the size the text is drawn at, so that the caret lands on the character drawn
+    // under the point.
+    const TextPathFont font = ResolveTextFont(result, DrawnFontSize(result));
+    const int lineCount = dlg->m_arrLines.GetSize();
+    if (lineCount < 2) {
+        const int length = static_cast<int>(AreaTextLength(result));
+        return CaretIndexInLine(result->szText, length, font, px);
+    }
+
+    // The line under the point; a point above the first or below the last line takes that line.
+    const int lineHeight = std::max(r.Height() / lineCount, 1);
+    const int k = std::clamp(py / lineHeight, 0, lineCount - 1);
+    const CString& line = dlg->m_arrLines[k];
+    const int length = line.GetLength();
+
+    int within = 0;
+    const LineAlignment alignment = AlignmentOf(result->szAlignment);
+    if (alignment == LineAlignment::Left) {
+        within = CaretIndexInLine(line, length, font, px);
+    } else {
+        // The renderer draws each line of centred text half its shortfall against the widest line
+        // from that line's left, and each right-aligned line its whole shortfall.
+        const StringFormat format = DefaultTextFormat(false);
+        int widest = 0;
+        for (int i = 0; i < lineCount; ++i)
+            widest = std::max(widest, static_cast<int>(LineWidth(dlg->m_arrLines[i], font, format)));
+        const REAL width = LineWidth(line, font, format);
+        const REAL shortfall = static_cast<REAL>(widest) - width;
+        const REAL d = alignment == LineAlignment::Center ? shortfall / 2 : shortfall;
+        const int x = static_cast<int>(static_cast<float>(px) - d);
+        if (static_cast<float>(x) > width)
+            within = length;
+        else if (x < 0)
+            within = 0;
+        else
+            within = CaretIndexInLine(line, length, font, x);
+    }
+
+    int index = within;
+    for (int i = 0; i < k; ++i)
+        index += dlg->m_arrLines[i].GetLength() + 2;
+    return index;
+}

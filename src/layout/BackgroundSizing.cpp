@@ -1,0 +1,283 @@
+// Background-mode sizing: the one window over a stretched background gets the template box at the
+// settled scale, the stretch rectangle in box pixels and each area's layout rectangle.
+#include "layout/WindowSizing.h"
+
+#include "layout/LineLayout.h"
+#include "platform/win/Utf.h"
+#include "window/TextDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kAreaCount = kBgAreaCount;
+constexpr int kMaxRetries = 20;
+// The aspect ratios below 16:9 minus 0.1 whose narrow boxes grow.
+constexpr double kWideAspect = 1.6777777777777776;
+// The largest bitmap side the drawing layer makes; a larger box could never be drawn.
+constexpr double kMaxBoxSide = 32768.0;
+
+// One area's outcome of a pass.
+struct AreaLayout {
+    float rect[4] = {0, 0, 0, 0};
+    int size[2] = {0, 0};
+    int fontSize = 0;
+    bool splitText = false; // the working copy's text is `text`, not the area's own
+    std::vector<WCHAR> text = std::vector<WCHAR>(kTextCapacity, 0);
+};
+
+// The outcome of one pass, kept apart from the window until the last pass has succeeded.
+struct Pass {
+    int boxWidth = 0;
+    int boxHeight = 0;
+    int stretch[4] = {0, 0, 0, 0};
+    bool hasStretch = false;
+    int textWidth = 0;
+    int textHeight = 0;
+    int maxWidth = 0;
+    int maxHeight = 0;
+    AreaLayout areas[kAreaCount];
+};
+
+// Truncation toward zero of a value known to lie well inside the int range.
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
+
+// Lays the area out with a stretch rectangle: a fitted or given size, the text wrapped into the
+// width the centred box leaves inside the frame. False when fitting or measuring fails.
+bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const Pass& pass, AreaLayout* out,
+                     int* need, int* bottom)
+{
+    const ShowBox box = ShowBoxOf(area.rtShow, W, H);
+    int fs = area.nFontSize;
+    if (fs <= 0 && !apiGetTextBound(W, H, 1, 1, &area, &fs, nullptr))
+        return false;
+    // The box, centred at cx, must stay inside the frame: it may be as wide as the frame and as
+    // twice the distance from cx to the nearer edge, and the text gets that less the box's parts
+    // left and right of it. (cx is held to the frame's reach, so nothing here leaves the int range.)
+    const long long reach = std::min({static_cast<long long>(vw), 2LL * (vw - cx), 2LL * cx});
+    const long long limit = reach - box.x0 - (W - box.x1);
+    int outW = 0;
+    int outH = 0;
+    if (!DetectTextWidth(W, H, 1, &area, fs, static_cast<int>(std::clamp<long long>(limit, INT32_MIN, INT32_MAX)),
+                         &outW, &outH, out->text.data()))
+        return false;
+    out->fontSize = fs;
+    out->splitText = true;
+    *need = box.x0 + outW + (W - box.x1);
+    out->rect[0] = static_cast<float>(box.x0);
+    out->rect[1] = static_cast<float>(box.y0);
+    out->rect[2] = static_cast<float>(outW);
+    out->rect[3] = static_cast<float>(outH);
+    if (box.x0 < pass.stretch[0])
+        outW = std::max(1, outW + box.x0 - pass.stretch[0]);
+    // The part of the box below the text keeps its height under the text, as the part right of it
+    // does beside it.
+    *bottom = box.y0 + outH + (H - box.y1);
+    out->size[0] = outW;
+    out->size[1] = outH;
+    return true;
+}
+
+// Lays the area out without a stretch rectangle: its show box rules its size.
+bool LayOutFixed(const TextArea& area, int W, int H, AreaLayout* out, int* outW, int* outH)
+{
+    const ShowBox box = ShowBoxOf(area.rtShow, W, H);
+    int fs = area.nFontSize;
+    if (fs <= 0) {
+        const bool multiLine = area.bMultiLine > 0;
+        if (!apiGetTextBound(W, H, 0, 1, &area, &fs, multiLine ? out->text.data() : nullptr))
+            return false;
+        out->splitText = multiLine;
+    }
+    out->fontSize = fs;
+    if (!DetectTextWidth(W, H, 0, &area, fs, 0, outW, outH, nullptr))
+        return false;
+    out->rect[0] = static_cast<float>(box.x0);
+    out->rect[1] = static_cast<float>(box.y0);
+    out->rect[2] = static_cast<float>(*outW > box.x1 - box.x0 ? *outW : box.x1 - box.x0 - 1);
+    out->rect[3] = static_cast<float>(*outH > box.y1 - box.y0 ? *outH : box.y1 - box.y0 - 1);
+    return true;
+}
+
+enum class PassResult { Done, NoBox, Failed };
+
+// One pass at scale s. NoBox when the template box at that scale has no pixel of width or height
+// (the grid divides by both) or is too large to draw; Failed when fitting or measuring fails.
+PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pass)
+{
+    const int vw = dlg.m_nVideoWidth;
+    const int vh = dlg.m_nVideoHeight;
+    const double r = dlg.m_dAspectRatio * 360.0 / 640.0;
+
+    // The box keeps the template's width-to-height ratio; its height refers to a 16:9 frame as wide
+    // as the video frame. A box without a pixel of height or width has no ratio to keep.
+    const double H0 = static_cast<double>(static_cast<float>(vh) * dlg.m_fHeight) * r;
+    const double W0 = static_cast<float>(vw) * dlg.m_fWidth;
+    if (!(H0 >= 1.0 && H0 * s < kMaxBoxSide && W0 >= 1.0 && W0 < kMaxBoxSide))
+        return PassResult::NoBox;
+    const int H = Trunc(H0 * s);
+    const double width = static_cast<double>(Trunc(W0)) / static_cast<double>(Trunc(H0)) * H;
+    if (H <= 0 || !(width >= 1.0 && width < kMaxBoxSide))
+        return PassResult::NoBox;
+    const int W = Trunc(width);
+    pass->boxWidth = W;
+    pass->boxHeight = H;
+
+    // The one background record the window holds.
+    const BgRecord* bg = dlg.m_pBackground;
+    pass->hasStretch = bg && bg->nStretch != 0;
+    if (pass->hasStretch) {
+        const ShowBox stretch = ShowBoxOf(bg->rtStretch, W, H);
+        pass->stretch[0] = stretch.x0;
+        pass->stretch[1] = stretch.y0;
+        pass->stretch[2] = stretch.x1;
+        pass->stretch[3] = stretch.y1;
+    } else {
+        std::copy(dlg.m_rtStretchPx, dlg.m_rtStretchPx + 4, pass->stretch);
+    }
+
+    // The centre of the box in the frame, held to the frame's reach so the limit below stays in range.
+    const int cx = Trunc(std::clamp(static_cast<double>(static_cast<float>(vw) * dlg.m_fCenterX), -kMaxBoxSide,
+                                    kMaxBoxSide));
+    int textWidth = W;
+    int textHeight = H;
+    int maxW = 0;
+    int maxH = 0;
+    for (int i = 0; i < kAreaCount; ++i) {
+        AreaLayout& out = pass->areas[i];
+        if (pass->hasStretch) {
+            int need = 0;
+            int bottom = 0;
+            if (!LayOutStretched(area, W, H, vw, cx, *pass, &out, &need, &bottom))
+                return PassResult::Failed;
+            textWidth = i == 0 ? need : std::max(textWidth, need);
+            textHeight = std::max(textHeight, bottom);
+            maxW = std::max(maxW, out.size[0]);
+            maxH = std::max(maxH, out.size[1]);
+        } else {
+            int outW = 0;
+            int outH = 0;
+            if (!LayOutFixed(area, W, H, &out, &outW, &outH))
+                return PassResult::Failed;
+            maxW = std::max(maxW, outW);
+            maxH = std::max(maxH, outH);
+            const int y0 = static_cast<int>(out.rect[1]);
+            if (maxW > textWidth)
+                textWidth = maxW + 20;
+            if (y0 + maxH > textHeight)
+                textHeight = y0 + maxH + 20;
+        }
+    }
+    pass->textWidth = textWidth;
+    pass->textHeight = textHeight;
+    pass->maxWidth = maxW;
+    pass->maxHeight = maxH;
+    return PassResult::Done;
+}
+
+template <typename T>
+bool EnsureZeroed(T** block, std::size_t count)
+{
+    if (!*block)
+        *block = static_cast<T*>(std::calloc(count, sizeof(T)));
+    return *block != nullptr;
+}
+
+} // namespace
+
+double BgRetryFactor(double aspect, int textWidth, int textHeight, int vw, int vh)
+{
+    if (textWidth > vw - 40)
+        return 0.8;
+    if (aspect < kWideAspect && textWidth < 0.6 * vw) {
+        if (std::fabs(aspect - 0.5625) < 0.1)
+            return 1.5;
+        if (std::fabs(aspect - 0.75) < 0.1 || std::fabs(aspect - 1.3333333333333333) < 0.1)
+            return 1.2;
+        return 1.1;
+    }
+    if (aspect < kWideAspect && textHeight < vh / 5)
+        return 1.5;
+    if (textHeight > vh - 50)
+        return 0.8;
+    return 0;
+}
+
+int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
+{
+    PlaceVideoFrame(dlg);
+    if (!dlg->m_pTextArea)
+        return 0;
+    // Every pass writes all of the sizes; one array serves them all and becomes the stored one.
+    int (*sizes)[2] = static_cast<int (*)[2]>(std::calloc(kAreaCount, sizeof(int[2])));
+    if (!sizes || !EnsureZeroed(&dlg->m_pAreaRects, kAreaCount) || !EnsureZeroed(&dlg->m_pTextListResult, kAreaCount)) {
+        std::free(sizes);
+        return 0;
+    }
+
+    // With a stretch rectangle every area is laid out as multi-line text.
+    auto area = std::make_unique<TextArea>(*dlg->m_pTextArea);
+    const bool stretched = dlg->m_pBackground && dlg->m_pBackground->nStretch != 0;
+    if (stretched)
+        area->bMultiLine = 1;
+
+    // A retry whose shrunken box has no pixel left ends the passes at the last box there was.
+    auto pass = std::make_unique<Pass>();
+    auto trial = std::make_unique<Pass>();
+    double s = nInit ? 1.0 : 1.0 * dlg->m_dBgScale;
+    double settled = s;
+    for (int retries = 0;; ++retries) {
+        const PassResult result = RunPass(*dlg, *area, s, trial.get());
+        if (result == PassResult::Failed || (result == PassResult::NoBox && retries == 0)) {
+            std::free(sizes);
+            return 0;
+        }
+        if (result == PassResult::NoBox)
+            break;
+        std::swap(pass, trial);
+        settled = s;
+        if (!nInit || retries >= kMaxRetries)
+            break;
+        const double factor =
+            BgRetryFactor(dlg->m_dAspectRatio, pass->textWidth, pass->textHeight, dlg->m_nVideoWidth, dlg->m_nVideoHeight);
+        if (factor == 0)
+            break;
+        s *= factor;
+    }
+
+    if (stretched)
+        dlg->m_pTextArea->bMultiLine = 1;
+    for (int i = 0; i < kAreaCount; ++i) {
+        const AreaLayout& out = pass->areas[i];
+        TextArea* result = &dlg->m_pTextListResult[i];
+        const WCHAR* text = out.splitText ? out.text.data() : area->szText;
+        qvtx::win::wideCopy(result->szText, kTextCapacity, text);
+        std::memcpy(result->szFontName, area->szFontName, sizeof(result->szFontName));
+        std::memcpy(result->szFontFile, area->szFontFile, sizeof(result->szFontFile));
+        result->nFontSize = out.fontSize;
+        // The areas are measured in box pixels at their font size, so that size is the one drawn.
+        result->fScale = 1.0;
+        std::copy(out.rect, out.rect + 4, dlg->m_pAreaRects[i]);
+        sizes[i][0] = out.size[0];
+        sizes[i][1] = out.size[1];
+    }
+    std::copy(pass->stretch, pass->stretch + 4, dlg->m_rtStretchPx);
+    dlg->m_nTextWidth = pass->textWidth;
+    dlg->m_nTextHeight = pass->textHeight;
+    dlg->m_dBgScale = settled;
+    std::free(dlg->m_pAreaSizes);
+    dlg->m_pAreaSizes = sizes;
+    dlg->m_nMaxAreaWidth = pass->maxWidth;
+    dlg->m_nMaxAreaHeight = pass->maxHeight;
+    dlg->m_nBgBoxWidth = pass->boxWidth;
+    dlg->m_nBgBoxHeight = pass->boxHeight;
+    return 1;
+}

@@ -1,0 +1,254 @@
+// The background renderer: the window over a stretched background draws the background picture as a
+// nine-part grid whose corners keep their size, then its area's text in the rectangle the
+// background sizing laid out, with stroke, shadow and fill.
+#include "render/RenderSurface.h"
+#include "window/TextDlg.h"
+
+#include "layout/TextMeasure.h"
+#include "layout/WindowSizing.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Pen.h"
+#include "platform/gfx/StringFormat.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Utf.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+using namespace Gdiplus;
+using qvtx::win::debugPrintf;
+
+namespace {
+
+// A value times the render scale, in single precision, truncated toward zero.
+int Scaled(int value, float scale)
+{
+    return static_cast<int>(static_cast<float>(value) * scale);
+}
+
+// One column or row of the grid: where it starts and how far it reaches, in the picture and in the
+// bitmap.
+struct GridSpan {
+    std::uint64_t source;
+    std::uint64_t sourceLength;
+    int dest;
+    int destLength;
+};
+
+// The three spans along one axis. The picture of `imageLength` pixels is cut where the stretch
+// boundaries `low` and `high` cut the box of `boxLength` (unsigned integer division); the first and
+// last spans keep their box length in the bitmap and the middle one takes `middleLength`. The
+// picture's last span is what the first two leave when `restOfImage`, else its share of the box.
+void GridSpans(std::uint64_t imageLength, int low, int high, int boxLength, int middleLength, bool restOfImage,
+               GridSpan spans[3])
+{
+    const auto u = [](int v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(v)); };
+    const std::uint64_t box = u(boxLength);
+    const std::uint64_t first = imageLength * u(low) / box;
+    const std::uint64_t middle = imageLength * u(high - low) / box;
+    const std::uint64_t last = restOfImage ? imageLength - first - middle : imageLength * u(boxLength - high) / box;
+    spans[0] = {0, first, 0, low};
+    spans[1] = {first, middle, low, middleLength};
+    spans[2] = {first + middle, last, low + middleLength, boxLength - high};
+}
+
+// Draws the picture as nine parts, row by row from the top-left.
+void DrawNineParts(Graphics& graphics, Image& image, const GridSpan columns[3], const GridSpan rows[3])
+{
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const GridSpan& c = columns[column];
+            const GridSpan& r = rows[row];
+            // A part without pixels on either side draws nothing.
+            if (c.sourceLength == 0 || r.sourceLength == 0 || c.destLength <= 0 || r.destLength <= 0)
+                continue;
+            graphics.DrawImage(&image, RectF(REAL(c.dest), REAL(r.dest), REAL(c.destLength), REAL(r.destLength)),
+                               REAL(c.source), REAL(r.source), REAL(c.sourceLength), REAL(r.sourceLength), UnitPixel);
+        }
+    }
+}
+
+enum class Alignment { Left, Center, Right };
+
+Alignment AlignmentOf(const WCHAR* name)
+{
+    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+        return Alignment::Center;
+    if (qvtx::win::wideCompareNoCase(name, u"left") == 0)
+        return Alignment::Left;
+    return Alignment::Right;
+}
+
+// Adds the whole text to paths with one font; every addition resets the path first.
+class TextAdder {
+public:
+    TextAdder(const WCHAR* text, const TextPathFont& font) : text_(text), length_(int(qvtx::win::wideLength(text, kTextCapacity - 1))), font_(font) {}
+
+    Status add(GraphicsPath& path, const RectF& rect, const StringFormat& format) const
+    {
+        path.Reset();
+        return path.AddString(text_, length_, &font_.family, font_.style, font_.emSize, rect, &format);
+    }
+
+    RectF bounds(GraphicsPath& path, const RectF& rect, const StringFormat& format) const
+    {
+        add(path, rect, format);
+        RectF b;
+        path.GetBounds(&b);
+        return b;
+    }
+
+private:
+    const WCHAR* text_;
+    int length_;
+    const TextPathFont& font_;
+};
+
+StringFormat FormatWith(StringAlignment alignment, StringAlignment lineAlignment)
+{
+    StringFormat format(0, 0);
+    format.SetAlignment(alignment);
+    format.SetLineAlignment(lineAlignment);
+    return format;
+}
+
+// Draws one area's text into its scaled rectangle r. False when its outline cannot be built.
+bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, RectF r, float scale)
+{
+    if (content.szFontName[0] == 0)
+        qvtx::win::wideCopy(content.szFontName, kNameCapacity, u"Times New Roman");
+    const REAL S = static_cast<REAL>(static_cast<double>(content.nFontSize) * content.fScale * scale);
+    const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
+    const TextAdder adder(content.szText, font);
+    const int x0 = static_cast<int>(r.X);
+    const int y0 = static_cast<int>(r.Y);
+
+    GraphicsPath path(FillModeAlternate);
+    const StringFormat near = FormatWith(StringAlignmentNear, StringAlignmentNear);
+    const Alignment alignment = AlignmentOf(style.szAlignment);
+    StringFormat format = near;
+    Status added = Ok;
+    switch (alignment) {
+    case Alignment::Center: {
+        // Widened by the glyphs' left offset on both sides, so the ink is centred rather than the
+        // advances; then moved down when the outline would rise above the rectangle.
+        const RectF B = adder.bounds(path, RectF(0, 0, 0, 0), near);
+        r.X -= B.X;
+        r.Width += 2 * B.X;
+        format = FormatWith(StringAlignmentCenter, StringAlignmentCenter);
+        added = adder.add(path, r, format);
+        RectF placed;
+        path.GetBounds(&placed);
+        if (added == Ok && r.Y > placed.Y) {
+            r.Y += static_cast<int>(r.Y - placed.Y);
+            adder.add(path, r, format);
+        }
+        break;
+    }
+    case Alignment::Left: {
+        // The outline's left edge at the rectangle's x, and room enough that nothing wraps early.
+        const RectF B = adder.bounds(path, RectF(0, 0, 0, 0), near);
+        r.X -= B.X;
+        r.Width += 200;
+        added = adder.add(path, r, format);
+        break;
+    }
+    case Alignment::Right:
+        format = FormatWith(StringAlignmentFar, StringAlignmentFar);
+        added = adder.add(path, r, format);
+        break;
+    }
+    if (added != Ok) {
+        debugPrintf("apiDrawEffectText2Graphic AddString Error: %d", added);
+        return false;
+    }
+
+    const BYTE alpha = AlphaByte(style.dAlpha);
+    if (style.nStrokeWidth > 0) {
+        Pen pen(Color(ArgbOf(alpha, style.clrStroke)), REAL(style.nStrokeWidth), UnitWorld);
+        pen.SetLineJoin(LineJoinRound);
+        graphics.DrawPath(&pen, &path);
+    }
+    if (style.nShadow > 0) {
+        // Two pixels to the right; a left-aligned shadow starts from the rectangle's own corner.
+        GraphicsPath shadow(FillModeAlternate);
+        if (alignment == Alignment::Left) {
+            adder.add(shadow, RectF(REAL(x0 + 2), REAL(y0), 0, 0), format);
+        } else {
+            RectF moved = r;
+            moved.X += 2;
+            adder.add(shadow, moved, format);
+        }
+        SolidBrush brush{Color(ArgbOf(alpha, style.clrShadow))};
+        graphics.FillPath(&brush, &shadow);
+    }
+    SolidBrush fill{Color(ArgbOf(alpha, style.clrFont))};
+    if (const Status filled = graphics.FillPath(&fill, &path); filled != Ok)
+        debugPrintf("apiDrawEffectText2Graphic FillPath Error: %d", filled);
+    return true;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+} // namespace
+
+int CTextDlg::apiDrawEffectText2Graphic()
+{
+    const float s = m_fImageScale;
+    // The rectangles are scaled in a copy; the sizing's own stay as they are.
+    if (!m_pAreaRects || !m_pTextListResult || !m_pTextArea)
+        return 0;
+    std::unique_ptr<float[][4], FreeDeleter> rects(static_cast<float(*)[4]>(std::calloc(kBgAreaCount, sizeof(float[4]))));
+    if (!rects)
+        return 0;
+    for (int i = 0; i < kBgAreaCount; ++i)
+        for (int k = 0; k < 4; ++k)
+            rects[i][k] = m_pAreaRects[i][k] * s;
+
+    const int L = Scaled(m_rtStretchPx[0], s);
+    const int T = Scaled(m_rtStretchPx[1], s);
+    const int R = Scaled(m_rtStretchPx[2], s);
+    const int B = Scaled(m_rtStretchPx[3], s);
+    const int BW = Scaled(m_nBgBoxWidth, s);
+    const int BH = Scaled(m_nBgBoxHeight, s);
+    const int MW = Scaled(m_nMaxAreaWidth, s);
+    const int W = Scaled(m_nTextWidth, s);
+    const int H = Scaled(m_nTextHeight, s);
+    // The grid divides by the box; without one (a scale that leaves no pixel of it) nothing is drawn
+    // and the bitmap stays as it was.
+    if (BW <= 0 || BH <= 0)
+        return 0;
+
+    if (!NewSurface(*this, W, H))
+        return 0;
+    if (!m_pBackground)
+        return 0;
+    {
+        Image image(m_pBackground->szImagePath);
+        const unsigned iw = image.GetWidth();
+        const unsigned ih = image.GetHeight();
+        if (iw == 0 || ih == 0)
+            return 0;
+        // The middle row takes the height left after the top and bottom rows keep their box size.
+        const int M = (B - T) - BH + H;
+        GridSpan columns[3];
+        GridSpan rows[3];
+        GridSpans(iw, L, R, BW, MW, false, columns);
+        GridSpans(ih, T, B, BH, M, true, rows);
+        DrawNineParts(*m_pGraphics, image, columns, rows);
+    }
+
+    for (int i = 0; i < kBgAreaCount; ++i) {
+        const RectF r(rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+        if (!DrawAreaText(*m_pGraphics, m_pTextArea[i], m_pTextListResult[i], r, s))
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,40 @@
+#include "render/RenderSurface.h"
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "window/TextDlg.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace Gdiplus;
+
+BYTE AlphaByte(double opacity)
+{
+    const double scaled = opacity * 255.0;
+    if (!(std::fabs(scaled) < 2147483647.0))
+        return 0;
+    return static_cast<BYTE>(static_cast<int>(scaled) & 0xFF);
+}
+
+ARGB ArgbOf(BYTE alpha, COLORREF color)
+{
+    return (ARGB(alpha) << 24) | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+bool NewSurface(CTextDlg& dlg, int width, int height)
+{
+    delete dlg.m_pGraphics;
+    dlg.m_pGraphics = nullptr;
+    Bitmap* bitmap = dlg.m_pBitmap;
+    if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
+        bitmap->GetLastStatus() == Ok) {
+        std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    } else {
+        delete bitmap;
+        dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+    }
+    dlg.m_pGraphics = new Graphics(dlg.m_pBitmap);
+    return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
+           dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
+}

@@ -1,0 +1,20 @@
+// What both renderers share: the window's fresh drawing surface and the colour rules.
+#pragma once
+
+#include "platform/gfx/GdiplusTypes.h"
+#include "platform/win/WinTypes.h"
+
+class CTextDlg;
+
+// The alpha byte of an opacity: the low 8 bits of opacity x 255 truncated toward zero. Values a
+// template cannot hold (not finite, or far outside 0 to 1) give 0 instead of an undefined conversion.
+BYTE AlphaByte(double opacity);
+
+// ARGB from an alpha byte and a colour with red in its low byte.
+Gdiplus::ARGB ArgbOf(BYTE alpha, COLORREF color);
+
+// A blank width x height bitmap and a fresh surface on it in the window, in place of the previous
+// ones; false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap
+// does). A previous bitmap of the same size is cleared and kept, which saves the allocator handing
+// out and the system faulting in a new picture on every render.
+bool NewSurface(CTextDlg& dlg, int width, int height);

@@ -1,0 +1,146 @@
+// Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
+// move the caret while editing and nudge the box otherwise.
+#include "edit/EditTable.h"
+#include "edit/TextParam.h"
+#include "platform/win/DebugOutput.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Utf.h"
+#include "window/BoxMotion.h"
+#include "window/ControlState.h"
+#include "window/TextDlg.h"
+
+#include <string>
+
+namespace {
+
+bool IsHighSurrogate(UINT c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(UINT c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+std::u16string_view AreaText(const CTextDlg* dlg)
+{
+    if (!dlg->m_pTextArea)
+        return {};
+    const TextArea* area = dlg->m_pTextArea;
+    return std::u16string_view(area->szText, qvtx::win::wideLength(area->szText, kTextCapacity - 1));
+}
+
+// "nChar:%d strAppend:%s" with the code and the character inserted.
+void LogInserted(UINT code, const std::u16string& inserted)
+{
+    std::u16string line = u"nChar:";
+    for (char c : std::to_string(code))
+        line += static_cast<char16_t>(c);
+    line += u" strAppend:";
+    line += inserted;
+    OutputDebugStringW(line.c_str());
+}
+
+} // namespace
+
+void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    if (m_bMoving || ch == 27) {
+        CDialog::OnChar(ch, repeat, flags);
+        return;
+    }
+    // A character beyond the basic plane comes as its two halves, one message each; it is typed
+    // once both have come. A half without its other half is no character.
+    char32_t code = ch;
+    if (IsHighSurrogate(ch)) {
+        m_nHighSurrogate = static_cast<int>(ch);
+        CDialog::OnChar(ch, repeat, flags);
+        return;
+    }
+    if (IsLowSurrogate(ch) && m_nHighSurrogate)
+        code = 0x10000 + ((char32_t(m_nHighSurrogate) - 0xD800) << 10) + (ch - 0xDC00);
+    m_nHighSurrogate = 0;
+
+    const EditOutcome outcome = EditText(AreaText(this), m_nCaretPos, Keystroke{KeystrokeKind::Character, code});
+    if (!outcome.accepted) {
+        CDialog::OnChar(ch, repeat, flags);
+        return;
+    }
+    StopCaretBlink(this);
+    if (code != 13 && code != 8 && code != 32) {
+        const int at = outcome.caret - (code >= 0x10000 ? 2 : 1);
+        LogInserted(static_cast<UINT>(code), outcome.text.substr(static_cast<std::size_t>(at), code >= 0x10000 ? 2 : 1));
+    }
+    if (UpdateText(this, 1, outcome.text.c_str())) {
+        // A text of blanks only is stored empty: the caret stays within what was stored.
+        m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
+        m_strText = CString(outcome.text.c_str(), static_cast<int>(outcome.text.size()));
+        m_bCaretShow = 1;
+        if (m_pfnTextChangeEvent)
+            m_pfnTextChangeEvent(AreaIndexOf(this), m_strText, m_pTextChangeEventUser);
+        FireSizeChanged(this);
+    }
+    StartCaretBlink(this);
+    CDialog::OnChar(ch, repeat, flags);
+}
+
+void CTextDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    KeyDown(key);
+    CDialog::OnKeyDown(key, repeat, flags);
+}
+
+void CTextDlg::KeyDown(UINT key)
+{
+    StopCaretBlink(this);
+    if (m_bEditing) {
+        const EditOutcome outcome = EditText(AreaText(this), m_nCaretPos, Keystroke{KeystrokeKind::Key, key});
+        if (!outcome.accepted)
+            return;
+        m_nCaretPos = outcome.caret;
+        m_bCaretShow = 1;
+        RedrawArea(this);
+        StartCaretBlink(this);
+        return;
+    }
+
+    // A nudge by one pixel, unless the box would leave the host window by more than half a handle.
+    RECT h{};
+    ::GetWindowRect(m_hParentWnd, &h);
+    CRect w;
+    GetWindowRect(&w);
+    const int k = m_nHandleSize / 2;
+    int dx = 0, dy = 0;
+    switch (key) {
+    case VK_LEFT:
+        if (w.right - 1 <= h.left + k)
+            return;
+        dx = -1;
+        break;
+    case VK_RIGHT:
+        if (w.left + 1 >= h.right - k)
+            return;
+        dx = 1;
+        break;
+    case VK_UP:
+        if (w.bottom - 1 <= h.top + k)
+            return;
+        dy = -1;
+        break;
+    case VK_DOWN:
+        if (w.top + 1 >= h.bottom - k)
+            return;
+        dy = 1;
+        break;
+    default:
+        return;
+    }
+    w.OffsetRect(dx, dy);
+    MoveWindow(&w, TRUE);
+    KeepOffsets(this, w);
+    // The nudged place is the box's anchor, as after a drag, so that a later text update keeps it.
+    KeepCentre(this, w);
+    UpdateVisibleRect(w);
+    UpdateTextWndLayer();
+}

@@ -1,0 +1,82 @@
+// The window's timers: following the host window (1025) and the caret blink (1026).
+#include "edit/UpdateChain.h"
+#include "layout/WindowSizing.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Desktop.h"
+#include "window/BoxMotion.h"
+#include "window/ControlState.h"
+#include "window/TextDlg.h"
+
+#include <cmath>
+
+using qvtx::win::debugPrintf;
+
+void CTextDlg::OnTimer(UINT_PTR id)
+{
+    if (id == kTimerFollowHost) {
+        FollowHost();
+    } else if (id == kTimerCaretBlink) {
+        m_bCaretShow = !m_bCaretShow;
+        RedrawArea(this);
+    }
+}
+
+// Keeps the box glued to the host window: a move carries it along by its offsets; a resize scales
+// its offsets and display scale with the video frame.
+void CTextDlg::FollowHost()
+{
+    CRect p;
+    ::GetWindowRect(m_hParentWnd, &p);
+    if (p == m_rtParent)
+        return;
+    const int oldFrameWidth = m_nVideoWidth;
+    const int videoWidth = m_nVideoWidth, videoHeight = m_nVideoHeight;
+    const int videoLeft = m_nVideoLeft, videoTop = m_nVideoTop;
+    const CRect video = m_rtVideo;
+    PlaceVideoFrame(this);
+
+    if (p.Width() == m_rtParent.Width() && p.Height() == m_rtParent.Height()) {
+        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0,
+                     SWP_NOSIZE | SWP_NOREDRAW | SWP_NOZORDER | (m_bSelected ? 0 : SWP_NOACTIVATE));
+        m_rtParent = p;
+        return;
+    }
+    if (m_nVideoWidth <= 0) {
+        // A frame without width has no scale: the box waits, as it was, until the frame has a
+        // size again, and is then scaled against the frame it had.
+        m_nVideoWidth = videoWidth;
+        m_nVideoHeight = videoHeight;
+        m_nVideoLeft = videoLeft;
+        m_nVideoTop = videoTop;
+        m_rtVideo = video;
+        return;
+    }
+    if (oldFrameWidth <= 0) {
+        // No frame to scale from: the box only follows the host's corner.
+        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_rtParent = p;
+        return;
+    }
+
+    const double f = static_cast<double>(m_nVideoWidth) / oldFrameWidth;
+    const int x = static_cast<int>(m_nOffsetX * f + p.left + 0.5);
+    const int y = static_cast<int>(m_nOffsetY * f + p.top + 0.5);
+    if (m_pTextArea)
+        m_pTextArea->fScale *= f;
+    debugPrintf("fScale:%.3f m_pTextListResult->fScale:%.3f", f, m_pTextListResult ? m_pTextListResult->fScale : 0.0);
+    ResizeTextWindow(this);
+    RenderTextWindow(this);
+    const int m = m_nHandleSize;
+    int cx = m_nTextWidth + m, cy = m_nTextHeight + m;
+    if (m_nAngle > 0) {
+        const double w = m_nTextWidth, h = m_nTextHeight;
+        cx = cy = static_cast<int>(std::sqrt(w * w + h * h) + 0.5) + m;
+    }
+    MoveWindow(x, y, cx, cy, TRUE);
+    UpdateVisibleRect(CRect(x, y, x + cx, y + cy));
+    UpdateTextWndLayer();
+    m_nOffsetX = static_cast<int>(m_nOffsetX * f + 0.5);
+    m_nOffsetY = static_cast<int>(m_nOffsetY * f + 0.5);
+    m_rtParent = p;
+}

@@ -1,0 +1,274 @@
+#include "layout/WindowSizing.h"
+
+#include "LayoutFixtures.h"
+#include "layout/LineLayout.h"
+#include "platform/win/Desktop.h"
+#include "window/TextDlg.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+using namespace layouttest;
+
+namespace {
+
+// The one window over a stretched background: a host window on the virtual desktop, the template
+// box, the background record and the window's one area, as the one-window control fills them.
+class BackgroundSizingTest : public FontTest {
+protected:
+    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
+
+    void makeWindow(int width, int height, double aspect, float boxWidth, float boxHeight)
+    {
+        host_ = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, RECT{0, 0, width, height},
+                                                      WS_VISIBLE, 0, nullptr, nullptr);
+        dlg_.m_hParentWnd = host_;
+        dlg_.m_dAspectRatio = aspect;
+        dlg_.m_fWidth = boxWidth;
+        dlg_.m_fHeight = boxHeight;
+        dlg_.m_fCenterX = 0.5f;
+        dlg_.m_fCenterY = 0.5f;
+        dlg_.m_bHasTextArea = 1;
+        dlg_.m_nBgCount = 1;
+        dlg_.m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
+        dlg_.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
+        background().nStretch = 1;
+        setInsets(background().rtStretch, 0.2f);
+        setInsets(area().rtShow, 0.2f);
+        area().fScale = 1.0;
+        qvtx::win::wideCopy(area().szFontName, kNameCapacity, u"Liberation Serif");
+        qvtx::win::wideCopy(area().szAlignment, kNameCapacity, u"center");
+    }
+
+    static void setInsets(float* rect, float inset) { rect[0] = rect[1] = rect[2] = rect[3] = inset; }
+    TextArea& area() { return *dlg_.m_pTextArea; }
+    BgRecord& background() { return *dlg_.m_pBackground; }
+    void setText(const std::u16string& text) { qvtx::win::wideCopy(area().szText, kTextCapacity, text.c_str()); }
+
+    // The wrap measure of the area in a W x H box at fontSize, as the sizing lays a stretched area out.
+    std::pair<int, int> wrapped(int W, int H, int fontSize, int limit, std::u16string* text = nullptr)
+    {
+        TextArea probe = area();
+        probe.bMultiLine = 1;
+        std::vector<WCHAR> out(kTextCapacity, 0);
+        std::pair<int, int> size{0, 0};
+        EXPECT_EQ(DetectTextWidth(W, H, 1, &probe, fontSize, limit, &size.first, &size.second, out.data()), 1);
+        if (text)
+            *text = out.data();
+        return size;
+    }
+
+    HWND host_ = nullptr;
+    CTextDlg dlg_;
+};
+
+} // namespace
+
+// A 1280 x 720 frame, a box half the frame wide and a fifth high, the stretch rectangle and the
+// text's show rectangle both 0.2 in from every side of the box.
+TEST_F(BackgroundSizingTest, StretchedAreaIsLaidOutInBoxPixels)
+{
+    makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+    setText(u"Hi there");
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+
+    EXPECT_EQ(dlg_.m_nBgBoxWidth, 640);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, 144);
+    // The right and bottom insets are taken as 1 - 0.2f in double: 0.79999999701976776.
+    const int expectedStretch[4] = {128, 28, 511, 115};
+    EXPECT_TRUE(std::equal(expectedStretch, expectedStretch + 4, dlg_.m_rtStretchPx));
+
+    // The size fitted on the two-character sample in the show box's 87 pixels of height.
+    const TextArea& result = *dlg_.m_pTextListResult;
+    EXPECT_EQ(result.nFontSize, 72);
+    EXPECT_EQ(result.fScale, 1.0);
+    EXPECT_EQ(std::u16string(result.szText), u"Hi there");
+    EXPECT_EQ(std::u16string(result.szFontName), u"Liberation Serif");
+    EXPECT_EQ(area().bMultiLine, 1);
+    EXPECT_EQ(area().nFontSize, 0);
+
+    // The text may take the frame's width less the box's parts beside it: 1280 - 128 - 129.
+    const auto [outW, outH] = wrapped(640, 144, 72, 1023);
+    ASSERT_GT(outW, 0);
+    const float rect[4] = {128, 28, float(outW), float(outH)};
+    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.m_pAreaRects[0]));
+    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], outW);
+    EXPECT_EQ(dlg_.m_pAreaSizes[0][1], outH);
+    EXPECT_EQ(dlg_.m_nMaxAreaWidth, outW);
+    EXPECT_EQ(dlg_.m_nMaxAreaHeight, outH);
+    // The text's width plus the box's parts left and right of the show rectangle.
+    EXPECT_EQ(dlg_.m_nTextWidth, 128 + outW + (640 - 511));
+    EXPECT_EQ(dlg_.m_nTextHeight, 144);
+    EXPECT_EQ(dlg_.m_dBgScale, 1.0);
+}
+
+TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
+{
+    makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+    area().rtShow[0] = 0.1f; // x0 = 64, left of the stretch rectangle's 128
+    area().nFontSize = 60;
+    setText(u"A caption long enough that it cannot stay on one line of the frame");
+    // One pass at scale 1 (a first sizing would shrink a box this wide).
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+
+    std::u16string laidOut;
+    const auto [outW, outH] = wrapped(640, 144, 60, 1280 - 64 - 129, &laidOut);
+    EXPECT_NE(laidOut.find(u"\r\n"), std::u16string::npos);
+    EXPECT_EQ(std::u16string(dlg_.m_pTextListResult->szText), laidOut);
+    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, 60);
+    EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(outW));
+    // The measured width counts from the stretch rectangle's left edge.
+    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], outW + 64 - 128);
+    EXPECT_EQ(dlg_.m_nMaxAreaWidth, outW + 64 - 128);
+    // The box stays inside the frame, and the part of it below the text keeps its 29 pixels.
+    EXPECT_EQ(dlg_.m_nTextWidth, 64 + outW + 129);
+    EXPECT_LE(dlg_.m_nTextWidth, 1280);
+    EXPECT_GT(28 + outH, 115);
+    EXPECT_EQ(dlg_.m_nTextHeight, 28 + outH + 29);
+
+    // Centred at a quarter of the frame, the box may be half the frame wide.
+    dlg_.m_fCenterX = 0.25f;
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(wrapped(640, 144, 60, 640 - 64 - 129).first));
+    EXPECT_LE(dlg_.m_nTextWidth, 640);
+}
+
+TEST_F(BackgroundSizingTest, RetryRulesInTheirOrder)
+{
+    const double wide = 16.0 / 9.0;
+    const struct {
+        double aspect;
+        int textWidth;
+        int textHeight;
+        double factor;
+    } cases[] = {
+        // 1000 x 500 frame: wider than vw - 40 shrinks, whatever the aspect.
+        {wide, 961, 100, 0.8},
+        {0.5625, 961, 100, 0.8},
+        {wide, 960, 100, 0},
+        // Narrow boxes grow in frames narrower than 16:9, by the aspect.
+        {0.5625, 599, 100, 1.5},
+        {0.75, 599, 100, 1.2},
+        {1.3333333333333333, 599, 100, 1.2},
+        {1.0, 599, 100, 1.1},
+        {wide, 599, 100, 0},
+        // Wide enough but low: grows by 1.5.
+        {1.3333333333333333, 600, 99, 1.5},
+        {1.3333333333333333, 600, 100, 0},
+        // Too high for the frame shrinks.
+        {wide, 600, 451, 0.8},
+        {wide, 600, 450, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BgRetryFactor(c.aspect, c.textWidth, c.textHeight, 1000, 500), c.factor)
+            << c.aspect << " " << c.textWidth << " x " << c.textHeight;
+}
+
+TEST_F(BackgroundSizingTest, WideBoxShrinksAtMostTwentyTimes)
+{
+    // A box wider than the frame with a text at the host's size that fills the frame's width: every
+    // pass is wider than vw - 40.
+    makeWindow(1280, 720, 16.0 / 9.0, 1.2f, 0.4f);
+    area().nFontSize = 60;
+    setText(std::u16string(100, u'W'));
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    double expected = 1.0;
+    for (int i = 0; i < 20; ++i)
+        expected *= 0.8;
+    EXPECT_EQ(dlg_.m_dBgScale, expected);
+    EXPECT_GT(dlg_.m_nTextWidth, 1280 - 40);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(288.0 * expected));
+}
+
+TEST_F(BackgroundSizingTest, ShrinkingEndsAtTheLastBoxWithPixels)
+{
+    // A box 36 pixels high is 1 pixel high at 0.8^16 and has none left at 0.8^17.
+    makeWindow(1280, 720, 16.0 / 9.0, 1.2f, 0.05f);
+    area().nFontSize = 60;
+    setText(std::u16string(100, u'W'));
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    double expected = 1.0;
+    for (int i = 0; i < 16; ++i)
+        expected *= 0.8;
+    EXPECT_EQ(dlg_.m_dBgScale, expected);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, 1);
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, 1);
+}
+
+TEST_F(BackgroundSizingTest, NarrowBoxInAFourThreeFrameGrowsByOnePointTwo)
+{
+    // 960 x 720: the box's height refers to a 16:9 frame as wide, r = 0.75.
+    makeWindow(960, 720, 1.3333333333333333, 0.2f, 0.3f);
+    area().nFontSize = 40;
+    setText(u"Hello there, wide world");
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    const double s = dlg_.m_dBgScale;
+    int grown = 0;
+    double left = s;
+    while (left > 1.0 + 1e-9) {
+        left /= 1.2;
+        ++grown;
+    }
+    EXPECT_GE(grown, 1);
+    EXPECT_NEAR(left, 1.0, 1e-9);
+    EXPECT_GE(dlg_.m_nTextWidth, 0.6 * 960);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * s));
+
+    // One pass less: the box was still narrower than 0.6 of the frame.
+    dlg_.m_dBgScale = s / 1.2;
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    EXPECT_LT(dlg_.m_nTextWidth, 0.6 * 960);
+}
+
+TEST_F(BackgroundSizingTest, LaterSizingsRunOnePassAtTheSettledScale)
+{
+    makeWindow(960, 720, 1.3333333333333333, 0.2f, 0.3f);
+    setText(u"Hello");
+    dlg_.m_dBgScale = 0.5;
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    EXPECT_EQ(dlg_.m_dBgScale, 0.5);
+    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * 0.5));
+    EXPECT_LT(dlg_.m_nTextWidth, 0.6 * 960); // a first sizing would have grown it
+}
+
+TEST_F(BackgroundSizingTest, EmptyTemplateBoxFailsAndChangesNothing)
+{
+    const struct {
+        float width;
+        float height;
+    } cases[] = {{0.5f, 0.0f}, {0.0f, 0.2f}, {0.5f, 0.001f}, {-0.5f, 0.2f}, {0.5f, NAN}, {1e30f, 0.2f}};
+    makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+    setText(u"Hi");
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    const int width = dlg_.m_nTextWidth, height = dlg_.m_nTextHeight, boxWidth = dlg_.m_nBgBoxWidth;
+    int(*sizes)[2] = dlg_.m_pAreaSizes;
+    for (const auto& c : cases) {
+        dlg_.m_fWidth = c.width;
+        dlg_.m_fHeight = c.height;
+        for (int nInit : {1, 0}) {
+            EXPECT_EQ(CalcTextWndSizeBg(&dlg_, nInit), 0) << c.width << " x " << c.height;
+            EXPECT_EQ(dlg_.m_nTextWidth, width);
+            EXPECT_EQ(dlg_.m_nTextHeight, height);
+            EXPECT_EQ(dlg_.m_nBgBoxWidth, boxWidth);
+            EXPECT_EQ(dlg_.m_pAreaSizes, sizes);
+        }
+    }
+}
+
+TEST_F(BackgroundSizingTest, WithoutStretchTheShowBoxRulesTheArea)
+{
+    makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+    background().nStretch = 0;
+    area().nFontSize = 30;
+    setText(u"Fixed");
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    // The show box is 128 ... 511 by 28 ... 115; with limit 0 the text reports its first letter.
+    const float rect[4] = {128, 28, 511 - 128 - 1, 115 - 28 - 1};
+    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.m_pAreaRects[0]));
+    EXPECT_EQ(dlg_.m_nTextWidth, 640);
+    EXPECT_EQ(dlg_.m_nTextHeight, 144);
+    EXPECT_EQ(area().bMultiLine, 0);
+    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], 0);
+}

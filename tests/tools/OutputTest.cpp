@@ -1,0 +1,167 @@
+// Output a program can read: JSON Lines from play and inspect --jsonl, the state of every area as
+// read and as the window holds it, and failed writes that name the path and the reason.
+#include "support/TestSupport.h"
+
+#include <cjson/cJSON.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using qvtx::test::lines;
+using qvtx::test::runQvtxApart;
+using qvtx::test::TempDir;
+using qvtx::test::ToolRun;
+
+namespace {
+
+const std::string kMedia = std::string(QVTX_SOURCE_DIR) + "/examples/media/media.json";
+
+using Json = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
+
+// Every line of `text` parsed as one JSON object.
+std::vector<Json> parseLines(const std::string& text)
+{
+    std::vector<Json> objects;
+    for (const std::string& line : lines(text)) {
+        Json object(cJSON_Parse(line.c_str()), cJSON_Delete);
+        EXPECT_TRUE(object && cJSON_IsObject(object.get())) << "not a JSON object on one line: " << line;
+        if (object)
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+const cJSON* at(const cJSON* object, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        object = cJSON_GetObjectItemCaseSensitive(object, key);
+    return object;
+}
+
+std::string text(const cJSON* item)
+{
+    return cJSON_IsString(item) ? item->valuestring : "<not a string>";
+}
+
+} // namespace
+
+TEST(QvtxOutput, PlayPrintsOneJsonObjectPerLine)
+{
+    TempDir dir;
+    std::string script = dir.write("session.play", R"(call TextWndUpdateText 3 "Edited\r\ntext"
+call TextWndSetScale 3 1.5
+call TextWndGetTextParam 3
+shot after
+state
+)");
+    ToolRun run = runQvtxApart("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<Json> objects = parseLines(run.out);
+    ASSERT_GE(objects.size(), 6u) << run.out;
+
+    const cJSON* shot = nullptr;
+    const cJSON* state = nullptr;
+    for (const Json& o : objects) {
+        if (cJSON_GetObjectItemCaseSensitive(o.get(), "shot"))
+            shot = o.get();
+        if (cJSON_GetObjectItemCaseSensitive(o.get(), "areas"))
+            state = o.get();
+    }
+    ASSERT_TRUE(shot) << run.out;
+    EXPECT_EQ(text(at(shot, {"shot"})), "after");
+    EXPECT_EQ(text(at(shot, {"file"})), dir.path() + "/out/after.png");
+    EXPECT_EQ(cJSON_GetArraySize(shot), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/out/after.png"));
+
+    // The template entry keeps what was read; the window's copy has the edits and the host's scale.
+    ASSERT_TRUE(state) << run.out;
+    const cJSON* area = cJSON_GetArrayItem(at(state, {"areas"}), 3);
+    EXPECT_EQ(text(at(area, {"szText"})), "BREAKING: river crossing reopens");
+    EXPECT_EQ(text(at(area, {"window", "m_pTextArea", "szText"})), "Edited\r\ntext");
+    EXPECT_DOUBLE_EQ(at(area, {"window", "m_pTextArea", "fScale"})->valuedouble, 1.5);
+    EXPECT_DOUBLE_EQ(at(area, {"fScale"})->valuedouble, 2.0);
+}
+
+TEST(QvtxOutput, InspectJsonLinesIsOneLine)
+{
+    ToolRun run = runQvtxApart("inspect " + kMedia + " --jsonl");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(lines(run.out).size(), 1u);
+    std::vector<Json> objects = parseLines(run.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(cJSON_GetArraySize(at(objects[0].get(), {"areas"})), 4);
+    EXPECT_TRUE(cJSON_IsNull(at(objects[0].get(), {"background"})));
+}
+
+TEST(QvtxOutput, FailedWritesNameThePathAndTheReason)
+{
+    TempDir dir;
+    std::string missing = dir.path() + "/no/such/folder";
+    // A folder where the picture should go: the file cannot replace it.
+    std::filesystem::create_directories(dir.path() + "/taken/area-1.png");
+    std::string script = dir.write("save.play", "call TextWndSaveImage2 1 " + missing + "/a.png 1920 1080\n");
+    const struct {
+        std::string args, line;
+    } cases[] = {
+        {"render " + kMedia + " -o " + missing + "/p.png",
+         "qvtx: cannot write " + missing + "/p.png: No such file or directory"},
+        {"export " + kMedia + " -o " + dir.path() + "/taken --width 1920",
+         "qvtx: cannot write " + dir.path() + "/taken/area-1.png: Is a directory"},
+        {"export " + kMedia + " -o " + missing, "qvtx: cannot create " + missing + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = runQvtxApart(c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_EQ(run.err, c.line + "\n") << c.args;
+    }
+    // In a script a failed save is a result, with its reason beside it.
+    ToolRun play = runQvtxApart("play " + kMedia + " " + script + " -o " + dir.path());
+    ASSERT_EQ(play.status, 0) << play.err;
+    std::vector<Json> objects = parseLines(play.out);
+    ASSERT_EQ(objects.size(), 1u) << play.out;
+    EXPECT_EQ(at(objects[0].get(), {"result"})->valueint, 0);
+    EXPECT_EQ(text(at(objects[0].get(), {"error"})), "No such file or directory");
+}
+
+TEST(QvtxOutput, UpdateTextParamTakesTemplateKeysAndColours)
+{
+    TempDir dir;
+    std::string script = dir.write("keys.play",
+                                   "call TextWndUpdateTextParam 3 fontColor=[255,128,0] useBackClr=true "
+                                   "backColor=\"[0, 0, 255]\" backColorAlpha=0.5 textContent=\"Two words\" "
+                                   "strokeColor=#102030 FONTSIZE=30\n"
+                                   "call TextWndGetTextParam 3\n");
+    ToolRun run = runQvtxApart("play " + kMedia + " " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const cJSON* param = nullptr;
+    for (const Json& o : parseLines(run.out))
+        if (text(at(o.get(), {"call"})) == "TextWndGetTextParam")
+            param = cJSON_Duplicate(o.get(), 1);
+    ASSERT_TRUE(param) << run.out;
+    Json owner(const_cast<cJSON*>(param), cJSON_Delete);
+    EXPECT_EQ(at(param, {"clrFont"})->valueint, 255 + 128 * 256);
+    EXPECT_EQ(at(param, {"bUseBackClr"})->valueint, 1);
+    EXPECT_EQ(at(param, {"clrBack"})->valuedouble, 255.0 * 65536);
+    EXPECT_DOUBLE_EQ(at(param, {"dBackColorAlpha"})->valuedouble, 0.5);
+    EXPECT_EQ(text(at(param, {"szText"})), "Two words");
+    EXPECT_EQ(at(param, {"clrStroke"})->valueint, 0x10 + 0x20 * 256 + 0x30 * 65536);
+    EXPECT_EQ(at(param, {"nFontSize"})->valueint, 30);
+
+    const std::pair<std::string, std::string> bad[] = {
+        {"fontColor=[256,0,0]", "colour must be [R, G, B] with each from 0 to 255"},
+        {"fontColor=[1,2]", "colour must be [R, G, B]"},
+        {"fontColor=#12345", "colour must be a whole number"},
+        {"angle=30", "has no field 'angle': turn the box with call TextWndUpdateAngle"},
+        {"fontSise=3", "has no field 'fontSise'"},
+    };
+    for (const auto& [field, message] : bad) {
+        std::string line = dir.write("bad.play", "call TextWndUpdateTextParam 3 " + field + "\n");
+        ToolRun r = runQvtxApart("play " + kMedia + " " + line + " -o " + dir.path());
+        EXPECT_EQ(r.status, 2) << field;
+        EXPECT_NE(r.err.find(message), std::string::npos) << field << ": " << r.err;
+    }
+}

@@ -1,0 +1,199 @@
+#include "Commands.h"
+
+#include "Check.h"
+#include "Export.h"
+#include "Help.h"
+#include "Inspect.h"
+#include "Output.h"
+#include "Play.h"
+#include "Render.h"
+
+#include <cstdio>
+
+namespace qvtxtool {
+
+namespace {
+
+int help(const Options& options);
+
+const Operand kTemplate = {"TEMPLATE", "the template file (JSON, UTF-8); docs/template-format.md describes it"};
+
+const char* kUsualExit = "0 when everything was written; 2 for a usage error, a template that cannot be read, "
+                         "or a file that cannot be written.";
+
+} // namespace
+
+const std::vector<CommandSpec>& commandTable()
+{
+    static const std::vector<CommandSpec> table = {
+        {"render", "write the preview a user sees as a PNG",
+         "Creates a host window of the --host size on the virtual desktop, shows the --frame picture "
+         "letterboxed into its video frame, creates the control from TEMPLATE over it and writes the host "
+         "window's client area as the screen shows it: every box composed over the frame, the --select'ed "
+         "areas with their selection frame and handles.",
+         {kTemplate},
+         1,
+         {{&kOptOutPicture, Presence::Required}, {&kOptHost}, {&kOptAspect}, {&kOptFrame}, {&kOptSelect}},
+         {"render examples/title/title.json -o title.png",
+          "render examples/lower-third/lower-third.json -o lower-third.png --frame examples/frames/harbour.png "
+          "--select 0",
+          "render examples/vertical/vertical.json -o portrait.png --host 720x1280 --aspect 9/16"},
+         kUsualExit,
+         runRender},
+        {"export", "save every area as a PNG file, the way a host exports them",
+         "Creates the control from TEMPLATE over a host window and saves every area that has a window to "
+         "DIR/area-<index>.png: at its size on screen (TextWndSaveImage), or scaled for a video --width pixels "
+         "wide (TextWndSaveImage2). Prints one line per area: the file written, or for a video area the "
+         "video's path, which the library hands back instead of a picture. A box that would be larger than "
+         "3840 pixels at that width is written at screen size, as the library does, with a warning on "
+         "stderr that names the area, the size asked for and the size written.",
+         {kTemplate},
+         1,
+         {{&kOptOutFolder, Presence::Required}, {&kOptWidth}, {&kOptHost}, {&kOptAspect}},
+         {"export examples/media/media.json -o media", "export examples/title/title.json -o title --width 1920"},
+         kUsualExit,
+         exportAreas},
+        {"inspect", "print the control and every area as JSON",
+         "Creates the control from TEMPLATE and prints it as one JSON object under the system's own field "
+         "names: the control's fields, and for every area the entry as read from the template (with its show "
+         "rectangle mapped onto the video frame and its display scale) and, when the area has a window, "
+         "\"window\": the window's geometry, its drawn font size and its live copy of the area "
+         "(\"m_pTextArea\", the values after edits and host calls).",
+         {kTemplate},
+         1,
+         {{&kOptHost}, {&kOptAspect}, {&kOptOnlySaveImage}, {&kOptJsonLines}},
+         {"inspect examples/multiline/multiline.json", "inspect examples/media/media.json --jsonl --host 1920x1080"},
+         "0 when the JSON was printed; 2 for a usage error or a template that cannot be read.",
+         inspect},
+        {"play", "replay a scripted host session and print what happens as JSON Lines",
+         "Creates the control from TEMPLATE over a host window on the virtual clock and runs SCRIPT, one line "
+         "at a time: host calls (call TextWndSetScale 0 1.5), pictures of the screen (shot NAME), time passing "
+         "(wait MS) and the control's state (state). Every call's result, every callback the host receives, "
+         "every shot and every state is printed as one JSON object on one line. Files are written into DIR. "
+         "docs/play-scripts.md describes the script language. A bad line stops the session with its line "
+         "number.",
+         {kTemplate, {"SCRIPT", "the script file, one command a line; # starts a comment"}},
+         2,
+         {{&kOptOutFolder, Presence::Required}, {&kOptHost}, {&kOptAspect}, {&kOptFrame}},
+         {"play examples/title/title.json examples/title/retitle.play -o retitle"},
+         "0 when the whole script ran; 2 for a usage error, a template or script that cannot be read, a bad "
+         "script line, or a file that cannot be written.",
+         play},
+        {"check", "report what in a template would not come out as written",
+         "Reads TEMPLATE the way the library does and reports, with the JSON path of each entry: unknown keys "
+         "(with the nearest known key), keys repeated in another case, values of the wrong type, values outside "
+         "the range the library draws as written, values the library ignores, media that is missing, unreadable "
+         "or not a picture, media names that leave the template's folder, font names that resolve to another "
+         "family (naming the family used), and members whose absence makes an element vanish or surprise: a "
+         "text without alpha is invisible, a text box at (0, 0) of the frame is fixed, a missing fontSize asks "
+         "for an automatic size.\n\nThe findings are printed one a line as TEMPLATE: PATH: MESSAGE, then their "
+         "count; with --json as one JSON object on one line, {\"template\":..., \"findings\":[{\"path\":..., "
+         "\"kind\":..., \"message\":..., \"suggestion\":...}]}. A video's own file is the host's to play and is "
+         "not opened.",
+         {kTemplate},
+         1,
+         {{&kOptJson}},
+         {"check examples/lower-third/lower-third.json", "check examples/media/media.json --json"},
+         "0 when there is nothing to report; 1 with findings; 2 for a usage error or a file that cannot be read "
+         "as a JSON object.",
+         check},
+        {"help", "print the help of the tool or of one command",
+         "Without COMMAND prints the list of commands; with it, the command's arguments, every option with "
+         "its default and an example, and examples of the whole command. The same text is printed by "
+         "'qvtx COMMAND --help'.",
+         {{"COMMAND", "the command to explain"}},
+         0,
+         {{&kOptMan}},
+         {"help export", "help --man"},
+         "0; 2 for an unknown command.",
+         help},
+    };
+    return table;
+}
+
+const CommandSpec* findCommand(const std::string& name)
+{
+    for (const CommandSpec& c : commandTable())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+namespace {
+
+int help(const Options& options)
+{
+    if (options.man) {
+        if (!options.positional.empty())
+            throw UsageError{"help --man takes no command"};
+        std::fputs(manualPage().c_str(), stdout);
+        return kExitOk;
+    }
+    if (options.positional.empty()) {
+        std::fputs(toolHelp().c_str(), stdout);
+        return kExitOk;
+    }
+    const CommandSpec* command = findCommand(options.positional[0]);
+    if (!command)
+        throw UsageError{"unknown command '" + options.positional[0] + "'"};
+    std::fputs(commandHelp(*command).c_str(), stdout);
+    return kExitOk;
+}
+
+std::string operandList(const CommandSpec& command)
+{
+    std::string names;
+    for (const Operand& o : command.operands)
+        names += (names.empty() ? "" : " ") + std::string(o.name);
+    return names;
+}
+
+int runCommand(const CommandSpec& command, const std::vector<std::string>& args)
+{
+    Options options = parseArguments(command.name, command.options, args);
+    if (options.help) {
+        std::fputs(commandHelp(command).c_str(), stdout);
+        return kExitOk;
+    }
+    std::size_t given = options.positional.size();
+    if (given < command.requiredOperands || given > command.operands.size()) {
+        std::string what = command.operands.size() == 1 ? "one argument" : std::to_string(command.operands.size()) + " arguments";
+        throw UsageError{std::string(command.name) + " takes " + what + ", " + operandList(command) + " (got " +
+                         std::to_string(given) + ")"};
+    }
+    checkRequired(options, command.options);
+    return command.run(options);
+}
+
+} // namespace
+
+int runTool(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usageFailure("missing command: " + [] {
+            std::string names;
+            for (const CommandSpec& c : commandTable())
+                names += (names.empty() ? "" : ", ") + std::string(c.name);
+            return names;
+        }(), "");
+    const std::string& first = args[0];
+    if (first == "--help") {
+        std::fputs(toolHelp().c_str(), stdout);
+        return kExitOk;
+    }
+    if (first == "--version") {
+        std::printf("qvtx (libQVTXTextCtrl) %s\n", libraryVersion().c_str());
+        return kExitOk;
+    }
+    const CommandSpec* command = findCommand(first);
+    if (!command)
+        return usageFailure("unknown command '" + first + "'", "");
+    try {
+        return runCommand(*command, std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const UsageError& e) {
+        return usageFailure(e.message, command->name);
+    }
+}
+
+} // namespace qvtxtool

@@ -1,0 +1,222 @@
+#include "Help.h"
+
+#include "QVTXTextCtrl.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace qvtxtool {
+
+namespace {
+
+constexpr std::size_t kColumns = 78;
+
+// Fills words into lines of at most kColumns, each starting with `indent`.
+std::string wrap(const std::string& text, const std::string& indent)
+{
+    std::istringstream words(text);
+    std::string word, line, out;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > kColumns) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += line.empty() ? indent + word : " " + word;
+    }
+    if (!line.empty())
+        out += line + "\n";
+    return out;
+}
+
+// Each paragraph (separated by blank lines in `text`) wrapped on its own.
+std::string paragraphs(const std::string& text, const std::string& indent)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        out += (out.empty() ? "" : "\n") + wrap(para, indent);
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return out;
+}
+
+// A summary as a sentence: capital first letter, full stop.
+std::string sentence(const char* summary)
+{
+    std::string out = summary;
+    if (!out.empty())
+        out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out + ".";
+}
+
+std::string optionWords(const OptionSpec& spec)
+{
+    return spec.value ? std::string(spec.name) + " " + spec.value : spec.name;
+}
+
+std::vector<OptionUse> withHelp(const CommandSpec& command)
+{
+    std::vector<OptionUse> uses = command.options;
+    uses.push_back({&kOptHelp});
+    return uses;
+}
+
+std::string defaultLine(const OptionUse& use)
+{
+    if (use.presence == Presence::Required)
+        return "required; example: " + std::string(use.spec->example);
+    if (!use.spec->fallback)
+        return "";
+    return "default: " + std::string(use.spec->fallback) + "; example: " + use.spec->example;
+}
+
+// roff: a backslash is written as \e, a minus as \-, and a line must not start with a dot or quote.
+std::string roff(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out = "\\&" + out;
+    return out;
+}
+
+std::string roffParagraphs(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        out += ".PP\n" + roff(text.substr(start, end == std::string::npos ? std::string::npos : end - start)) + "\n";
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return out;
+}
+
+const char* kToolDescription =
+    "qvtx drives libQVTXTextCtrl the way a video-editing host does: it creates a host window on the "
+    "library's virtual desktop, creates the control from a caption or title template over it and then "
+    "renders the preview, exports the areas, prints the control's state, checks a template or replays a "
+    "scripted session of host calls.";
+
+const char* kToolExit =
+    "0 on success; 1 when check found something to report; 2 for a usage error, a template or script "
+    "that cannot be read, or a file that cannot be written. Errors go to stderr: a usage error as the line "
+    "\"qvtx: <what is wrong>\" and a second line naming the command's help; any other failure as one line "
+    "\"qvtx: <what failed>\", which for a file that cannot be written names the path and the system's "
+    "reason.";
+
+const char* kToolFiles =
+    "docs/template-format.md describes every key of a template; docs/play-scripts.md the language of "
+    "'qvtx play' scripts. Both are installed with the library's documentation.";
+
+} // namespace
+
+std::string libraryVersion()
+{
+    return qvtxHostVersion();
+}
+
+std::string synopsis(const CommandSpec& command)
+{
+    std::string out = std::string("qvtx ") + command.name;
+    for (std::size_t i = 0; i < command.operands.size(); ++i) {
+        std::string name = command.operands[i].name;
+        out += " " + (i < command.requiredOperands ? name : "[" + name + "]");
+    }
+    for (const OptionUse& use : command.options)
+        if (use.presence == Presence::Required)
+            out += " " + optionWords(*use.spec);
+    for (const OptionUse& use : command.options)
+        if (use.presence == Presence::Optional)
+            out += " [" + optionWords(*use.spec) + "]";
+    return out;
+}
+
+std::string toolHelp()
+{
+    std::string out = "qvtx " + libraryVersion() + ": caption and title boxes from a template, as a host sees them\n\n";
+    out += "usage: qvtx COMMAND [ARGUMENTS] [OPTIONS]\n       qvtx help COMMAND | qvtx COMMAND --help | qvtx --help | "
+           "qvtx --version\n\n";
+    out += wrap(kToolDescription, "");
+    out += "\nCommands:\n";
+    for (const CommandSpec& c : commandTable()) {
+        std::string name = c.name;
+        out += "  " + name + std::string(10 - name.size(), ' ') + c.summary + "\n";
+    }
+    out += "\nSynopses:\n";
+    for (const CommandSpec& c : commandTable())
+        out += "  " + synopsis(c) + "\n";
+    out += "\nExit status:\n" + wrap(kToolExit, "  ");
+    out += "\nDocuments:\n" + wrap(kToolFiles, "  ");
+    return out;
+}
+
+std::string commandHelp(const CommandSpec& command)
+{
+    std::string out = "usage: " + synopsis(command) + "\n\n";
+    out += wrap(sentence(command.summary), "");
+    out += "\n" + paragraphs(command.description, "");
+    if (!command.operands.empty()) {
+        out += "\nArguments:\n";
+        for (const Operand& o : command.operands)
+            out += "  " + std::string(o.name) + "\n" + wrap(o.help, "      ");
+    }
+    out += "\nOptions:\n";
+    for (const OptionUse& use : withHelp(command)) {
+        out += "  " + optionWords(*use.spec) + "\n" + wrap(use.spec->help, "      ");
+        std::string line = defaultLine(use);
+        if (!line.empty())
+            out += wrap(line, "      ");
+    }
+    out += "\nExamples:\n";
+    for (const char* e : command.examples)
+        out += "  qvtx " + std::string(e) + "\n";
+    out += "\nExit status:\n" + wrap(command.exitStatus, "  ");
+    return out;
+}
+
+std::string manualPage()
+{
+    std::string out = ".TH QVTX 1 \"\" \"libQVTXTextCtrl " + libraryVersion() + "\" \"User Commands\"\n";
+    out += ".SH NAME\nqvtx \\- caption and title boxes from a template, as a host sees them\n";
+    out += ".SH SYNOPSIS\n.nf\n";
+    for (const CommandSpec& c : commandTable())
+        out += roff(synopsis(c)) + "\n";
+    out += "qvtx \\-\\-version\n.fi\n";
+    out += ".SH DESCRIPTION\n" + roffParagraphs(kToolDescription);
+    out += ".SH COMMANDS\n";
+    for (const CommandSpec& c : commandTable()) {
+        out += ".SS " + roff(c.name) + "\n.B " + roff(synopsis(c)) + "\n";
+        out += roffParagraphs(sentence(c.summary) + "\n\n" + c.description);
+        for (const Operand& o : c.operands)
+            out += ".TP\n.I " + roff(o.name) + "\n" + roff(o.help) + "\n";
+        for (const OptionUse& use : withHelp(c)) {
+            out += ".TP\n.B " + roff(optionWords(*use.spec)) + "\n" + roff(use.spec->help) + "\n";
+            std::string line = defaultLine(use);
+            if (!line.empty())
+                out += ".br\n" + roff(line) + "\n";
+        }
+        out += ".PP\nExamples:\n.RS\n.nf\n";
+        for (const char* e : c.examples)
+            out += "qvtx " + roff(e) + "\n";
+        out += ".fi\n.RE\n.PP\nExit status: " + roff(c.exitStatus) + "\n";
+    }
+    out += ".SH EXIT STATUS\n" + roff(kToolExit) + "\n";
+    out += ".SH FILES\n" + roff(kToolFiles) + "\n";
+    return out;
+}
+
+} // namespace qvtxtool
