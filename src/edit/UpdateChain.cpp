@@ -5,6 +5,7 @@
 #include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,8 +86,14 @@ UpdateRollback::UpdateRollback(CTextDlg* dlg)
     : dlg_(dlg), lines_(dlg->m_arrLines), textWidth_(dlg->m_nTextWidth), textHeight_(dlg->m_nTextHeight),
       fixed_(dlg->m_bFixed), vertical_(dlg->m_bVertical), angle_(dlg->m_nAngle), offsetX_(dlg->m_nOffsetX),
       offsetY_(dlg->m_nOffsetY), centerX_(dlg->m_fCenterX), centerY_(dlg->m_fCenterY), insetX_(dlg->m_dInsetX),
-      insetY_(dlg->m_dInsetY)
+      insetY_(dlg->m_dInsetY), bgScale_(dlg->m_dBgScale), bgBoxWidth_(dlg->m_nBgBoxWidth),
+      bgBoxHeight_(dlg->m_nBgBoxHeight), maxAreaWidth_(dlg->m_nMaxAreaWidth), maxAreaHeight_(dlg->m_nMaxAreaHeight)
 {
+    std::copy(dlg->m_rtStretchPx, dlg->m_rtStretchPx + 4, stretchPx_);
+    if (dlg->m_pAreaRects)
+        std::copy(dlg->m_pAreaRects[0], dlg->m_pAreaRects[0] + 4, areaRect_);
+    if (dlg->m_pAreaSizes)
+        std::copy(dlg->m_pAreaSizes[0], dlg->m_pAreaSizes[0] + 2, areaSize_);
     if (dlg->m_pTextArea)
         area_ = std::make_unique<TextArea>(*dlg->m_pTextArea);
     if (dlg->m_pTextListResult)
@@ -113,6 +120,16 @@ void UpdateRollback::Restore()
     dlg->m_fCenterY = centerY_;
     dlg->m_dInsetX = insetX_;
     dlg->m_dInsetY = insetY_;
+    dlg->m_dBgScale = bgScale_;
+    dlg->m_nBgBoxWidth = bgBoxWidth_;
+    dlg->m_nBgBoxHeight = bgBoxHeight_;
+    dlg->m_nMaxAreaWidth = maxAreaWidth_;
+    dlg->m_nMaxAreaHeight = maxAreaHeight_;
+    std::copy(stretchPx_, stretchPx_ + 4, dlg->m_rtStretchPx);
+    if (dlg->m_pAreaRects)
+        std::copy(areaRect_, areaRect_ + 4, dlg->m_pAreaRects[0]);
+    if (dlg->m_pAreaSizes)
+        std::copy(areaSize_, areaSize_ + 2, dlg->m_pAreaSizes[0]);
     dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
     dlg->UpdateVisibleRect(window_);
     RenderTextWindow(dlg);

@@ -40,4 +40,10 @@ private:
     float centerX_, centerY_;
     double insetX_, insetY_;
     CRect window_;
+    // The background sizing's results (its per-area arrays hold kBgAreaCount entries).
+    double bgScale_;
+    int bgBoxWidth_, bgBoxHeight_, maxAreaWidth_, maxAreaHeight_;
+    int stretchPx_[4];
+    float areaRect_[4]{};
+    int areaSize_[2]{};
 };

@@ -32,10 +32,7 @@ std::size_t AreaTextLength(const TextArea* area)
 
 int DrawnFontSize(const TextArea* area)
 {
-    const double size = static_cast<double>(area->nFontSize) * area->fScale;
-    if (std::isnan(size))
-        return 0;
-    return static_cast<int>(std::clamp(size, double(INT_MIN), double(INT_MAX)));
+    return qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
 }
 
 std::u16string TextFamilyName(const TextArea* area)

@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,7 @@ BYTE AlphaByte(double opacity)
     const double scaled = opacity * 255.0;
     if (!(std::fabs(scaled) < 2147483647.0))
         return 0;
-    return static_cast<BYTE>(static_cast<int>(scaled) & 0xFF);
+    return static_cast<BYTE>(qvtx::truncToInt(scaled) & 0xFF);
 }
 
 ARGB ArgbOf(BYTE alpha, COLORREF color)
