@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test bench fuzz clean
+.PHONY: all build demo test bench soak fuzz clean
 
 all: build
 
@@ -23,9 +23,13 @@ bench:
 	@cmake --build build-bench -j $(JOBS)
 	@scripts/bench build-bench
 
+soak:
+	@scripts/setup
+	@scripts/soak $(CYCLES)
+
 fuzz:
 	@scripts/setup fuzz
 	@scripts/fuzz
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz out
+	rm -rf $(BUILD) build-bench build-asan build-asan-bench build-fuzz out

@@ -36,6 +36,15 @@ std::size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+// A click at a point of the screen.
+void Click(int x, int y)
+{
+    qvtxHostMouseMove(x, y);
+    qvtxHostMouseDown();
+    qvtxHostMouseUp();
+    qvtxHostPump(30);
+}
+
 // One cycle on one template; false when the control cannot be created.
 bool Cycle(HWND host, const std::u16string& templatePath, const std::string& outDir, int cycle)
 {
@@ -55,17 +64,34 @@ bool Cycle(HWND host, const std::u16string& templatePath, const std::string& out
             TextWndSetShowRect(ctrl, i, l + 0.01, t + 0.01, r + 0.01, b + 0.01);
     }
 
+    // Every cycle types a text of its own into each text box, as a user titling many clips does: a
+    // click beside every box ends the last edit, a double click on the box starts the next one and
+    // the keys follow. A box that takes no typing (the window over a stretched background) gets the
+    // text from the host instead.
+    const std::u16string typed = Widen(" soak " + std::to_string(cycle));
     for (int i = 0; i < count; ++i) {
-        TextParam param{};
-        if (TextWndGetTextParam(ctrl, i, &param) && param.nType == 0) {
-            std::u16string text(param.szText);
-            // Every cycle types a text of its own, as a user titling many clips does.
-            for (char16_t c : Widen(" soak " + std::to_string(cycle))) {
-                text += c;
-                TextWndUpdateText(ctrl, i, text.c_str());
-            }
-        }
+        TextParam before{};
+        int rect[4] = {};
+        if (!TextWndGetTextParam(ctrl, i, &before) || before.nType != 0 ||
+            !qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, i), rect))
+            continue;
+        int hostRect[4] = {};
+        qvtxHostGetWindowRect(host, hostRect);
+        Click(hostRect[0] + 2, hostRect[1] + 2);
+        qvtxHostPump(400);
+        Click((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+        Click((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
+        for (char16_t c : typed)
+            qvtxHostChar(c);
+        qvtxHostPump(20);
+        TextParam after{};
+        TextWndGetTextParam(ctrl, i, &after);
+        if (std::u16string(after.szText) == before.szText)
+            TextWndUpdateText(ctrl, i, (std::u16string(before.szText) + typed).c_str());
     }
+    int hostRect[4] = {};
+    qvtxHostGetWindowRect(host, hostRect);
+    Click(hostRect[0] + 2, hostRect[1] + 2);
 
     for (int i = 0; i < count; ++i) {
         std::u16string file = Widen(outDir + "/area-" + std::to_string(i) + ".png");

@@ -1,4 +1,5 @@
 #include "QVTXTextCtrl.h"
+#include "api/ExportGuard.h"
 #include "api/AreaPlacement.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/afx/WinApp.h"
@@ -157,7 +158,7 @@ void ReleaseControl(SubtitleCtrl* ctrl)
 
 extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
                                                int nShow, int nOnlySaveImg)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (!OnLibraryThread() || !IsWindow(hParent))
         return nullptr;
@@ -214,4 +215,6 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
         g_pSubtitleCtrl = ctrl;
     debugPrintf("CreateTextWnd End");
     return ctrl;
+} catch (...) {
+    return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
 }

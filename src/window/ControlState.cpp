@@ -1,6 +1,7 @@
 #include "window/ControlState.h"
 
 #include "edit/UpdateChain.h"
+#include "platform/gfx/Startup.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Limits.h"
@@ -94,10 +95,15 @@ bool RegisterControl(SubtitleCtrl* ctrl, const char* caller)
 void UnregisterControl(SubtitleCtrl* ctrl)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.controls.erase(ctrl);
-    if (r.controls.empty())
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.controls.erase(ctrl);
+        if (!r.controls.empty())
+            return;
         r.owner = std::thread::id();
+    }
+    // The last control is gone: what its texts left in the drawing layer's caches goes with it.
+    Gdiplus::releaseCaches();
 }
 
 bool OnLibraryThread(const char* caller)

@@ -29,7 +29,8 @@ extern float g_fDpi;
 // Registers a new control for this thread; false, with a log line, while controls of another thread
 // live.
 bool RegisterControl(SubtitleCtrl* ctrl, const char* caller = __builtin_FUNCTION());
-// Forgets the control; the last one gone leaves the library to any thread.
+// Forgets the control; the last one gone leaves the library to any thread, and empties the drawing
+// layer's caches.
 void UnregisterControl(SubtitleCtrl* ctrl);
 // Whether a call may go on the library's shared state from this thread; logs the refusal otherwise.
 bool OnLibraryThread(const char* caller = __builtin_FUNCTION());

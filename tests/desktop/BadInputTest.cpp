@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -310,4 +311,17 @@ TEST_F(BadInput, HostSideCallsRefuseAbsurdValues)
              const int needed = qvtxHostGetVideoPath(ctrl, kVideo, small, 8);
              return needed > 8 && std::u16string(small) == u"keep"; }, 1},
     });
+}
+
+TEST_F(BadInput, NothingThrownCrossesTheBoundary)
+{
+    // A host written in C++ whose callback throws: the export returns its failure value instead of
+    // unwinding through the library into the host's caller.
+    TextWndSetChangeEventFun(
+        ctrl, [](int, int, double, double, double, double, void*) -> int { throw std::runtime_error("host fault"); },
+        nullptr);
+    EXPECT_EQ(TextWndUpdateText(ctrl, kText, u"Thrown"), 0);
+    EXPECT_TRUE(Logged("TextWndUpdateText failed: host fault"));
+    TextWndSetChangeEventFun(ctrl, nullptr, nullptr);
+    EXPECT_EQ(TextWndUpdateText(ctrl, kText, u"Fine"), 1);
 }
