@@ -177,11 +177,7 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     } else if (area->nType == kAreaColorRect) {
         area->clrRect = param->clrRect;
     }
-    if (!RunUpdateChain(dlg, AnchorRounding::Double)) {
-        rollback.Restore();
-        return 0;
-    }
-    return 1;
+    return RunUpdateChain(dlg, AnchorRounding::Double, rollback);
 }
 
 int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
@@ -202,11 +198,7 @@ int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
         area->szText[0] = 0;
     else
         wideCopy(area->szText, kTextCapacity, text, length);
-    if (!RunUpdateChain(dlg, AnchorRounding::Single)) {
-        rollback.Restore();
-        return 0;
-    }
-    return 1;
+    return RunUpdateChain(dlg, AnchorRounding::Single, rollback);
 }
 
 int SetVertical(CTextDlg* dlg, int vertical)
@@ -217,11 +209,12 @@ int SetVertical(CTextDlg* dlg, int vertical)
     dlg->m_bVertical = vertical;
     if (dlg->m_pTextArea)
         dlg->m_pTextArea->bVertical = vertical;
-    // Reapplying the same text runs the chain, which lays the box out for the new direction. A box
-    // that cannot be laid out that way stays as it was, and the switch fails.
+    // Reapplying the same text runs the chain, which lays the box out for the new direction. A text
+    // box that cannot be laid out that way stays as it was, and the switch fails.
     TextParam param;
     std::memset(&param, 0, sizeof param);
-    if (GetTextWndTextParam(dlg, 1, &param) && !UpdateText(dlg, 1, param.szText)) {
+    if (GetTextWndTextParam(dlg, 1, &param) && !UpdateText(dlg, 1, param.szText) && dlg->m_pTextArea &&
+        dlg->m_pTextArea->nType == kAreaText) {
         rollback.Restore();
         return 0;
     }

@@ -59,10 +59,16 @@ int RenderTextWindow(CTextDlg* dlg)
     return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
 }
 
-int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding)
+int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback)
 {
-    if (!ResizeTextWindow(dlg) || !RenderTextWindow(dlg))
+    if (!ResizeTextWindow(dlg)) {
+        rollback.Restore();
         return 0;
+    }
+    if (!RenderTextWindow(dlg)) {
+        rollback.RestoreAndRedraw(Present::No);
+        return 0;
+    }
 
     CRect r = PlaceAboutAnchor(dlg, rounding);
     dlg->UpdateVisibleRect(r);
@@ -71,8 +77,10 @@ int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding)
     dlg->m_nOffsetX = r.left - dlg->m_rtParent.left;
     dlg->m_nOffsetY = r.top - dlg->m_rtParent.top;
 
-    if (!dlg->UpdateTextWndLayer())
+    if (!dlg->UpdateTextWndLayer()) {
+        rollback.RestoreAndRedraw(Present::Yes);
         return 0;
+    }
 
     if (dlg->m_pfnChangeEvent) {
         double left = 0, top = 0, right = 0, bottom = 0;
@@ -87,7 +95,10 @@ UpdateRollback::UpdateRollback(CTextDlg* dlg)
       fixed_(dlg->m_bFixed), vertical_(dlg->m_bVertical), angle_(dlg->m_nAngle), offsetX_(dlg->m_nOffsetX),
       offsetY_(dlg->m_nOffsetY), centerX_(dlg->m_fCenterX), centerY_(dlg->m_fCenterY), insetX_(dlg->m_dInsetX),
       insetY_(dlg->m_dInsetY), bgScale_(dlg->m_dBgScale), bgBoxWidth_(dlg->m_nBgBoxWidth),
-      bgBoxHeight_(dlg->m_nBgBoxHeight), maxAreaWidth_(dlg->m_nMaxAreaWidth), maxAreaHeight_(dlg->m_nMaxAreaHeight)
+      bgBoxHeight_(dlg->m_nBgBoxHeight), maxAreaWidth_(dlg->m_nMaxAreaWidth), maxAreaHeight_(dlg->m_nMaxAreaHeight),
+      videoWidth_(dlg->m_nVideoWidth), videoHeight_(dlg->m_nVideoHeight), videoLeft_(dlg->m_nVideoLeft),
+      videoTop_(dlg->m_nVideoTop), video_(dlg->m_rtVideo),
+      clip_{dlg->m_nClipX, dlg->m_nClipY, dlg->m_nClipWidth, dlg->m_nClipHeight}
 {
     std::copy(dlg->m_rtStretchPx, dlg->m_rtStretchPx + 4, stretchPx_);
     if (dlg->m_pAreaRects)
@@ -120,6 +131,11 @@ void UpdateRollback::Restore()
     dlg->m_fCenterY = centerY_;
     dlg->m_dInsetX = insetX_;
     dlg->m_dInsetY = insetY_;
+    dlg->m_nVideoWidth = videoWidth_;
+    dlg->m_nVideoHeight = videoHeight_;
+    dlg->m_nVideoLeft = videoLeft_;
+    dlg->m_nVideoTop = videoTop_;
+    dlg->m_rtVideo = video_;
     dlg->m_dBgScale = bgScale_;
     dlg->m_nBgBoxWidth = bgBoxWidth_;
     dlg->m_nBgBoxHeight = bgBoxHeight_;
@@ -130,8 +146,20 @@ void UpdateRollback::Restore()
         std::copy(areaRect_, areaRect_ + 4, dlg->m_pAreaRects[0]);
     if (dlg->m_pAreaSizes)
         std::copy(areaSize_, areaSize_ + 2, dlg->m_pAreaSizes[0]);
-    dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
-    dlg->UpdateVisibleRect(window_);
-    RenderTextWindow(dlg);
-    dlg->UpdateTextWndLayer();
+    dlg->m_nClipX = clip_[0];
+    dlg->m_nClipY = clip_[1];
+    dlg->m_nClipWidth = clip_[2];
+    dlg->m_nClipHeight = clip_[3];
+    CRect now;
+    dlg->GetWindowRect(&now);
+    if (now != window_)
+        dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
+}
+
+void UpdateRollback::RestoreAndRedraw(Present present)
+{
+    Restore();
+    RenderTextWindow(dlg_);
+    if (present == Present::Yes)
+        dlg_->UpdateTextWndLayer();
 }

@@ -14,8 +14,11 @@ class CTextDlg;
 // update in double with a half added, a text update in single precision with an integer halving.
 enum class AnchorRounding { Double, Single };
 
-// Returns 1, or 0 when sizing, rendering or composition fails.
-int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding);
+class UpdateRollback;
+
+// Returns 1, or 0 when sizing, rendering or composition fails; the rollback, taken before the
+// change, then puts the window back as it was.
+int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback);
 
 // Sizes the window again (not the first sizing): the background window with its own sizing, every
 // other window with the single-area one. 1, or 0 on failure.
@@ -24,12 +27,17 @@ int ResizeTextWindow(CTextDlg* dlg);
 int RenderTextWindow(CTextDlg* dlg);
 
 // A failed call changes nothing: an operation takes a rollback before it changes the window, and
-// when a step fails puts back the window's area copies, its lines, box, anchor, insets and place,
-// and draws and presents it as it was.
+// when a step fails puts back the window's area copies, its lines, box, anchor, insets, video frame,
+// clip and place. A failed sizing touches neither the picture nor the screen, so those stay
+// (Restore); after a render the picture is drawn again as it was, and presented again when the
+// screen was reached too (RestoreAndRedraw).
+enum class Present { No, Yes };
+
 class UpdateRollback {
 public:
     explicit UpdateRollback(CTextDlg* dlg);
     void Restore();
+    void RestoreAndRedraw(Present present);
 
 private:
     CTextDlg* dlg_;
@@ -46,4 +54,8 @@ private:
     int stretchPx_[4];
     float areaRect_[4]{};
     int areaSize_[2]{};
+    // The video frame as the window last placed it (a sizing places it anew).
+    int videoWidth_, videoHeight_, videoLeft_, videoTop_;
+    CRect video_;
+    int clip_[4];
 };

@@ -224,7 +224,7 @@ int CTextDlg::apiDrawEffectText2Graphic()
     const int H = Scaled(m_nTextHeight, s);
     // The grid divides by the box; without one (a scale that leaves no pixel of it) nothing is drawn
     // and the bitmap stays as it was.
-    if (BW <= 0 || BH <= 0)
+    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(*this, W, H, "apiDrawEffectText2Graphic"))
         return 0;
 
     if (!NewSurface(*this, W, H))

@@ -2,7 +2,6 @@
 // a colour rectangle, image or video thumbnail) into the window's bitmap.
 #include "render/RenderCache.h"
 #include "render/RenderSurface.h"
-#include "window/ControlState.h"
 #include "window/TextDlg.h"
 
 #include "layout/TextMeasure.h"
@@ -13,7 +12,6 @@
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
-#include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
 #include "platform/win/Numeric.h"
 
@@ -363,16 +361,7 @@ int CTextDlg::apiDrawText2Graphic()
             return 1;
         }
     }
-    // An empty picture, one beyond the surface limits, or one over the control's budget is refused
-    // before the present one is touched: the window keeps it.
-    if (W <= 0 || H <= 0)
-        return 0;
-    if (!qvtx::surfaceFits(W, H)) {
-        qvtx::win::debugPrintf("apiDrawText2Graphic index:%d picture of %d x %d is beyond the picture limits",
-                               m_pTextArea ? m_pTextArea->nIndex : -1, W, H);
-        return 0;
-    }
-    if (m_fImageScale == 1.0f && !ReservePictures(this, W, H, m_nAngle))
+    if (!SurfaceAllowed(*this, W, H, "apiDrawText2Graphic"))
         return 0;
     if (m_pRenderCache)
         m_pRenderCache->valid = false;
