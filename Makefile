@@ -2,7 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test bench fuzz clean
+VIEW_TEMPLATE ?= examples/lower-third/lower-third.json
+VIEW_ARGS ?= --frame examples/frames/harbour.png --export out/view
+
+.PHONY: all build demo view test bench fuzz clean
 
 all: build
 
@@ -13,6 +16,10 @@ build:
 
 demo: build
 	@scripts/demo $(BUILD)
+
+view: build
+	@mkdir -p out
+	@$(BUILD)/qvtx view $(VIEW_TEMPLATE) $(VIEW_ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -10,6 +10,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
+#include "platform/win/Timers.h"
 
 #include <algorithm>
 #include <limits>
@@ -156,6 +157,7 @@ QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, in
             picture.pixels[i] = qvtx::gfx::premultiply(pixels[i]);
     }
     Desktop::instance().find(hwnd)->content = std::move(picture);
+    Desktop::instance().noteChange();
     return 1;
 }
 
@@ -180,6 +182,16 @@ QVTX_API int64_t qvtxHostClockNow(void)
 QVTX_API int qvtxHostPump(int milliseconds)
 {
     return qvtx::win::pumpMessages(milliseconds);
+}
+
+QVTX_API int64_t qvtxHostNextTimerDue(void)
+{
+    return qvtx::win::nextTimerDue().value_or(-1);
+}
+
+QVTX_API uint64_t qvtxHostScreenChanges(void)
+{
+    return Desktop::instance().changeCount();
 }
 
 QVTX_API int qvtxHostMouseMove(int x, int y)

@@ -1,6 +1,7 @@
 #include "Play.h"
 
 #include "Export.h"
+#include "HostEvents.h"
 #include "Json.h"
 #include "Output.h"
 #include "Session.h"
@@ -268,49 +269,6 @@ void writeParam(JsonWriter& json, const TextParam& p)
         .value("clrRect", p.clrRect);
 }
 
-// Host callbacks: each one received is printed as a JSON line.
-int onChange(int index, int kind, double left, double top, double right, double bottom, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "change").value("index", index).value("kind", kind);
-    json.value("left", left).value("top", top).value("right", right).value("bottom", bottom).endObject();
-    printJsonLine(json);
-    return 1;
-}
-
-int onTextChange(int index, const char16_t* text, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "textChange").value("index", index).value("text", narrow(text)).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onMouse(int index, int event, int x, int y, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "mouse").value("index", index).value("kind", event);
-    json.value("x", x).value("y", y).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "focus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onKillFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "killFocus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
 class Player {
 public:
     Player(HWND host, SubtitleCtrl* ctrl, std::string dir) : host_(host), ctrl_(ctrl), dir_(std::move(dir)) {}
@@ -523,11 +481,7 @@ int play(const Options& options)
         return fail(error);
 
     SubtitleCtrl* ctrl = session.control();
-    TextWndSetChangeEventFun(ctrl, onChange, nullptr);
-    TextWndSetTextChangeEventFun(ctrl, onTextChange, nullptr);
-    TextWndSetMouseEventFun(ctrl, onMouse, nullptr);
-    TextWndSetFocusEventFun(ctrl, onFocus, nullptr);
-    TextWndKillFocusEventFun(ctrl, onKillFocus, nullptr);
+    printHostEvents(ctrl, MouseEvents::Printed);
 
     Player player(session.host(), ctrl, options.output);
     std::string line;

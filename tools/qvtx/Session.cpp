@@ -40,9 +40,18 @@ bool Session::showFrame(const Options& options, std::string& error)
     Picture frame = testFrame(640, 360);
     if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
         return false;
-    Picture shown = letterbox(frame, options.hostWidth, options.hostHeight, options.aspect);
+    frame_ = std::move(frame);
+    aspect_ = options.aspect;
+    Picture shown = letterbox(frame_, options.hostWidth, options.hostHeight, aspect_);
     qvtxHostSetContent(host_, shown.pixels.data(), shown.width, shown.height);
     return true;
+}
+
+void Session::resizeHost(int width, int height)
+{
+    qvtxHostResizeWindow(host_, width, height);
+    Picture shown = letterbox(frame_, width, height, aspect_);
+    qvtxHostSetContent(host_, shown.pixels.data(), shown.width, shown.height);
 }
 
 std::string describeTemplateFailure(const std::string& path)

@@ -2,6 +2,7 @@
 // host application drives the library.
 #pragma once
 
+#include "Frame.h"
 #include "Options.h"
 #include "QVTXTextCtrl.h"
 #include "WideText.h"
@@ -25,12 +26,18 @@ public:
     // video frame; false with `error` set when the picture cannot be read.
     bool showFrame(const Options& options, std::string& error);
 
+    // Gives the host window a new client size and shows the frame letterboxed into it again, as a
+    // host does when its preview is resized.
+    void resizeHost(int width, int height);
+
     HWND host() const { return host_; }
     SubtitleCtrl* control() const { return ctrl_; }
 
 private:
     HWND host_ = nullptr;
     SubtitleCtrl* ctrl_ = nullptr;
+    Picture frame_;
+    double aspect_ = 16.0 / 9.0;
 };
 
 // Why a template cannot be read, in one line.
