@@ -2,10 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
+PREFIX ?= /usr/local
 VIEW_TEMPLATE ?= examples/lower-third/lower-third.json
 VIEW_ARGS ?= --frame examples/frames/harbour.png --export out/view
 
-.PHONY: all build demo view test bench fuzz clean
+.PHONY: all build demo view test bench fuzz install clean
 
 all: build
 
@@ -23,6 +24,10 @@ view: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The library, its header, pkg-config file and CMake package, qvtx and its manual page, the documents.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	@scripts/setup

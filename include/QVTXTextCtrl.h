@@ -107,6 +107,13 @@ QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, 
 /* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */
 QVTX_API const char* qvtxHostVersion(void);
 
+/* The font family the library draws a text with whose font name is `nameUtf8` (null or empty: the
+ * default "Times New Roman"), written into `familyUtf8` (UTF-8, cut to `capacity` bytes with the
+ * terminator). Returns 1 when that is the named family or the metric-compatible family fontconfig
+ * puts in its place (e.g. "Liberation Serif" for "Times New Roman"), 2 when the name is not installed
+ * and the generic sans-serif family stands in, 0 when no font is available at all. */
+QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity);
+
 /* Receives every diagnostic line of the library (UTF-8, one line per call); null stops them. */
 typedef void (*QvtxDebugSink)(const char* line, void* user);
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user);

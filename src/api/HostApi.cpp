@@ -1,6 +1,7 @@
 // The host-side API: host windows on the virtual desktop and the debug sink; their content, the
 // clock, input injection and screen capture.
 #include "QVTXTextCtrl.h"
+#include "layout/TextMeasure.h"
 #include "platform/gfx/PngCodec.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
@@ -11,9 +12,12 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 using qvtx::win::Desktop;
 using qvtx::win::WindowKind;
@@ -69,6 +73,26 @@ extern "C" {
 QVTX_API const char* qvtxHostVersion(void)
 {
     return QVTX_VERSION;
+}
+
+QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity)
+{
+    // A text area with only the name set goes through the same rule as every text the library draws.
+    auto area = std::make_unique<TextArea>();
+    if (nameUtf8)
+        qvtx::win::utf8ToUtf16(nameUtf8, std::strlen(nameUtf8), area->szFontName, kNameCapacity);
+    const std::u16string requested = TextFamilyName(area.get());
+    const TextPathFont font = ResolveTextFont(area.get(), 12);
+    if (!font.family.IsAvailable())
+        return 0;
+    const std::string& used = font.family.resolvedName();
+    if (familyUtf8 && capacity > 0) {
+        std::size_t n = std::min(used.size(), static_cast<std::size_t>(capacity - 1));
+        std::memcpy(familyUtf8, used.data(), n);
+        familyUtf8[n] = 0;
+    }
+    Gdiplus::FontFamily named(requested.c_str());
+    return named.GetLastStatus() == Gdiplus::Ok && named.resolvedName() == used ? 1 : 2;
 }
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)

@@ -61,11 +61,12 @@ ToolRun runQvtx(const std::string& args)
     return runShell(std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>&1");
 }
 
-ToolRun runQvtxApart(const std::string& args)
+ToolRun runQvtxApart(const std::string& args, const std::string& workingDir)
 {
     TempDir dir;
     std::string errFile = dir.path() + "/stderr";
-    ToolRun run = runShell(std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>" + errFile);
+    std::string cd = workingDir.empty() ? "" : "cd '" + workingDir + "' && ";
+    ToolRun run = runShell(cd + std::string(QVTX_BINARY_DIR) + "/qvtx " + args + " 2>" + errFile);
     std::ifstream in(errFile, std::ios::binary);
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;

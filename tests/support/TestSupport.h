@@ -33,8 +33,9 @@ struct ToolRun {
 };
 // Runs the built qvtx tool with `args` (a shell-quoted argument string).
 ToolRun runQvtx(const std::string& args);
-// The same, with standard output in `out` and standard error in `err`.
-ToolRun runQvtxApart(const std::string& args);
+// The same, with standard output in `out` and standard error in `err`; run in `workingDir` when it is
+// not empty.
+ToolRun runQvtxApart(const std::string& args, const std::string& workingDir = "");
 
 // The lines of a text, without their line ends; a last line without one counts too.
 std::vector<std::string> lines(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -104,6 +105,22 @@ TEST(QvtxHelp, EveryCommandListsExactlyTheOptionsItsParserAccepts)
             ToolRun run = runQvtxApart(c + " " + words);
             bool refused = run.err.find(c + " has no option " + name) != std::string::npos;
             EXPECT_EQ(refused, own.count(name) == 0) << "qvtx " << c << " " << words << ": " << run.err;
+        }
+    }
+}
+
+TEST(QvtxHelp, EveryExampleInTheHelpRuns)
+{
+    qvtx::test::TempDir dir;
+    std::filesystem::create_directory_symlink(std::string(QVTX_SOURCE_DIR) + "/examples", dir.path() + "/examples");
+    for (const std::string& c : commandNames()) {
+        // The viewer runs until a person closes it; ViewTest drives it on a virtual display.
+        if (c == "view")
+            continue;
+        for (const std::string& line : section(runQvtx("help " + c).out, "Examples:")) {
+            std::string args = line.substr(line.find("qvtx ") + 5);
+            ToolRun run = runQvtxApart(args, dir.path());
+            EXPECT_EQ(run.status, 0) << "qvtx " << args << ": " << run.err << run.out;
         }
     }
 }

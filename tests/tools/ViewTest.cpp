@@ -426,8 +426,7 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     EXPECT_EQ(whitePixels(shot, box, kWindowX, kWindowY), 0);
     EXPECT_GT(whitePixels(shot, box, kWindowX + dx, kWindowY + dy), 500);
 
-    // The picture for the README: the caret is drawn where it stands once it blinked on again.
-    std::this_thread::sleep_for(1200ms);
+    // The picture for the README.
     x("import -window " + id + " " + std::string(QVTX_BINARY_DIR) + "/view-test.png");
 
     // Ctrl+S: every area for a video 1920 wide, twice the 960-wide preview.

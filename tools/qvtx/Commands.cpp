@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Check.h"
 #include "Export.h"
 #include "Help.h"
 #include "Inspect.h"
@@ -67,8 +68,9 @@ const std::vector<CommandSpec>& commandTable()
          inspect},
         {"play", "replay a scripted host session and print what happens as JSON Lines",
          "Creates the control from TEMPLATE over a host window on the virtual clock and runs SCRIPT, one line "
-         "at a time: host calls (call TextWndSetScale 0 1.5), pictures of the screen (shot NAME), time passing "
-         "(wait MS) and the control's state (state). Every call's result, every callback the host receives, "
+         "at a time: host calls (call TextWndSetScale 0 1.5), input as a user makes it (move, click, drag, key, "
+         "type), the host window moving (hostmove), pictures of the screen (shot NAME), time passing (wait MS) "
+         "and the control's state (state). Every call's result, every callback the host receives, "
          "every shot and every state is printed as one JSON object on one line. Files are written into DIR. "
          "docs/play-scripts.md describes the script language. A bad line stops the session with its line "
          "number.",
@@ -101,6 +103,24 @@ const std::vector<CommandSpec>& commandTable()
          "0 when the viewer was closed; 2 for a usage error, a template or picture that cannot be read, an "
          "--export folder that cannot be made, or no usable X display.",
          view},
+        {"check", "report what in a template would not come out as written",
+         "Reads TEMPLATE the way the library does and reports, with the JSON path of each entry: unknown keys "
+         "(with the nearest known key), keys repeated in another case, values of the wrong type, values outside "
+         "the range the library draws as written, values the library ignores, media that is missing, unreadable "
+         "or not a picture, media names that leave the template's folder, font names that resolve to another "
+         "family (naming the family used), and members whose absence makes an element vanish or surprise: a "
+         "text without alpha is invisible, a text box at (0, 0) of the frame is fixed, a missing fontSize asks "
+         "for an automatic size.\n\nThe findings are printed one a line as TEMPLATE: PATH: MESSAGE, then their "
+         "count; with --json as one JSON object on one line, {\"template\":..., \"findings\":[{\"path\":..., "
+         "\"kind\":..., \"message\":..., \"suggestion\":...}]}. A video's own file is the host's to play and is "
+         "not opened.",
+         {kTemplate},
+         1,
+         {{&kOptJson}},
+         {"check examples/lower-third/lower-third.json", "check examples/media/media.json --json"},
+         "0 when there is nothing to report; 1 with findings; 2 for a usage error or a file that cannot be read "
+         "as a JSON object.",
+         check},
         {"help", "print the help of the tool or of one command",
          "Without COMMAND prints the list of commands; with it, the command's arguments, every option with "
          "its default and an example, and examples of the whole command. The same text is printed by "

@@ -8,13 +8,14 @@ namespace qvtxtool {
 
 namespace {
 
-int onChange(int index, int kind, double left, double top, double right, double bottom, void*)
+// `user` points to the veto.
+int onChange(int index, int kind, double left, double top, double right, double bottom, void* user)
 {
     JsonWriter json(false);
     json.beginObject().value("event", "change").value("index", index).value("kind", kind);
     json.value("left", left).value("top", top).value("right", right).value("bottom", bottom).endObject();
     printJsonLine(json);
-    return 1;
+    return kind == 1 && *static_cast<const bool*>(user) ? 0 : 1;
 }
 
 int onTextChange(int index, const char16_t* text, void*)
@@ -52,14 +53,17 @@ int onKillFocus(int index, void*)
 
 } // namespace
 
-void printHostEvents(SubtitleCtrl* ctrl, MouseEvents mouse)
+void printHostEvents(SubtitleCtrl* ctrl, const bool* veto)
 {
-    TextWndSetChangeEventFun(ctrl, onChange, nullptr);
+    TextWndSetChangeEventFun(ctrl, onChange, const_cast<bool*>(veto));
     TextWndSetTextChangeEventFun(ctrl, onTextChange, nullptr);
-    if (mouse == MouseEvents::Printed)
-        TextWndSetMouseEventFun(ctrl, onMouse, nullptr);
     TextWndSetFocusEventFun(ctrl, onFocus, nullptr);
     TextWndKillFocusEventFun(ctrl, onKillFocus, nullptr);
+}
+
+void printMouseEvents(SubtitleCtrl* ctrl)
+{
+    TextWndSetMouseEventFun(ctrl, onMouse, nullptr);
 }
 
 void printCursor(int id)

@@ -5,13 +5,13 @@
 
 namespace qvtxtool {
 
-// The mouse slot holds the group handler, which moves several selected boxes together, until a host
-// registers its own mouse callback; printing mouse events takes the slot.
-enum class MouseEvents { Printed, LeftToGroup };
+// Registers callbacks that print every change, text change, focus and kill focus. The change
+// callback refuses every move (kind 1) while `*veto` is true, and lets the others go ahead.
+void printHostEvents(SubtitleCtrl* ctrl, const bool* veto);
 
-// Registers callbacks that print every change (answering 1, so every move goes ahead), text change,
-// focus and kill focus, and with MouseEvents::Printed every mouse event.
-void printHostEvents(SubtitleCtrl* ctrl, MouseEvents mouse);
+// Registers a callback that prints every mouse event. It takes the mouse slot from the control's
+// group handler, so several selected boxes no longer move together.
+void printMouseEvents(SubtitleCtrl* ctrl);
 
 // {"event":"cursor","id":N}: the cursor shown changed to the system cursor N.
 void printCursor(int id);

@@ -25,19 +25,19 @@ public:
     // Shows the host's preview: the --frame picture, or a neutral test frame, letterboxed into the
     // video frame; false with `error` set when the picture cannot be read.
     bool showFrame(const Options& options, std::string& error);
-
-    // Gives the host window a new client size and shows the frame letterboxed into it again, as a
-    // host does when its preview is resized.
-    void resizeHost(int width, int height);
+    // Gives the host window a client area of width x height and shows the preview letterboxed
+    // into it again (the picture is read once, by the first of these calls).
+    bool resize(const Options& options, int width, int height, std::string& error);
 
     HWND host() const { return host_; }
     SubtitleCtrl* control() const { return ctrl_; }
 
 private:
+    bool showFrameAt(const Options& options, int width, int height, std::string& error);
+
     HWND host_ = nullptr;
     SubtitleCtrl* ctrl_ = nullptr;
     Picture frame_;
-    double aspect_ = 16.0 / 9.0;
 };
 
 // Why a template cannot be read, in one line.

@@ -133,8 +133,9 @@ private:
         qvtxHostGetWindowRect(session_.host(), rect);
         if (event.x != rect[0] || event.y != rect[1])
             qvtxHostMoveWindow(session_.host(), event.x, event.y);
+        std::string error;
         if (event.width != rect[2] - rect[0] || event.height != rect[3] - rect[1])
-            session_.resizeHost(event.width, event.height);
+            session_.resize(options_, event.width, event.height, error);
         placed_ = true;
     }
 
@@ -244,7 +245,9 @@ int view(const Options& options)
     Session session;
     if (!session.open(options, templatePath, error) || !session.showFrame(options, error))
         return fail(error);
-    printHostEvents(session.control(), MouseEvents::LeftToGroup);
+    // Mouse events stay with the control's group handler, so that selected boxes move together.
+    static const bool noVeto = false;
+    printHostEvents(session.control(), &noVeto);
     Viewer viewer(session, window, options);
     return viewer.run();
 }
