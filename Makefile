@@ -2,7 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test bench soak fuzz clean
+PREFIX ?= /usr/local
+VIEW_TEMPLATE ?= examples/lower-third/lower-third.json
+VIEW_ARGS ?= --frame examples/frames/harbour.png --export out/view
+
+.PHONY: all build demo view test bench soak fuzz install clean
 
 all: build
 
@@ -14,8 +18,16 @@ build:
 demo: build
 	@scripts/demo $(BUILD)
 
+view: build
+	@mkdir -p out
+	@$(BUILD)/qvtx view $(VIEW_TEMPLATE) $(VIEW_ARGS)
+
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The library, its header, pkg-config file and CMake package, qvtx and its manual page, the documents.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	@scripts/setup

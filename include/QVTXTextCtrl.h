@@ -184,6 +184,9 @@ QVTX_API int64_t qvtxHostClockNow(void);
 /* Runs the message loop for `milliseconds` of clock time (0: only what is waiting now), firing the
  * timers that fall due in order. Returns the number of messages dispatched. */
 QVTX_API int qvtxHostPump(int milliseconds);
+/* The clock time at which the next timer falls due (it may have passed), or -1 when no timer runs:
+ * a host with a loop of its own sleeps until then, or until input arrives, and then pumps. */
+QVTX_API int64_t qvtxHostNextTimerDue(void);
 
 /* Input as a user makes it, in screen coordinates. Each event passes the input hooks first, then
  * goes to its window as a message that the next qvtxHostPump delivers. Returns one of: */
@@ -214,6 +217,10 @@ QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uin
  * the number of values the area needs, so a call with capacity 0 asks for the size. 0 for a bad
  * window. */
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
+/* A count that grows whenever what the screen shows may have changed: a window made, destroyed,
+ * moved, resized, shown, hidden or restacked, a layered window given a picture, a host window given
+ * content. A host that presents the screen elsewhere presents it again when the count moved. */
+QVTX_API uint64_t qvtxHostScreenChanges(void);
 /* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
  * file was written. When a file cannot be written, here and in TextWndSaveImage and
  * TextWndSaveImage2, errno holds the system's reason. */

@@ -144,11 +144,12 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
                 x = (qvtx::truncToInt(r[0] * 640) - minL) * adj + minX;
                 y = y - (y - minY) * (1 - s);
             }
-            // A lone centred text is centred on its measured width.
-            if (ctrl->nCount == 1 && qvtx::win::wideCompareNoCase(a.szAlignment, u"center") == 0) {
+            // A lone centred horizontal text is centred on its width as drawn, at its display scale.
+            // A vertical text's width is its column, so it keeps the position its template gives it.
+            if (ctrl->nCount == 1 && a.bVertical == 0 && qvtx::win::wideCompareNoCase(a.szAlignment, u"center") == 0) {
                 TextArea copy = a;
                 int width = 0, height = 0;
-                DetectTextWidth(&copy, copy.nFontSize, &width, &height);
+                DetectTextWidth(&copy, static_cast<int>(copy.nFontSize * copy.fScale), &width, &height);
                 if (width >= 1 && height >= 1)
                     x = (f.W - width) / 2;
             }

@@ -5,6 +5,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
 #include "template/ReadTemplate.h"
+#include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
@@ -129,6 +130,8 @@ try {
     if (focus == 0) {
         dlg->m_bEditing = 0;
         dlg->m_bCaretShow = 0;
+        // A blink left running would draw the caret again in a box no longer edited.
+        StopCaretBlink(dlg);
     }
     RedrawArea(dlg);
     return 1;

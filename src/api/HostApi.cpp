@@ -13,6 +13,7 @@
 #include "platform/win/Limits.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Utf.h"
 #include "window/ControlState.h"
 
@@ -237,6 +238,7 @@ try {
             picture.pixels[i] = qvtx::gfx::premultiply(pixels[i]);
     }
     Desktop::instance().find(hwnd)->content = std::move(picture);
+    Desktop::instance().noteChange();
     return 1;
 } catch (...) {
     return ExportFailed(__func__, 0);
@@ -279,6 +281,16 @@ try {
     return qvtx::win::pumpMessages(milliseconds);
 } catch (...) {
     return ExportFailed(__func__, 0);
+}
+
+QVTX_API int64_t qvtxHostNextTimerDue(void)
+{
+    return qvtx::win::nextTimerDue().value_or(-1);
+}
+
+QVTX_API uint64_t qvtxHostScreenChanges(void)
+{
+    return Desktop::instance().changeCount();
 }
 
 QVTX_API int qvtxHostMouseMove(int x, int y)

@@ -104,6 +104,18 @@ bool LayOutFixed(const TextArea& area, int W, int H, AreaLayout* out, int* outW,
     return true;
 }
 
+// Whether the edges of a rectangle of fractions (left, top, right inset, bottom inset) land within
+// the reach of a W x H box in pixels; fractions from a template can be anything.
+bool EdgesInReach(const float rect[4], int W, int H)
+{
+    const double edges[4] = {double(float(W) * rect[0]), double(float(H) * rect[1]), (1.0 - rect[2]) * W,
+                             (1.0 - rect[3]) * H};
+    for (double edge : edges)
+        if (!(std::fabs(edge) < kMaxBoxSide))
+            return false;
+    return true;
+}
+
 enum class PassResult { Done, NoBox, Failed };
 
 // One pass at scale s. NoBox when the template box at that scale has no pixel of width or height
@@ -131,6 +143,8 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
     // The one background record the window holds.
     const BgRecord* bg = dlg.m_pBackground;
     pass->hasStretch = bg && bg->nStretch != 0;
+    if ((pass->hasStretch && !EdgesInReach(bg->rtStretch, W, H)) || !EdgesInReach(area.rtShow, W, H))
+        return PassResult::Failed;
     if (pass->hasStretch) {
         const ShowBox stretch = ShowBoxOf(bg->rtStretch, W, H);
         pass->stretch[0] = stretch.x0;
@@ -142,8 +156,8 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
     }
 
     // The centre of the box in the frame, held to the frame's reach so the limit below stays in range.
-    const int cx = qvtx::truncToInt(std::clamp(static_cast<double>(static_cast<float>(vw) * dlg.m_fCenterX), -kMaxBoxSide,
-                                    kMaxBoxSide));
+    const double centre = static_cast<double>(static_cast<float>(vw) * dlg.m_fCenterX);
+    const int cx = qvtx::truncToInt(std::isnan(centre) ? 0.0 : std::clamp(centre, -kMaxBoxSide, kMaxBoxSide));
     int textWidth = W;
     int textHeight = H;
     int maxW = 0;

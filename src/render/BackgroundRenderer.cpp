@@ -58,9 +58,17 @@ void GridSpans(std::uint64_t imageLength, int low, int high, int boxLength, int 
     spans[2] = {first + middle, last, low + middleLength, boxLength - high};
 }
 
-// Draws the picture as nine parts, row by row from the top-left.
+// Draws the picture as nine parts, row by row from the top-left, into a blank bitmap.
 void DrawNineParts(Graphics& graphics, Image& image, const GridSpan columns[3], const GridSpan rows[3])
 {
+    // Each span starts where the one before it ends, so while no span runs backwards the parts
+    // never overlap: over blank pixels copying them gives what blending gives, without reading
+    // the bitmap.
+    bool apart = true;
+    for (int i = 0; i < 3; ++i)
+        apart = apart && columns[i].destLength >= 0 && rows[i].destLength >= 0;
+    if (apart)
+        graphics.SetCompositingMode(CompositingModeSourceCopy);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const GridSpan& c = columns[column];
@@ -72,6 +80,7 @@ void DrawNineParts(Graphics& graphics, Image& image, const GridSpan columns[3], 
                                REAL(c.source), REAL(r.source), REAL(c.sourceLength), REAL(r.sourceLength), UnitPixel);
         }
     }
+    graphics.SetCompositingMode(CompositingModeSourceOver);
 }
 
 enum class Alignment { Left, Center, Right };
@@ -171,18 +180,19 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
 
     const BYTE alpha = AlphaByte(style.dAlpha);
     if (style.nStrokeWidth > 0) {
-        Pen pen(Color(ArgbOf(alpha, style.clrStroke)), REAL(style.nStrokeWidth), UnitWorld);
+        Pen pen(Color(ArgbOf(alpha, style.clrStroke)), StrokeWidthAt(style.nStrokeWidth, scale), UnitWorld);
         pen.SetLineJoin(LineJoinRound);
         graphics.DrawPath(&pen, &path);
     }
     if (style.nShadow > 0) {
-        // Two pixels to the right; a left-aligned shadow starts from the rectangle's own corner.
+        // Two pixels to the right on screen; a left-aligned shadow starts from the rectangle's own corner.
         GraphicsPath shadow(FillModeAlternate);
+        const REAL offset = ShadowOffsetAt(scale);
         if (alignment == Alignment::Left) {
-            adder.add(shadow, RectF(REAL(x0 + 2), REAL(y0), 0, 0), format);
+            adder.add(shadow, RectF(REAL(x0) + offset, REAL(y0), 0, 0), format);
         } else {
             RectF moved = r;
-            moved.X += 2;
+            moved.X += offset;
             adder.add(shadow, moved, format);
         }
         SolidBrush brush{Color(ArgbOf(alpha, style.clrShadow))};

@@ -54,3 +54,22 @@ bool NewSurface(CTextDlg& dlg, int width, int height)
     return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
            dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
 }
+
+namespace {
+constexpr Gdiplus::REAL kShadowOffset = 2;
+
+Gdiplus::REAL EffectiveScale(float renderScale)
+{
+    return renderScale > 0 ? renderScale : 1.0f;
+}
+} // namespace
+
+Gdiplus::REAL StrokeWidthAt(int strokeWidth, float renderScale)
+{
+    return static_cast<Gdiplus::REAL>(strokeWidth) * EffectiveScale(renderScale);
+}
+
+Gdiplus::REAL ShadowOffsetAt(float renderScale)
+{
+    return kShadowOffset * EffectiveScale(renderScale);
+}

@@ -13,6 +13,12 @@ BYTE AlphaByte(double opacity);
 // ARGB from an alpha byte and a colour with red in its low byte.
 Gdiplus::ARGB ArgbOf(BYTE alpha, COLORREF color);
 
+// The outline's width and the shadow's offset (2 pixels on screen) at the render scale. An export
+// draws the text larger by its scale; they grow with it, so that the picture looks like the preview.
+// A render at scale 1 (or an unset scale of 0) draws them as they are.
+Gdiplus::REAL StrokeWidthAt(int strokeWidth, float renderScale);
+Gdiplus::REAL ShadowOffsetAt(float renderScale);
+
 // A blank width x height bitmap and a fresh surface on it in the window, in place of the previous
 // ones; false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap
 // does). A previous bitmap of the same size is cleared and kept, which saves the allocator handing

@@ -276,13 +276,14 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
 
     const BYTE textAlpha = AlphaByte(area->dAlpha);
     if (area->nStrokeWidth > 0) {
-        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), REAL(area->nStrokeWidth), UnitWorld);
+        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), StrokeWidthAt(area->nStrokeWidth, dlg.m_fImageScale),
+                UnitWorld);
         pen.SetLineJoin(LineJoinRound);
         graphics.DrawPath(&pen, &path);
     }
     if (area->nShadow > 0) {
         GraphicsPath shadow(FillModeAlternate);
-        placer.add(shadow, text, REAL(x + 2), REAL(y));
+        placer.add(shadow, text, REAL(x) + ShadowOffsetAt(dlg.m_fImageScale), REAL(y));
         SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
         graphics.FillPath(&brush, &shadow);
     }

@@ -199,6 +199,9 @@ int CTextDlg::PlaceWindow()
         int y0 = host.top + m_nVideoTop + qvtx::toPixel(static_cast<float>(m_nVideoHeight) * showTop);
         UINT flags = SWP_NOZORDER | (m_pfnRaiseAll ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
         SetWindowPos(nullptr, x0, y0, w + m, h + m, flags);
+        // The first placement clips to the video frame as every later move does, so a box that
+        // reaches past the frame is not drawn into the bars beside it.
+        UpdateVisibleRect(CRect(x0, y0, x0 + w + m, y0 + h + m));
         m_nOffsetX = x0 - host.left;
         m_nOffsetY = y0 - host.top;
         // The vertical anchor starts at the box's centre, so that a vertical box keeps its place.

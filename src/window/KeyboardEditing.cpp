@@ -72,11 +72,18 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
         const int at = outcome.caret - (code >= 0x10000 ? 2 : 1);
         LogInserted(static_cast<UINT>(code), outcome.text.substr(static_cast<std::size_t>(at), code >= 0x10000 ? 2 : 1));
     }
-    if (UpdateText(this, 1, outcome.text.c_str())) {
+    // The caret takes its new place before the update draws the box, so that the keystroke's own
+    // picture shows it there; a refused text puts it back.
+    const int caretBefore = m_nCaretPos, showBefore = m_bCaretShow;
+    m_nCaretPos = outcome.caret;
+    m_bCaretShow = 1;
+    if (!UpdateText(this, 1, outcome.text.c_str())) {
+        m_nCaretPos = caretBefore;
+        m_bCaretShow = showBefore;
+    } else {
         // A text of blanks only is stored empty: the caret stays within what was stored.
         m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
         m_strText = CString(outcome.text.c_str(), static_cast<int>(outcome.text.size()));
-        m_bCaretShow = 1;
         if (m_pfnTextChangeEvent)
             m_pfnTextChangeEvent(AreaIndexOf(this), m_strText, m_pTextChangeEventUser);
         FireSizeChanged(this);

@@ -67,6 +67,33 @@ const WCHAR* ZoneCursor(int code, bool editing)
     }
 }
 
+enum class Centre { Keep, Later };
+
+// Moves the box to `r` when the host's change callback (kind 1, the fractions of the box at `r`)
+// allows it. Refused, the box stays, and its bookkeeping follows where it is.
+void MoveAsked(CTextDlg* dlg, const CRect& r, Centre centre)
+{
+    if (dlg->m_pfnChangeEvent) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        dlg->GetShowRectOf(r, &left, &top, &right, &bottom);
+        if (dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 1, left, top, right, bottom, dlg->m_pChangeEventUser) != 1) {
+            CRect w;
+            dlg->GetWindowRect(&w);
+            dlg->UpdateVisibleRect(w);
+            KeepOffsets(dlg, w);
+            if (centre == Centre::Keep)
+                KeepCentre(dlg, w);
+            return;
+        }
+    }
+    dlg->MoveWindow(&r, TRUE);
+    dlg->UpdateVisibleRect(r);
+    dlg->UpdateTextWndLayer();
+    KeepOffsets(dlg, r);
+    if (centre == Centre::Keep)
+        KeepCentre(dlg, r);
+}
+
 } // namespace
 
 void CTextDlg::OnLButtonDown(UINT flags, CPoint point)
@@ -144,24 +171,7 @@ void CTextDlg::OnMouseMove(UINT flags, CPoint point)
         FireMouseEvent(this, 2, p);
         CRect r = m_rtMoveStart;
         r.OffsetRect(p.x - m_ptLButtonDown.x, p.y - m_ptLButtonDown.y);
-        if (m_pfnChangeEvent) {
-            double left = 0, top = 0, right = 0, bottom = 0;
-            GetShowRectOf(r, &left, &top, &right, &bottom);
-            if (m_pfnChangeEvent(AreaIndexOf(this), 1, left, top, right, bottom, m_pChangeEventUser) != 1) {
-                // Refused: the box stays, and its bookkeeping follows where it is.
-                CRect w;
-                GetWindowRect(&w);
-                UpdateVisibleRect(w);
-                KeepOffsets(this, w);
-                KeepCentre(this, w);
-                return;
-            }
-        }
-        MoveWindow(&r, TRUE);
-        UpdateVisibleRect(r);
-        UpdateTextWndLayer();
-        KeepOffsets(this, r);
-        KeepCentre(this, r);
+        MoveAsked(this, r, Centre::Keep);
         return;
     }
     if (m_nHitTest != 0) {
@@ -282,10 +292,11 @@ void CTextDlg::ResizeBy(int code, POINT p)
     } else if (m_pTextArea && m_nVideoWidth > 0 && m_nVideoHeight > 0) {
         // The new size is the area's own from now on, so that sizing it again for a resized host
         // keeps it rather than going back to the template's. Only the size is read again: the
-        // left and top stay, and with them whether the area is fixed.
+        // left and top stay, and with them whether the area is fixed. The sizing truncates the
+        // fractions it is given: a quarter pixel more keeps float rounding from losing a pixel.
         TextArea* area = m_pTextArea;
-        area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - double(r - l - m) / m_nVideoWidth);
-        area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - double(b - t - m) / m_nVideoHeight);
+        area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - (r - l - m + 0.25) / m_nVideoWidth);
+        area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - (b - t - m + 0.25) / m_nVideoHeight);
     }
     UpdateTextWndLayer();
     if (m_pTextArea && m_pTextArea->nType == kAreaText)
@@ -373,21 +384,8 @@ int CTextDlg::SetLBottomMove(POINT point)
     // A move that leaves less than half a handle over the host window is ignored.
     if (!(r.right > h.left + k && r.left < h.right - k && r.bottom > h.top + k && r.top < h.bottom - k))
         return 1;
-    if (m_pfnChangeEvent) {
-        double left = 0, top = 0, right = 0, bottom = 0;
-        GetShowRectOf(r, &left, &top, &right, &bottom);
-        if (m_pfnChangeEvent(AreaIndexOf(this), 1, left, top, right, bottom, m_pChangeEventUser) != 1) {
-            CRect w;
-            GetWindowRect(&w);
-            UpdateVisibleRect(w);
-            KeepOffsets(this, w);
-            return 1;
-        }
-    }
-    MoveWindow(&r, TRUE);
-    UpdateVisibleRect(r);
-    UpdateTextWndLayer();
-    KeepOffsets(this, r);
+    // The centre fractions are left for SetLBottomUp.
+    MoveAsked(this, r, Centre::Later);
     return 1;
 }
 

@@ -136,6 +136,13 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
     UpdateTextWndLayer();
     m_nOffsetX = x - m_rtParent.left;
     m_nOffsetY = y - m_rtParent.top;
+    // The new rectangle's centre becomes the anchor, so that a later text update grows the box
+    // about it instead of moving it back to where it was. The background window's anchor belongs to
+    // its own sizing.
+    if (m_nBgCount == 0 && W > 0 && H > 0) {
+        m_fCenterX = static_cast<float>((x - m_rtVideo.left + cx * 0.5) / W);
+        m_fCenterY = static_cast<float>((y - m_rtVideo.top + cy * 0.5) / H);
+    }
 
     CRect w;
     GetWindowRect(&w);

@@ -125,14 +125,21 @@ TEST(AreaPlacement, ALoneCentredTextIsCentredOnItsMeasuredWidth)
     std::u16string align = u"CENTER";
     std::copy(align.begin(), align.end(), text.szAlignment);
     text.nFontSize = 30;
+    // A 1280-wide frame draws the text at twice its size, so that is the width it is centred on.
     int width = 0, height = 0;
-    ASSERT_EQ(DetectTextWidth(&text, 30, &width, &height), 1);
+    ASSERT_EQ(DetectTextWidth(&text, 60, &width, &height), 1);
     if (width < 1)
         GTEST_SKIP() << "no installed face measures text here";
 
     Control lone({text});
     PlaceAreasAspectAdapted(&lone.ctrl, FrameSize{1280, 720}, 16.0 / 9.0);
     EXPECT_FLOAT_EQ(lone.areas[0].rtShow[0], static_cast<float>(((1280 - width) / 2) / 1280.0));
+
+    TextArea column = text;
+    column.bVertical = 1;
+    Control vertical({column});
+    PlaceAreasAspectAdapted(&vertical.ctrl, FrameSize{1280, 720}, 16.0 / 9.0);
+    EXPECT_NEAR(vertical.areas[0].rtShow[0], 0.1f, 1e-6) << "a lone vertical text keeps its place";
 
     Control pair({text, Area(kAreaImage, 0.1f, 0.1f, 0.1f, 0.1f)});
     PlaceAreasAspectAdapted(&pair.ctrl, FrameSize{1280, 720}, 16.0 / 9.0);

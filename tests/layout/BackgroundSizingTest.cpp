@@ -257,6 +257,26 @@ TEST_F(BackgroundSizingTest, EmptyTemplateBoxFailsAndChangesNothing)
     }
 }
 
+TEST_F(BackgroundSizingTest, RectanglesOutOfReachFailAndChangeNothing)
+{
+    makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+    setText(u"Hi");
+    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    const int width = dlg_.m_nTextWidth;
+    const std::u16string text = dlg_.m_pTextListResult->szText;
+    for (float bad : {1e30f, -1e30f, NAN, INFINITY, 60.0f}) {
+        for (float* rect : {background().rtStretch, area().rtShow}) {
+            const float kept = rect[2];
+            rect[2] = bad;
+            setText(u"Changed");
+            EXPECT_EQ(CalcTextWndSizeBg(&dlg_, 0), 0) << bad;
+            EXPECT_EQ(dlg_.m_nTextWidth, width);
+            EXPECT_EQ(std::u16string(dlg_.m_pTextListResult->szText), text);
+            rect[2] = kept;
+        }
+    }
+}
+
 TEST_F(BackgroundSizingTest, WithoutStretchTheShowBoxRulesTheArea)
 {
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);

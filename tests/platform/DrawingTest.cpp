@@ -320,6 +320,34 @@ TEST(Drawing, DrawImageWithASourceRectangle)
     EXPECT_EQ(c.bitmap.premultipliedPixel(1, 1), 0xFF0000FFu);
 }
 
+TEST(Drawing, SourceCopyReplacesWhatSourceOverBlends)
+{
+    Bitmap half(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            half.SetPixel(x, y, Color(128, 0, 255, 0));
+    Canvas c(4, 2);
+    SolidBrush red{Color(255, 255, 0, 0)};
+    c.graphics.FillRectangle(&red, 0.0f, 0.0f, 4.0f, 2.0f);
+    EXPECT_EQ(c.graphics.GetCompositingMode(), CompositingModeSourceOver);
+    ASSERT_EQ(c.graphics.DrawImage(&half, RectF(0, 0, 2, 2)), Ok);
+    ASSERT_EQ(c.graphics.SetCompositingMode(CompositingModeSourceCopy), Ok);
+    ASSERT_EQ(c.graphics.DrawImage(&half, RectF(2, 0, 2, 2)), Ok);
+    const std::uint32_t copied = qvtx::gfx::premultiply(0x8000FF00);
+    EXPECT_EQ(c.bitmap.premultipliedPixel(3, 1), copied);
+    EXPECT_EQ(c.bitmap.premultipliedPixel(0, 1) >> 24, 0xFFu) << "blended over the opaque red";
+    EXPECT_NE(c.bitmap.premultipliedPixel(0, 1), copied);
+    EXPECT_EQ(c.graphics.SetCompositingMode(CompositingMode(7)), InvalidParameter);
+    EXPECT_EQ(c.graphics.GetCompositingMode(), CompositingModeSourceCopy);
+
+    // Over blank pixels the two agree.
+    Canvas over(2, 2), copy(2, 2);
+    copy.graphics.SetCompositingMode(CompositingModeSourceCopy);
+    over.graphics.DrawImage(&half, RectF(0, 0, 2, 2));
+    copy.graphics.DrawImage(&half, RectF(0, 0, 2, 2));
+    EXPECT_EQ(over.bitmap.premultipliedPixel(1, 1), copy.bitmap.premultipliedPixel(1, 1));
+}
+
 TEST(Drawing, FilledPathsUseTheEvenOddRule)
 {
     Canvas c(20, 20);

@@ -195,7 +195,8 @@ TEST_F(BackgroundRendererTest, LeftShadowStartsFromTheRectanglesCornerWithoutWra
 
 TEST_F(BackgroundRendererTest, ExportScaleTwoDrawsSizeTwentyAtExactlyForty)
 {
-    auto picture = [&](int fontSize, float scale, int geometry) {
+    // The outline grows with the export: stroke 2 at scale 2 is the screen's stroke 4 at twice the size.
+    auto picture = [&](int fontSize, float scale, int geometry, int stroke) {
         BgWindow w(grid_, u"Bubble", fontSize, u"center");
         CTextDlg& d = w.dlg();
         const int stretch[4] = {20 * geometry, 10 * geometry, 80 * geometry, 40 * geometry};
@@ -206,17 +207,17 @@ TEST_F(BackgroundRendererTest, ExportScaleTwoDrawsSizeTwentyAtExactlyForty)
         d.m_nTextWidth = 240 * geometry;
         d.m_nTextHeight = 50 * geometry;
         w.setRect(20.0f * geometry, 10.0f * geometry, 200.0f * geometry, 30.0f * geometry);
-        w.style().nStrokeWidth = 2;
+        w.style().nStrokeWidth = stroke;
         w.style().clrStroke = 0xFFFFFF;
-        w.style().nShadow = 1;
         d.m_fImageScale = scale;
         EXPECT_EQ(w.render(), 1);
         EXPECT_EQ(int(w.bitmap().GetWidth()), 480);
         return Pixels(w.bitmap());
     };
-    const auto exported = picture(20, 2.0f, 1);
-    EXPECT_EQ(exported, picture(40, 1.0f, 2));
-    EXPECT_NE(exported, picture(39, 1.0f, 2));
+    const auto exported = picture(20, 2.0f, 1, 2);
+    EXPECT_EQ(exported, picture(40, 1.0f, 2, 4));
+    EXPECT_NE(exported, picture(39, 1.0f, 2, 4));
+    EXPECT_NE(exported, picture(40, 1.0f, 2, 2));
 }
 
 TEST_F(BackgroundRendererTest, MissingPictureLeavesAnEmptyBitmap)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,13 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"call TextWndSetScale x 1.5", ":1: the area index must be a whole number"},
         {"call TextWndUpdateTextParam 3 size=4", ":1: TextWndUpdateTextParam has no field 'size'"},
         {"call TextWndUpdateText 3 \"open", ":1: unterminated quoted text"},
-        {"\n\nmove 10 10", ":3: input line 'move' is not supported yet"},
+        {"\n\nmove 10", ":3: move takes X Y"},
+        {"key F13", ":1: key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z"},
+        {"key A alt", ":1: key takes ctrl or shift after the key"},
+        {"char 0", ":1: char takes a code from 1 to 0x10FFFF"},
+        {"drag 1 2 3", ":1: drag takes X1 Y1 X2 Y2"},
+        {"veto maybe", ":1: veto takes on or off"},
+        {"hostmouse off", ":1: the host's mouse callback stays once registered"},
         {"dance", ":1: unknown command 'dance'"},
         {"wait -5", ":1: wait takes a time of 0 or more"},
         {"wait 2147483647", ":1: wait takes at most 3600000 milliseconds (an hour)"},
@@ -142,6 +149,42 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
     ToolRun missing = runQvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
+}
+
+// A scripted session with the mouse and the keyboard on the title example (its box at 178, 272).
+TEST(QvtxPlay, InputLinesDriveTheBoxes)
+{
+    TempDir dir;
+    const std::string title = std::string(QVTX_SOURCE_DIR) + "/examples/title/title.json";
+    std::string script = dir.write("s.play", R"(veto on
+drag 600 350 700 400 4
+veto off
+wait 400
+hostmouse on
+drag 600 350 650 360 2
+wait 400
+dblclick 650 360
+type "A\ud83d\ude00"
+char 37
+key BACKSPACE
+key LEFT
+hostmove 40 30
+wait 10
+state
+)");
+    ToolRun run = runQvtx("play " + title + " " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"cursor\",\"id\":32646}")) << "the size-all cursor over the body";
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"change\",\"index\":0,\"kind\":1,")) << "moves are asked for";
+    // The hook took the press, so the window reports only the release.
+    EXPECT_TRUE(Has(run.out, "{\"event\":\"mouse\",\"index\":0,\"kind\":1,\"x\":650,\"y\":360}"))
+        << "the host's mouse callback";
+    EXPECT_TRUE(Has(run.out, "\"text\":\"The LonA\xF0\x9F\x98\x80%g Summer\"}"))
+        << "a pair typed whole, then the percent sign";
+    EXPECT_TRUE(Has(run.out, "\"host\":[40,30,1320,750],\"focus\":0")) << run.out;
+    // The vetoed drag left the box; the second moved it 10 down, and the host 30 more.
+    EXPECT_TRUE(Has(run.out, "\"m_nOffsetY\":282,")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"m_bEditing\":1,\"m_bFixed\":0,\"m_nCaretPos\":")) << run.out;
 }
 
 // The bubble example's script: the background window grows with its text and stays in the frame.
@@ -169,4 +212,27 @@ TEST(QvtxPlay, BubbleGrowsWithItsText)
     // The last box is as wide as the frame; only its handle margin of 4 pixels lies outside.
     EXPECT_GE(edges.back().first, -5.0 / 1280);
     EXPECT_LE(edges.back().second, 1 + 5.0 / 1280);
+}
+
+TEST(QvtxExport, ABoxAboveTheLimitIsWrittenAtScreenSizeWithAWarning)
+{
+    TempDir dir;
+    const std::string multiline = std::string(QVTX_SOURCE_DIR) + "/examples/multiline/multiline.json";
+    // A 20000-wide video scales the 1280-wide preview by 15.6: the texts would pass 3840 pixels.
+    qvtx::test::ToolRun run = qvtx::test::runQvtxApart("export " + multiline + " -o " + dir.path() + " --width 20000");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> warnings = qvtx::test::lines(run.err);
+    ASSERT_EQ(warnings.size(), 3u) << run.err;
+    const std::regex pattern("qvtx: warning: area ([0-9]+) would be ([0-9]+) x ([0-9]+) for a 20000-wide video, above "
+                             "the library's limit of 3840 pixels a side; it was written at screen size, ([0-9]+) x "
+                             "([0-9]+)");
+    for (const std::string& w : warnings) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(w, m, pattern)) << w;
+        EXPECT_GT(std::max(std::stoi(m[2]), std::stoi(m[3])), 3840) << w;
+        auto written = pngSize(dir.path() + "/area-" + m[1].str() + ".png");
+        EXPECT_EQ(written, std::make_pair(std::stoi(m[4]), std::stoi(m[5]))) << w;
+    }
+    EXPECT_EQ(run.err.find("area 0 "), std::string::npos) << "the badge fits and gets no warning";
+    EXPECT_GT(pngSize(dir.path() + "/area-0.png").first, 2000);
 }

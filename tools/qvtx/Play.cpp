@@ -1,6 +1,7 @@
 #include "Play.h"
 
 #include "Export.h"
+#include "HostEvents.h"
 #include "Json.h"
 #include "Output.h"
 #include "Session.h"
@@ -271,52 +272,48 @@ void writeParam(JsonWriter& json, const TextParam& p)
         .value("clrRect", p.clrRect);
 }
 
-// Host callbacks: each one received is printed as a JSON line.
-int onChange(int index, int kind, double left, double top, double right, double bottom, void*)
+// Keys by name for `key`: the arrows, Enter, Backspace and Escape; letters and digits are their
+// own virtual keys.
+int keyCode(const std::string& name)
 {
-    JsonWriter json(false);
-    json.beginObject().value("event", "change").value("index", index).value("kind", kind);
-    json.value("left", left).value("top", top).value("right", right).value("bottom", bottom).endObject();
-    printJsonLine(json);
-    return 1;
+    static const std::pair<const char*, int> named[] = {{"LEFT", 0x25},  {"UP", 0x26},        {"RIGHT", 0x27},
+                                                        {"DOWN", 0x28},  {"ENTER", 0x0D},     {"BACKSPACE", 0x08},
+                                                        {"ESCAPE", 0x1B}};
+    for (const auto& [n, code] : named)
+        if (name == n)
+            return code;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return name[0];
+    const ScriptError unknown{"key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z or a key code "
+                              "from 1 to 254, not '" + name + "'"};
+    int code = 0;
+    try {
+        code = toInt(name, "the key");
+    } catch (const ScriptError&) {
+        throw unknown;
+    }
+    if (code < 1 || code > 254)
+        throw unknown;
+    return code;
 }
 
-int onTextChange(int index, const char16_t* text, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "textChange").value("index", index).value("text", narrow(text)).endObject();
-    printJsonLine(json);
-    return 0;
-}
+struct Point {
+    int x, y;
+};
 
-int onMouse(int index, int event, int x, int y, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "mouse").value("index", index).value("kind", event);
-    json.value("x", x).value("y", y).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "focus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onKillFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "killFocus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
+constexpr int kShiftKey = 0x10;
+constexpr int kControlKey = 0x11;
+// The two clicks of `dblclick`, and the moves of a `drag` without a count.
+constexpr int kDoubleClickGap = 100;
+constexpr int kDragSteps = 10;
 
 class Player {
 public:
-    Player(HWND host, SubtitleCtrl* ctrl, std::string dir) : host_(host), ctrl_(ctrl), dir_(std::move(dir)) {}
+    Player(Session& session, const Options& options, bool& veto)
+        : session_(session), options_(options), host_(session.host()), ctrl_(session.control()),
+          dir_(options.output), veto_(veto), cursor_(qvtxHostGetCursorId())
+    {
+    }
 
     void run(const std::vector<std::string>& words)
     {
@@ -329,10 +326,7 @@ public:
             shot(words);
         else if (command == "wait")
             wait(words);
-        else if (command == "move" || command == "down" || command == "up" || command == "key" ||
-                 command == "char" || command == "type")
-            throw ScriptError{"input line '" + command + "' is not supported yet: only call, state, shot and wait"};
-        else
+        else if (!input(command, Args(words.begin() + 1, words.end())))
             throw ScriptError{"unknown command '" + command + "'"};
     }
 
@@ -511,12 +505,154 @@ private:
             throw ScriptError{"wait takes a time of 0 or more milliseconds"};
         if (ms > kMaxWait)
             throw ScriptError{"wait takes at most " + std::to_string(kMaxWait) + " milliseconds (an hour)"};
-        qvtxHostPump(ms);
+        pump(ms);
     }
 
+    // Input as a user makes it, in screen pixels; it takes no time on the clock, but the 100 ms
+    // between the clicks of a double click. False for a line that is not input.
+    bool input(const std::string& command, const Args& args)
+    {
+        auto point = [&](std::size_t at) { return Point{toInt(args[at], "x"), toInt(args[at + 1], "y")}; };
+        if (command == "move") {
+            expectArgs(command, args, 2, "X Y");
+            moveTo(point(0));
+        } else if (command == "down" || command == "up") {
+            expectArgs(command, args, 0, "nothing");
+            button(command == "down");
+        } else if (command == "click" || command == "dblclick") {
+            expectArgs(command, args, 2, "X Y");
+            const Point p = point(0);
+            moveTo(p);
+            button(true);
+            button(false);
+            if (command == "dblclick") {
+                pump(kDoubleClickGap);
+                button(true);
+                button(false);
+            }
+        } else if (command == "drag") {
+            if (args.size() != 4 && args.size() != 5)
+                throw ScriptError{"drag takes X1 Y1 X2 Y2 and a number of moves"};
+            const Point from = point(0), to = point(2);
+            const int steps = args.size() == 5 ? toInt(args[4], "the number of moves") : kDragSteps;
+            if (steps < 1 || steps > 10000)
+                throw ScriptError{"drag takes 1 to 10000 moves"};
+            moveTo(from);
+            button(true);
+            for (int i = 1; i <= steps; ++i)
+                moveTo(Point{from.x + static_cast<int>((to.x - from.x) * static_cast<long long>(i) / steps),
+                             from.y + static_cast<int>((to.y - from.y) * static_cast<long long>(i) / steps)});
+            button(false);
+        } else if (command == "key") {
+            if (args.empty())
+                throw ScriptError{"key takes a key name and ctrl or shift"};
+            std::vector<int> held;
+            for (std::size_t i = 1; i < args.size(); ++i) {
+                if (args[i] != "ctrl" && args[i] != "shift")
+                    throw ScriptError{"key takes ctrl or shift after the key, not '" + args[i] + "'"};
+                held.push_back(args[i] == "ctrl" ? kControlKey : kShiftKey);
+            }
+            const int code = keyCode(args[0]);
+            for (int k : held)
+                qvtxHostKeyDown(k);
+            qvtxHostKeyDown(code);
+            settle();
+            qvtxHostKeyUp(code);
+            for (auto k = held.rbegin(); k != held.rend(); ++k)
+                qvtxHostKeyUp(*k);
+            settle();
+        } else if (command == "char") {
+            expectArgs(command, args, 1, "a character code");
+            const int code = toInt(args[0], "the character code");
+            if (code < 1 || code > 0x10FFFF)
+                throw ScriptError{"char takes a code from 1 to 0x10FFFF"};
+            typeCode(static_cast<char32_t>(code));
+        } else if (command == "type") {
+            expectArgs(command, args, 1, "a text");
+            const std::u16string text = widen(args[0]);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const char16_t c = text[i];
+                // Both halves of a pair go in before the messages are read.
+                qvtxHostChar(c);
+                if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
+                    qvtxHostChar(text[++i]);
+                settle();
+            }
+        } else if (command == "hostmove") {
+            expectArgs(command, args, 2, "X Y");
+            qvtxHostMoveWindow(host_, toInt(args[0], "x"), toInt(args[1], "y"));
+        } else if (command == "hostsize") {
+            expectArgs(command, args, 2, "a width and a height");
+            const int w = toInt(args[0], "the width"), h = toInt(args[1], "the height");
+            if (w < 0 || h < 0 || w > 16384 || h > 16384)
+                throw ScriptError{"hostsize takes a width and a height from 0 to 16384"};
+            std::string error;
+            if (!session_.resize(options_, w, h, error))
+                throw ScriptError{error};
+        } else if (command == "veto" || command == "hostmouse") {
+            expectArgs(command, args, 1, "on or off");
+            if (args[0] != "on" && args[0] != "off")
+                throw ScriptError{command + " takes on or off, not '" + args[0] + "'"};
+            if (command == "veto") {
+                veto_ = args[0] == "on";
+            } else if (args[0] == "on") {
+                printMouseEvents(ctrl_);
+            } else {
+                throw ScriptError{"the host's mouse callback stays once registered: hostmouse takes on"};
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void moveTo(Point p)
+    {
+        qvtxHostMouseMove(p.x, p.y);
+        settle();
+    }
+
+    void button(bool down)
+    {
+        if (down)
+            qvtxHostMouseDown();
+        else
+            qvtxHostMouseUp();
+        settle();
+    }
+
+    void typeCode(char32_t code)
+    {
+        if (code >= 0x10000) {
+            qvtxHostChar(static_cast<int>(0xD800 + ((code - 0x10000) >> 10)));
+            qvtxHostChar(static_cast<int>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+        } else {
+            qvtxHostChar(static_cast<int>(code));
+        }
+        settle();
+    }
+
+    // Delivers what the input left waiting, without moving the clock.
+    void settle() { pump(0); }
+
+    // Runs the message loop and tells of a change of the cursor shown.
+    void pump(int ms)
+    {
+        qvtxHostPump(ms);
+        const int cursor = qvtxHostGetCursorId();
+        if (cursor == cursor_)
+            return;
+        cursor_ = cursor;
+        printCursor(cursor);
+    }
+
+    Session& session_;
+    const Options& options_;
     HWND host_;
     SubtitleCtrl* ctrl_;
     std::string dir_;
+    bool& veto_;
+    int cursor_;
 };
 
 } // namespace
@@ -536,14 +672,12 @@ int play(const Options& options)
     if (!session.open(options, options.positional[0], error) || !session.showFrame(options, error))
         return fail(error);
 
+    // The mouse slot keeps the control's group handler until the script says `hostmouse on`.
     SubtitleCtrl* ctrl = session.control();
-    TextWndSetChangeEventFun(ctrl, onChange, nullptr);
-    TextWndSetTextChangeEventFun(ctrl, onTextChange, nullptr);
-    TextWndSetMouseEventFun(ctrl, onMouse, nullptr);
-    TextWndSetFocusEventFun(ctrl, onFocus, nullptr);
-    TextWndKillFocusEventFun(ctrl, onKillFocus, nullptr);
+    bool veto = false;
+    printHostEvents(ctrl, &veto);
 
-    Player player(session.host(), ctrl, options.output);
+    Player player(session, options, veto);
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         try {

@@ -36,10 +36,24 @@ bool Session::open(const Options& options, const std::string& templatePath, std:
 
 bool Session::showFrame(const Options& options, std::string& error)
 {
-    Picture frame = testFrame(640, 360);
-    if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
-        return false;
-    Picture shown = letterbox(frame, options.hostWidth, options.hostHeight, options.aspect);
+    return showFrameAt(options, options.hostWidth, options.hostHeight, error);
+}
+
+bool Session::resize(const Options& options, int width, int height, std::string& error)
+{
+    qvtxHostResizeWindow(host_, width, height);
+    return showFrameAt(options, width, height, error);
+}
+
+bool Session::showFrameAt(const Options& options, int width, int height, std::string& error)
+{
+    if (frame_.pixels.empty()) {
+        Picture frame = testFrame(640, 360);
+        if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
+            return false;
+        frame_ = std::move(frame);
+    }
+    Picture shown = letterbox(frame_, width, height, options.aspect);
     qvtxHostSetContent(host_, shown.pixels.data(), shown.width, shown.height);
     return true;
 }

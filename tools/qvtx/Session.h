@@ -2,6 +2,7 @@
 // host application drives the library.
 #pragma once
 
+#include "Frame.h"
 #include "Options.h"
 #include "QVTXTextCtrl.h"
 #include "WideText.h"
@@ -24,13 +25,19 @@ public:
     // Shows the host's preview: the --frame picture, or a neutral test frame, letterboxed into the
     // video frame; false with `error` set when the picture cannot be read.
     bool showFrame(const Options& options, std::string& error);
+    // Gives the host window a client area of width x height and shows the preview letterboxed
+    // into it again (the picture is read once, by the first of these calls).
+    bool resize(const Options& options, int width, int height, std::string& error);
 
     HWND host() const { return host_; }
     SubtitleCtrl* control() const { return ctrl_; }
 
 private:
+    bool showFrameAt(const Options& options, int width, int height, std::string& error);
+
     HWND host_ = nullptr;
     SubtitleCtrl* ctrl_ = nullptr;
+    Picture frame_;
 };
 
 // Why a template cannot be read, in one line.

@@ -37,6 +37,12 @@ void writeWindow(JsonWriter& json, SubtitleCtrl* control, int index, const CText
         .value("m_bSelected", w.m_bSelected)
         .value("m_bEditing", w.m_bEditing)
         .value("m_bFixed", w.m_bFixed)
+        .value("m_nCaretPos", w.m_nCaretPos)
+        .value("m_bMoving", w.m_bMoving)
+        .value("m_nHitTest", w.m_nHitTest)
+        .value("m_bHasFocus", w.m_bHasFocus)
+        .value("m_nOffsetX", w.m_nOffsetX)
+        .value("m_nOffsetY", w.m_nOffsetY)
         .value("m_fCenterX", w.m_fCenterX)
         .value("m_fCenterY", w.m_fCenterY)
         .value("nFontSize", w.m_pTextListResult ? w.m_pTextListResult->nFontSize : 0)
@@ -120,6 +126,18 @@ void writeState(JsonWriter& json, SubtitleCtrl* control)
         .value("nFocusIndex", c.nFocusIndex)
         .value("nOnlySaveImg", c.nOnlySaveImg)
         .value("bBgStretchMode", c.bBgStretchMode);
+    // The host window on the screen, and the area whose window holds the keyboard focus (-1: none).
+    int host[4] = {};
+    qvtxHostGetWindowRect(c.hParent, host);
+    json.beginInlineArray("host");
+    for (int v : host)
+        json.value(nullptr, v);
+    json.endArray();
+    int focus = -1;
+    for (int i = 0; i < c.nCount && focus < 0; ++i)
+        if (c.pAreas[i].pTextDlg && TextWndGetWindowHwnd(control, i) == qvtxHostGetFocus())
+            focus = i;
+    json.value("focus", focus);
     if (c.pBackground) {
         json.beginObject("background");
         json.value("szImagePath", narrow(c.pBackground->szImagePath)).value("nStretch", c.pBackground->nStretch);

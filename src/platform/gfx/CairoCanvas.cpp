@@ -111,6 +111,11 @@ void CairoCanvas::setAntialias(bool on)
     cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
 }
 
+void CairoCanvas::setCopying(bool copy)
+{
+    cairo_set_operator(cr_, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+}
+
 void CairoCanvas::setImageFilter(ImageFilter filter)
 {
     filter_ = filter;

@@ -35,6 +35,8 @@ public:
     void setTransform(const double* elements);
     void setAntialias(bool on);
     void setImageFilter(ImageFilter filter);
+    // Drawing replaces the pixels under it instead of blending over them.
+    void setCopying(bool copy);
 
     Gdiplus::Status clipRect(const Gdiplus::RectF& rect, bool replace);
     void resetClip();

@@ -70,6 +70,17 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode)
     return Ok;
 }
 
+Status Graphics::SetCompositingMode(CompositingMode mode)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (mode != CompositingModeSourceOver && mode != CompositingModeSourceCopy)
+        return record(InvalidParameter);
+    compositing_ = mode;
+    canvas_->setCopying(mode == CompositingModeSourceCopy);
+    return Ok;
+}
+
 Status Graphics::SetInterpolationMode(InterpolationMode mode)
 {
     if (Status s = usable(); s != Ok)

@@ -44,6 +44,11 @@ enum InterpolationMode {
     InterpolationModeHighQualityBicubic = 7,
 };
 
+enum CompositingMode {
+    CompositingModeSourceOver = 0,
+    CompositingModeSourceCopy = 1,
+};
+
 enum CombineMode {
     CombineModeReplace = 0,
     CombineModeIntersect = 1,
@@ -71,6 +76,9 @@ public:
     SmoothingMode GetSmoothingMode() const { return smoothing_; }
     Status SetInterpolationMode(InterpolationMode mode);
     InterpolationMode GetInterpolationMode() const { return interpolation_; }
+    // How drawing meets the pixels under it: blended over them (the default), or replacing them.
+    Status SetCompositingMode(CompositingMode mode);
+    CompositingMode GetCompositingMode() const { return compositing_; }
 
     // World transform; operations are prepended by default (they act before the current
     // transform). Angles are in degrees, positive clockwise on screen.
@@ -124,6 +132,7 @@ private:
     Matrix world_;
     SmoothingMode smoothing_ = SmoothingModeDefault;
     InterpolationMode interpolation_ = InterpolationModeDefault;
+    CompositingMode compositing_ = CompositingModeSourceOver;
     Status status_ = Ok;
 };
 

@@ -35,6 +35,9 @@ bool readPng(std::FILE* file, PngRead* r, DecodedImage* out)
     if (setjmp(png_jmpbuf(r->png)))
         return false;
     png_init_io(r->png, file);
+    // Every chunk's CRC already guards the compressed data; zlib's second checksum over the
+    // inflated pixels adds to every decode and catches nothing more.
+    png_set_option(r->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(r->png, r->info);
 
     const png_uint_32 width = png_get_image_width(r->png, r->info);

@@ -1,0 +1,340 @@
+// Direct manipulation: the caret index under the mouse on a line of 1023 characters, and one typed
+// character from the injected key to the presented picture of a 300-character box.
+//
+// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
+#include "QVTXTextCtrl.h"
+#include "edit/CaretPosition.h"
+#include "layout/CaretIndex.h"
+#include "layout/WindowSizing.h"
+#include "platform/win/Clock.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Utf.h"
+#include "platform/win/Window.h"
+#include "template/TextArea.h"
+#include "window/TextDlg.h"
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kLineSize = 20;
+
+// An unhinted Pango layout in Liberation Sans at an absolute pixel size, grey antialiasing.
+struct PangoLine {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    PangoLayout* layout = nullptr;
+    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
+
+    explicit PangoLine(int size)
+    {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        layout = pango_layout_new(context);
+        pango_font_description_set_absolute_size(description, double(size) * PANGO_SCALE);
+        pango_layout_set_font_description(layout, description);
+    }
+    ~PangoLine()
+    {
+        pango_font_description_free(description);
+        g_object_unref(layout);
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+    PangoLine(const PangoLine&) = delete;
+    PangoLine& operator=(const PangoLine&) = delete;
+};
+
+// 1023 characters of caption text on one line.
+std::u16string LongLine()
+{
+    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
+    std::u16string line;
+    while (line.size() < 1023)
+        line += words;
+    line.resize(1023);
+    return line;
+}
+
+// A left-aligned box of the line at 20 px over a host, laid out and drawn as creation makes it
+// (its line shaped by then), with the mouse over its 1000th character.
+struct CaretBox {
+    HWND host = qvtxHostCreateWindow(0, 0, 1280, 720);
+    CTextDlg* dlg = new CTextDlg;
+    int x = 0; // the mouse, from the line's origin
+
+    CaretBox()
+    {
+        // The line is far wider than a screen; the mouse must reach its 1000th character.
+        qvtx::win::Desktop::instance().setScreenSize(16384, 1080);
+        static const WNDCLASSW windowClass{0, &DefWindowProcW, nullptr, nullptr, u"QvtxBenchCaretBox"};
+        RegisterClassW(&windowClass);
+        dlg->m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, u"QvtxBenchCaretBox", nullptr,
+                                      WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, host, nullptr);
+        auto* area = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
+        area->nType = kAreaText;
+        qvtx::win::wideCopy(area->szText, kTextCapacity, LongLine().c_str());
+        qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Sans");
+        qvtx::win::wideCopy(area->szAlignment, kNameCapacity, u"left");
+        area->nFontSize = kLineSize;
+        area->fScale = 1.0;
+        area->dAlpha = 1.0;
+        area->rtShow[0] = area->rtShow[1] = 0.01f;
+        dlg->m_pTextArea = area;
+        dlg->m_bHasTextArea = 1;
+        dlg->m_hParentWnd = host;
+        dlg->m_dAspectRatio = 16.0 / 9.0;
+        CalcTextWndSizeMulti(dlg, 1);
+        dlg->apiDrawText2Graphic();
+        dlg->PlaceWindow();
+        const TextPathFont font = ResolveTextFont(u"Liberation Sans", kLineSize, 0);
+        x = static_cast<int>(MeasureTextPath(dlg->m_pTextArea->szText, 1000, font, nullptr).bounds.Width);
+        CRect w;
+        dlg->GetWindowRect(&w);
+        qvtx::win::injectMouseMove(w.left + x, w.top + 10);
+    }
+    ~CaretBox()
+    {
+        dlg->DestroyWindow();
+        delete dlg;
+        qvtx::win::resetPlatform();
+    }
+};
+
+void CaretIndex(benchmark::State& state)
+{
+    CaretBox box;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetCaretIndexFromCursor(box.dlg));
+    state.counters["index"] = GetCaretIndexFromCursor(box.dlg);
+}
+
+// The same search with every beginning of the line built as a path and measured afresh.
+void CaretIndexFresh(benchmark::State& state)
+{
+    CaretBox box;
+    const std::u16string line = LongLine();
+    for (auto _ : state) {
+        const TextPathFont font = ResolveTextFont(u"Liberation Sans", kLineSize, 0);
+        benchmark::DoNotOptimize(CaretIndexInLine(line.c_str(), int(line.size()), font, box.x, CaretMeasure::Fresh));
+    }
+    const TextPathFont font = ResolveTextFont(u"Liberation Sans", kLineSize, 0);
+    state.counters["index"] = CaretIndexInLine(line.c_str(), int(line.size()), font, box.x, CaretMeasure::Fresh);
+}
+
+// A Pango layout of the line at 20 px: the layout is made once, as the line is shaped
+// once before the box is clicked; each call asks pango_layout_xy_to_index at the same point.
+void CaretIndexPango(benchmark::State& state)
+{
+    CaretBox box;
+    PangoLine pango(kLineSize);
+    PangoLayout* layout = pango.layout;
+    const std::string utf8 = qvtx::win::utf16ToUtf8(LongLine());
+    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+    int index = 0, trailing = 0;
+    for (auto _ : state) {
+        pango_layout_xy_to_index(layout, box.x * PANGO_SCALE, 10 * PANGO_SCALE, &index, &trailing);
+        benchmark::DoNotOptimize(index);
+    }
+    state.counters["index"] = index + trailing;
+}
+
+// 300 characters in five lines of sixty, centred, at 16 px drawn at 32 (the host's frame is twice
+// the template's 640), yellow with a dark outline of 2.
+std::u16string ThreeHundredCharacters()
+{
+    const std::u16string line = u"Sixty characters of caption text in each of the five lines.";
+    std::u16string text;
+    for (int i = 0; i < 5; ++i)
+        text += (i ? u"\r\n" : u"") + line + u" ";
+    text.resize(300 - 0);
+    return text;
+}
+
+std::string JsonText(const std::u16string& text)
+{
+    std::string out;
+    for (char c : qvtx::win::utf16ToUtf8(text)) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A control over a host on the virtual clock, its box being edited with the caret at the end.
+struct EditedControl {
+    HWND host = nullptr;
+    SubtitleCtrl* ctrl = nullptr;
+    std::string path;
+
+    EditedControl()
+    {
+        qvtx::win::useVirtualClock();
+        host = qvtxHostCreateWindow(0, 0, 1280, 720);
+        char name[] = "/tmp/qvtx-bench-XXXXXX";
+        const int fd = mkstemp(name);
+        path = name;
+        const std::string json = "{\"name\":\"K\",\"text\":[{\"textContent\":\"" + JsonText(ThreeHundredCharacters()) +
+                                 "\",\"fontName\":\"Liberation Sans\",\"fontSize\":16,\"alignment\":\"center\","
+                                 "\"fontColor\":[255,210,80],\"strokeColor\":[20,20,20],\"strokeWidth\":2,"
+                                 "\"showRect\":[0.05,0.2,0.05,0.4]}]}";
+        if (fd >= 0) {
+            ssize_t written = write(fd, json.data(), json.size());
+            (void)written;
+            close(fd);
+        }
+        ctrl = CreateTextWnd(host, 16.0 / 9.0, qvtx::win::utf8ToUtf16(path).c_str(), 1, 0);
+        if (!ctrl)
+            return;
+        RECT r{};
+        GetWindowRect(TextWndGetWindowHwnd(ctrl, 0), &r);
+        qvtx::win::injectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        for (int click = 0; click < 2; ++click) {
+            qvtx::win::injectMouseDown();
+            qvtx::win::injectMouseUp();
+            qvtx::win::pumpMessages(100);
+        }
+        TextWndUpdateCurSel(ctrl, 0, 300);
+        qvtx::win::pumpMessages(0);
+    }
+    ~EditedControl()
+    {
+        if (ctrl)
+            DestoryTextWnd(ctrl);
+        qvtx::win::resetPlatform();
+        std::remove(path.c_str());
+    }
+    bool editing() const { return ctrl && ctrl->pAreas[0].pTextDlg->m_bEditing; }
+};
+
+void Press(UINT key)
+{
+    qvtx::win::injectKeyDown(key);
+    qvtx::win::injectKeyUp(key);
+    qvtx::win::pumpMessages(0);
+}
+
+// The X key pressed and released: key messages, the character, the text update (sizing, render,
+// placement), the layered window presented, and the host's callbacks. A Backspace between the
+// timed keystrokes keeps the text at 300 characters.
+void Keystroke(benchmark::State& state)
+{
+    EditedControl control;
+    if (!control.editing()) {
+        state.SkipWithError("the box did not enter editing");
+        return;
+    }
+    for (auto _ : state) {
+        Press('X');
+        state.PauseTiming();
+        Press(VK_BACK);
+        state.ResumeTiming();
+    }
+    const CTextDlg* dlg = control.ctrl->pAreas[0].pTextDlg;
+    auto picture = [&] { return qvtx::win::Desktop::instance().find(dlg->m_hWnd)->layered.pixels; };
+    const auto before = picture();
+    Press('X');
+    state.counters["length_after_x"] = double(qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity));
+    state.counters["picture_changed"] = picture() != before;
+    state.counters["box_w"] = dlg->m_nTextWidth;
+    state.counters["box_h"] = dlg->m_nTextHeight;
+}
+
+// Pango and cairo doing the same work for one keystroke: the text with its new character laid out
+// again (five centred lines at 32 px), the box sized from its ink, drawn (outline 2, then the fill)
+// into a fresh surface of that size, and composed into a window-sized picture with the dashed frame
+// and eight handles of a selected box. Curves are flattened to the same quarter pixel.
+void KeystrokePango(benchmark::State& state)
+{
+    PangoLine pango(32);
+    PangoLayout* layout = pango.layout;
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    std::u16string base = ThreeHundredCharacters();
+    std::string plain = qvtx::win::utf16ToUtf8(base);
+    for (std::size_t at; (at = plain.find('\r')) != std::string::npos;)
+        plain.erase(at, 1);
+    const std::string texts[2] = {plain + "x", plain + "y"};
+    int turn = 0;
+    int boxWidth = 0, boxHeight = 0;
+    for (auto _ : state) {
+        pango_layout_set_text(layout, texts[turn].data(), int(texts[turn].size()));
+        PangoRectangle ink;
+        pango_layout_get_pixel_extents(layout, &ink, nullptr);
+        boxWidth = ink.width + 2 * 2, boxHeight = ink.height + 2 * 2;
+        cairo_surface_t* box = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, boxWidth, boxHeight);
+        cairo_t* cr = cairo_create(box);
+        cairo_set_tolerance(cr, 0.25); // curves flattened to a quarter pixel, as the library does
+        cairo_move_to(cr, 2 - ink.x, 2 - ink.y);
+        pango_cairo_layout_path(cr, layout);
+        cairo_set_line_width(cr, 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_source_rgba(cr, 0.08, 0.08, 0.08, 1);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 0.82, 0.31, 1);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+
+        cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, boxWidth + 8, boxHeight + 8);
+        cairo_t* wc = cairo_create(window);
+        cairo_set_source_surface(wc, box, 4, 4);
+        cairo_paint(wc);
+        const double dash[] = {3.0};
+        cairo_set_line_width(wc, 1);
+        cairo_set_source_rgba(wc, 1, 1, 1, 1);
+        cairo_rectangle(wc, 3.5, 3.5, boxWidth + 1, boxHeight + 1);
+        cairo_stroke(wc);
+        cairo_set_dash(wc, dash, 1, 0);
+        cairo_set_source_rgba(wc, 0.26, 0.26, 0.26, 1);
+        cairo_rectangle(wc, 3.5, 3.5, boxWidth + 1, boxHeight + 1);
+        cairo_stroke(wc);
+        cairo_set_source_rgba(wc, 0.15, 0.53, 1, 1);
+        for (int hx : {0, 1, 2})
+            for (int hy : {0, 1, 2})
+                if (hx != 1 || hy != 1)
+                    cairo_rectangle(wc, hx * boxWidth / 2, hy * boxHeight / 2, 8, 8);
+        cairo_fill(wc);
+        cairo_destroy(wc);
+        cairo_surface_flush(window);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(window));
+        cairo_surface_destroy(window);
+        cairo_surface_destroy(box);
+        turn ^= 1;
+    }
+    state.counters["box_w"] = boxWidth;
+    state.counters["box_h"] = boxHeight;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::uintptr_t token = StartDrawingLayer();
+
+    const auto us = benchmark::kMicrosecond;
+    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars", CaretIndex)->Unit(us);
+    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@fresh", CaretIndexFresh)->Unit(us);
+    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@pango", CaretIndexPango)->Unit(us);
+    benchmark::RegisterBenchmark("Keystroke/300chars", Keystroke)->Unit(us);
+    benchmark::RegisterBenchmark("Keystroke/300chars@pango-cairo", KeystrokePango)->Unit(us);
+    return RunBenchmarks(argc, argv, token);
+}
