@@ -3,8 +3,10 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 PREFIX ?= /usr/local
+VIEW_TEMPLATE ?= examples/lower-third/lower-third.json
+VIEW_ARGS ?= --frame examples/frames/harbour.png --export out/view
 
-.PHONY: all build demo test bench fuzz install clean
+.PHONY: all build demo view test bench soak fuzz install clean
 
 all: build
 
@@ -15,6 +17,10 @@ build:
 
 demo: build
 	@scripts/demo $(BUILD)
+
+view: build
+	@mkdir -p out
+	@$(BUILD)/qvtx view $(VIEW_TEMPLATE) $(VIEW_ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -29,9 +35,13 @@ bench:
 	@cmake --build build-bench -j $(JOBS)
 	@scripts/bench build-bench
 
+soak:
+	@scripts/setup
+	@scripts/soak $(CYCLES)
+
 fuzz:
 	@scripts/setup fuzz
 	@scripts/fuzz
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz out
+	rm -rf $(BUILD) build-bench build-asan build-asan-bench build-fuzz out

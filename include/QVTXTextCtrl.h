@@ -1,9 +1,15 @@
 /* QVTXTextCtrl: editable, styled caption and title boxes over a host's video preview.
  *
  * Every function takes the control returned by CreateTextWnd first and the index of an area
- * (0 to TextWndGetWindowCount() - 1) second, and returns 1 on success and 0 on failure: a null
- * control, an index out of range, an area without a window, or a failed operation.
- * All calls, and every callback, run on the thread that created the control.
+ * (0 to TextWndGetWindowCount() - 1) second, and returns 1 on success and 0 on failure: a null,
+ * destroyed or unknown control, an index out of range, an area without a window, or a failed
+ * operation. A call that fails changes nothing, and writes a line to the debug sink saying why.
+ *
+ * Threads: one thread per process drives the library. The windows, timers, input hooks and the
+ * library's state belong to the process, not to a control, and nothing in the library locks them.
+ * The thread that creates the first control drives the library until the last control is
+ * destroyed; every call from another thread meanwhile, to these functions or to the host-side API
+ * below, is refused (failure value, and a log line). Every callback runs on the driving thread.
  */
 #ifndef QVTX_TEXT_CTRL_H
 #define QVTX_TEXT_CTRL_H
@@ -93,6 +99,11 @@ QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show);
 QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int focus);
 QVTX_API int TextWndSetAllFocusStatus(SubtitleCtrl* ctrl);
 QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep);
+/* Writes the area as a PNG file at `path` (UTF-16, terminated). For a video area no file is written:
+ * the video's path is copied into `path` instead, up to 1024 UTF-16 units with the terminator, so
+ * `path` MUST be a buffer of at least 1024 units (qvtxHostGetVideoPath takes a buffer of any size).
+ * TextWndSaveImage writes the box at its size on screen; TextWndSaveImage2 scales it for a video
+ * frame of width x height, both above 0 (otherwise it returns 0 and writes nothing). */
 QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* path);
 QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* path, int width, int height);
 QVTX_API int TextWndSetMouseEventFun(SubtitleCtrl* ctrl, MouseEventProc proc, void* user);
@@ -101,8 +112,21 @@ QVTX_API int TextWndKillFocusEventFun(SubtitleCtrl* ctrl, KillFocusEventProc pro
 QVTX_API int TextWndSetTextChangeEventFun(SubtitleCtrl* ctrl, TextChangeEventProc proc, void* user);
 QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, void* user);
 
-/* Host-side API: the virtual desktop the library's windows live on. A host on Linux, and every
+/* CreateTextWnd takes an aspect ratio (video width / height) from 0.01 to 100.
+ *
+ * Host-side API: the virtual desktop the library's windows live on. A host on Linux, and every
  * test, creates its preview window here and drives the library through the exports above. */
+
+/* Copies a video area's path (UTF-16, terminated) into `buffer` of `capacity` units when it fits,
+ * and never writes past it. Returns the units the path needs with its terminator, so a call with
+ * capacity 0 asks for the size; 0 for a bad control or index, or an area that is not a video. */
+QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* buffer, int capacity);
+
+/* The memory the pictures of one control's windows may take together (default 512 MiB): a
+ * creation that would need more fails (CreateTextWnd returns null with a log line), and so does a
+ * later change that would grow them past it. Applies to every control from the next picture on.
+ * Returns 1, or 0 (nothing changes) for a budget of 0 or less. */
+QVTX_API int qvtxHostSetPictureBudget(int64_t bytes);
 
 /* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */
 QVTX_API const char* qvtxHostVersion(void);
@@ -122,7 +146,8 @@ QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user);
 QVTX_API void qvtxHostSetScreenSize(int width, int height);
 
 /* A visible host window at (x, y) with a client area of width x height; null when the size is
- * negative. Host windows have no frame: window and client area coincide. */
+ * negative, or a coordinate or side is beyond 16777216 (2^24) pixels. Host windows have no frame:
+ * window and client area coincide. */
 QVTX_API HWND qvtxHostCreateWindow(int x, int y, int width, int height);
 QVTX_API int qvtxHostMoveWindow(HWND hwnd, int x, int y);
 QVTX_API int qvtxHostResizeWindow(HWND hwnd, int width, int height);
@@ -144,7 +169,8 @@ QVTX_API int qvtxHostIsWindowVisible(HWND hwnd);
 QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
                                               int pictureWidth, int pictureHeight);
 /* Replaces what a host window shows (a copy is kept); null pixels make it black again. Parts of the
- * window the picture does not reach are black. */
+ * window the picture does not reach are black. Pictures crossing this API (content, captures) are
+ * at most 16384 pixels a side and 2^26 pixels; larger ones are refused (0). */
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height);
 
 /* The clock behind timers and input times: real by default. The virtual clock starts at
@@ -158,6 +184,9 @@ QVTX_API int64_t qvtxHostClockNow(void);
 /* Runs the message loop for `milliseconds` of clock time (0: only what is waiting now), firing the
  * timers that fall due in order. Returns the number of messages dispatched. */
 QVTX_API int qvtxHostPump(int milliseconds);
+/* The clock time at which the next timer falls due (it may have passed), or -1 when no timer runs:
+ * a host with a loop of its own sleeps until then, or until input arrives, and then pumps. */
+QVTX_API int64_t qvtxHostNextTimerDue(void);
 
 /* Input as a user makes it, in screen coordinates. Each event passes the input hooks first, then
  * goes to its window as a message that the next qvtxHostPump delivers. Returns one of: */
@@ -188,6 +217,10 @@ QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uin
  * the number of values the area needs, so a call with capacity 0 asks for the size. 0 for a bad
  * window. */
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity);
+/* A count that grows whenever what the screen shows may have changed: a window made, destroyed,
+ * moved, resized, shown, hidden or restacked, a layered window given a picture, a host window given
+ * content. A host that presents the screen elsewhere presents it again when the count moved. */
+QVTX_API uint64_t qvtxHostScreenChanges(void);
 /* A window's client area (the whole screen when hwnd is null) as a PNG file; returns 1 when the
  * file was written. When a file cannot be written, here and in TextWndSaveImage and
  * TextWndSaveImage2, errno holds the system's reason. */

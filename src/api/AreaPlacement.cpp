@@ -2,6 +2,7 @@
 
 #include "layout/TextMeasure.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 
@@ -22,8 +23,8 @@ void SetRect(TextArea& area, double x, double y, double w, double h, FrameSize f
 FrameSize VideoFrameSize(int cw, int ch, double aspectRatio)
 {
     if (static_cast<double>(cw) / ch > aspectRatio)
-        return FrameSize{static_cast<int>(ch * aspectRatio), ch};
-    return FrameSize{cw, static_cast<int>(cw / aspectRatio)};
+        return FrameSize{qvtx::truncToInt(ch * aspectRatio), ch};
+    return FrameSize{cw, qvtx::truncToInt(cw / aspectRatio)};
 }
 
 bool IsPlaced(const TextArea& area)
@@ -48,10 +49,10 @@ void PlaceAreasInBox(SubtitleCtrl* ctrl, FrameSize f)
     int x0 = 0, y0 = 0, bw = f.W, bh = f.H;
     float q = static_cast<float>(static_cast<double>(f.W) / f.H);
     if (q > kBoxRatio) {
-        x0 = (f.W - 2 * (static_cast<int>(f.H * kBoxRatio) / 2)) / 2;
+        x0 = (f.W - 2 * (qvtx::truncToInt(f.H * kBoxRatio) / 2)) / 2;
         bw = f.W - 2 * x0;
     } else if (q < kBoxRatio) {
-        y0 = (f.H - static_cast<int>(f.W / kBoxRatio)) / 2;
+        y0 = (f.H - qvtx::truncToInt(f.W / kBoxRatio)) / 2;
         bh = f.H - 2 * y0;
     }
     auto map = [&](TextArea& a) {
@@ -98,9 +99,9 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
         float y = f.H * r[1];
         double w = (1.0 - r[0] - r[2]) * f.W / k;
         if (x < minX)
-            minX = static_cast<int>(x);
+            minX = qvtx::truncToInt(x);
         if (y < minY)
-            minY = static_cast<int>(y);
+            minY = qvtx::truncToInt(y);
         if (x + w > f.W) {
             double fit = (f.W - x - 10) / w;
             if (fit < s)
@@ -108,8 +109,8 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
         }
         float L = r[0] * 640.0f;
         if (L < minL) {
-            minL = static_cast<int>(L);
-            adj = w * s / static_cast<int>((1.0 - r[0] - r[2]) * 640);
+            minL = qvtx::truncToInt(L);
+            adj = w * s / qvtx::truncToInt((1.0 - r[0] - r[2]) * 640);
         }
     }
 
@@ -139,8 +140,8 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
             if (wideFrame) {
                 a.fScale = static_cast<double>(f.W) / 640;
             } else {
-                a.fScale = h / static_cast<int>((1.0 - r[1] - r[3]) * 360);
-                x = (static_cast<int>(r[0] * 640) - minL) * adj + minX;
+                a.fScale = h / qvtx::truncToInt((1.0 - r[1] - r[3]) * 360);
+                x = (qvtx::truncToInt(r[0] * 640) - minL) * adj + minX;
                 y = y - (y - minY) * (1 - s);
             }
             // A lone centred horizontal text is centred on its width as drawn, at its display scale.

@@ -1,9 +1,11 @@
 #include "QVTXTextCtrl.h"
+#include "api/ExportGuard.h"
 #include "api/AreaPlacement.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Limits.h"
 #include "layout/WindowSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
@@ -116,7 +118,8 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
 }
 
 // Two passes in index order: every area that is not a text first, then the texts, so that the
-// text windows are created after (and so above) the others.
+// text windows are created after (and so above) the others. A window whose pictures would take the
+// control over its budget ends the creation.
 bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
 {
     for (bool texts : {false, true}) {
@@ -126,6 +129,12 @@ bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nSho
                 continue;
             if (!CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg))
                 return false;
+            if (PictureBudgetExceeded(ctrl)) {
+                debugPrintf("CreateTextWnd failed: the pictures of the windows would take more than the budget of "
+                            "%lld bytes",
+                            PictureBudget());
+                return false;
+            }
         }
     }
     return true;
@@ -141,6 +150,7 @@ void ReleaseControl(SubtitleCtrl* ctrl)
         }
     }
     FreeTemplateData(ctrl);
+    UnregisterControl(ctrl);
     std::free(ctrl);
 }
 
@@ -148,23 +158,32 @@ void ReleaseControl(SubtitleCtrl* ctrl)
 
 extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
                                                int nShow, int nOnlySaveImg)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!IsWindow(hParent))
+    if (!OnLibraryThread() || !IsWindow(hParent))
         return nullptr;
     g_fDpi = 1.0f;
     debugPrintf("CreateTextWnd g_fDpi:%.1f cxScreen:%d cyScreen:%d nShow:%d nOnlySaveImg:%d", g_fDpi,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nShow, nOnlySaveImg);
-    // The frame width or height would be 0 and every mapping would divide by it.
-    if (!(dAspectRatio > 0.0))
+    // At 0 or less the frame width or height would be 0 and every mapping would divide by it; far
+    // from 1 (or not a number) a frame side leaves the int range.
+    if (!(dAspectRatio >= qvtx::kMinAspectRatio && dAspectRatio <= qvtx::kMaxAspectRatio)) {
+        debugPrintf("CreateTextWnd failed: aspect ratio %g is not from %g to %g", dAspectRatio, qvtx::kMinAspectRatio,
+                    qvtx::kMaxAspectRatio);
         return nullptr;
+    }
 
     auto* ctrl = static_cast<SubtitleCtrl*>(std::calloc(1, sizeof(SubtitleCtrl)));
     if (!ctrl)
         return nullptr;
+    if (!RegisterControl(ctrl)) {
+        std::free(ctrl);
+        return nullptr;
+    }
     ctrl->nFocusIndex = -1;
     ctrl->hParent = hParent;
     if (!ReadTemplate(ctrl, pszTemplate)) {
+        UnregisterControl(ctrl);
         std::free(ctrl);
         return nullptr;
     }
@@ -196,4 +215,6 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
         g_pSubtitleCtrl = ctrl;
     debugPrintf("CreateTextWnd End");
     return ctrl;
+} catch (...) {
+    return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
 }

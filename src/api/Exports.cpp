@@ -1,5 +1,6 @@
 // The library's exported functions: each makes the library's module state current, checks its
 // control and area, and hands the work to the area's window.
+#include "api/ExportGuard.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
@@ -15,16 +16,16 @@ using qvtx::win::debugPrintf;
 
 namespace {
 
-bool ValidIndex(const SubtitleCtrl* ctrl, int index)
+bool ValidIndex(const SubtitleCtrl* ctrl, int index, const char* caller = __builtin_FUNCTION())
 {
-    return ctrl && index >= 0 && index < ctrl->nCount;
+    return IsUsableControl(ctrl, caller) && index >= 0 && index < ctrl->nCount;
 }
 
 // Calls `apply` on every window of the control.
 template <typename Apply>
-int ForEachWindow(SubtitleCtrl* ctrl, Apply apply)
+int ForEachWindow(SubtitleCtrl* ctrl, Apply apply, const char* caller = __builtin_FUNCTION())
 {
-    if (!ctrl)
+    if (!IsUsableControl(ctrl, caller))
         return 0;
     for (int i = 0; i < ctrl->nCount; ++i) {
         if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
@@ -38,9 +39,9 @@ int ForEachWindow(SubtitleCtrl* ctrl, Apply apply)
 extern "C" {
 
 QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!ctrl)
+    if (!IsUsableControl(ctrl))
         return 0;
     debugPrintf("%s IN this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
                 static_cast<void*>(g_pSubtitleCtrl));
@@ -59,41 +60,52 @@ QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
     FreeTemplateData(ctrl);
     debugPrintf("%s OUT this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
                 static_cast<void*>(g_pSubtitleCtrl));
+    UnregisterControl(ctrl);
     std::free(ctrl);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndGetWindowCount(SubtitleCtrl* ctrl)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ctrl ? ctrl->nCount : 0;
+    return IsUsableControl(ctrl) ? ctrl->nCount : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API HWND TextWndGetWindowHwnd(SubtitleCtrl* ctrl, int index)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetSafeHwnd() : nullptr;
+} catch (...) {
+    return ExportFailed(__func__, static_cast<HWND>(nullptr));
 }
 
 QVTX_API float TextWndGetScale(SubtitleCtrl* ctrl, int index)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !dlg->m_pTextArea)
         return 0.0f;
     return static_cast<float>(dlg->m_pTextArea->fScale);
+} catch (...) {
+    return ExportFailed(__func__, 0.0f);
 }
 
 QVTX_API int TextWndGetAngle(SubtitleCtrl* ctrl, int index)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->m_nAngle : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (!ValidIndex(ctrl, index))
         return 0;
@@ -104,10 +116,12 @@ QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show)
         return 0;
     dlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int focus)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
@@ -121,10 +135,12 @@ QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int focus)
     }
     RedrawArea(dlg);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
@@ -137,67 +153,83 @@ QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position)
     dlg->m_nCaretPos = std::clamp(position, 0, length);
     RedrawArea(dlg);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetAllFocusStatus(SubtitleCtrl* ctrl)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return ctrl ? 1 : 0;
+    return IsUsableControl(ctrl) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
     dlg->m_bKeepAspect = keep;
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetMouseEventFun(SubtitleCtrl* ctrl, MouseEventProc proc, void* user)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnMouseEvent = proc;
         dlg->m_pMouseEventUser = user;
     });
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetFocusEventFun(SubtitleCtrl* ctrl, FocusEventProc proc, void* user)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnFocusEvent = proc;
         dlg->m_pFocusEventUser = user;
     });
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndKillFocusEventFun(SubtitleCtrl* ctrl, KillFocusEventProc proc, void* user)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnKillFocusEvent = proc;
         dlg->m_pKillFocusEventUser = user;
     });
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetTextChangeEventFun(SubtitleCtrl* ctrl, TextChangeEventProc proc, void* user)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnTextChangeEvent = proc;
         dlg->m_pTextChangeEventUser = user;
     });
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, void* user)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnChangeEvent = proc;
         dlg->m_pChangeEventUser = user;
     });
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 } // extern "C"

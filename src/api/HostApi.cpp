@@ -1,6 +1,7 @@
 // The host-side API: host windows on the virtual desktop and the debug sink; their content, the
 // clock, input injection and screen capture.
 #include "QVTXTextCtrl.h"
+#include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
 #include "platform/gfx/PngCodec.h"
 #include "platform/gfx/Premultiply.h"
@@ -9,9 +10,12 @@
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "platform/win/Limits.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScreenCapture.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Utf.h"
+#include "window/ControlState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,15 +53,26 @@ int InputResult(qvtx::win::InputFate fate)
     return QVTX_INPUT_NO_TARGET;
 }
 
+// The pixels of a picture crossing the API; false beyond the surface limits, which every picture
+// the library keeps or makes stays within.
 bool PixelCount(int width, int height, std::size_t* count)
 {
-    if (width < 0 || height < 0)
+    if (!qvtx::surfaceFits(width, height))
         return false;
-    std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (height != 0 && n / static_cast<std::size_t>(height) != static_cast<std::size_t>(width))
-        return false;
-    *count = n;
+    *count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     return true;
+}
+
+// Host windows stay within kMaxCoordinate of the origin and no larger than that.
+bool ValidPosition(int x, int y)
+{
+    const int k = qvtx::kMaxCoordinate;
+    return x >= -k && x <= k && y >= -k && y <= k;
+}
+
+bool ValidSize(int width, int height)
+{
+    return width >= 0 && height >= 0 && width <= qvtx::kMaxCoordinate && height <= qvtx::kMaxCoordinate;
 }
 
 // The screen rectangle of a window's client area (windows have no frame).
@@ -75,7 +90,7 @@ QVTX_API const char* qvtxHostVersion(void)
 }
 
 QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity)
-{
+try {
     // A text area with only the name set goes through the same rule as every text the library draws.
     auto area = std::make_unique<TextArea>();
     if (nameUtf8)
@@ -92,80 +107,123 @@ QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capa
     }
     Gdiplus::FontFamily named(requested.c_str());
     return named.GetLastStatus() == Gdiplus::Ok && named.resolvedName() == used ? 1 : 2;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)
-{
+try {
+    if (!OnLibraryThread())
+        return;
     qvtx::win::setDebugSink(sink, user);
+} catch (...) {
+    LogExportFailure(__func__);
 }
 
 QVTX_API void qvtxHostSetScreenSize(int width, int height)
-{
-    if (width > 0 && height > 0)
+try {
+    if (!OnLibraryThread())
+        return;
+    if (width > 0 && height > 0 && ValidSize(width, height))
         Desktop::instance().setScreenSize(width, height);
+} catch (...) {
+    LogExportFailure(__func__);
 }
 
 QVTX_API HWND qvtxHostCreateWindow(int x, int y, int width, int height)
-{
-    if (width < 0 || height < 0)
+try {
+    if (!OnLibraryThread())
         return nullptr;
-    return Desktop::instance().create(WindowKind::Host, RECT{x, y, x + width, y + height}, WS_VISIBLE, 0, nullptr,
-                                      nullptr);
+    if (!ValidPosition(x, y) || !ValidSize(width, height))
+        return nullptr;
+    return Desktop::instance().create(WindowKind::Host, qvtx::win::windowRect(x, y, width, height), WS_VISIBLE, 0,
+                                      nullptr, nullptr);
+} catch (...) {
+    return ExportFailed(__func__, static_cast<HWND>(nullptr));
 }
 
 QVTX_API int qvtxHostMoveWindow(HWND hwnd, int x, int y)
-{
-    return IsHostWindow(hwnd) && SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+try {
+    if (!OnLibraryThread())
+        return 0;
+    return IsHostWindow(hwnd) && ValidPosition(x, y) &&
+           SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostResizeWindow(HWND hwnd, int width, int height)
-{
-    if (!IsHostWindow(hwnd) || width < 0 || height < 0)
+try {
+    if (!OnLibraryThread())
+        return 0;
+    if (!IsHostWindow(hwnd) || !ValidSize(width, height))
         return 0;
     return SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostDestroyWindow(HWND hwnd)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return IsHostWindow(hwnd) && DestroyWindow(hwnd);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4])
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     RECT r{};
     if (!rect || !GetWindowRect(hwnd, &r))
         return 0;
     CopyRect(r, rect);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     RECT r{};
     if (!rect || !GetClientRect(hwnd, &r))
         return 0;
     CopyRect(r, rect);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostIsWindowVisible(HWND hwnd)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return IsWindowVisible(hwnd) ? 1 : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
                                               int pictureWidth, int pictureHeight)
-{
+try {
     HWND hwnd = qvtxHostCreateWindow(x, y, width, height);
     if (hwnd && pixels && !qvtxHostSetContent(hwnd, pixels, pictureWidth, pictureHeight)) {
         qvtxHostDestroyWindow(hwnd);
         return nullptr;
     }
     return hwnd;
+} catch (...) {
+    return ExportFailed(__func__, static_cast<HWND>(nullptr));
 }
 
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     if (!IsHostWindow(hwnd))
         return 0;
     qvtx::win::Picture picture;
@@ -180,99 +238,169 @@ QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, in
             picture.pixels[i] = qvtx::gfx::premultiply(pixels[i]);
     }
     Desktop::instance().find(hwnd)->content = std::move(picture);
+    Desktop::instance().noteChange();
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API void qvtxHostUseVirtualClock(int useVirtual)
-{
+try {
+    if (!OnLibraryThread())
+        return;
     if (useVirtual)
         qvtx::win::useVirtualClock();
     else
         qvtx::win::useRealClock();
+} catch (...) {
+    LogExportFailure(__func__);
 }
 
 QVTX_API void qvtxHostAdvanceClock(int milliseconds)
-{
+try {
+    if (!OnLibraryThread())
+        return;
     qvtx::win::advanceClock(milliseconds);
+} catch (...) {
+    LogExportFailure(__func__);
 }
 
 QVTX_API int64_t qvtxHostClockNow(void)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::clockNow();
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostPump(int milliseconds)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::pumpMessages(milliseconds);
+} catch (...) {
+    return ExportFailed(__func__, 0);
+}
+
+QVTX_API int64_t qvtxHostNextTimerDue(void)
+{
+    return qvtx::win::nextTimerDue().value_or(-1);
+}
+
+QVTX_API uint64_t qvtxHostScreenChanges(void)
+{
+    return Desktop::instance().changeCount();
 }
 
 QVTX_API int qvtxHostMouseMove(int x, int y)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseMove(x, y));
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostMouseDown(void)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseDown());
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostMouseUp(void)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseUp());
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostKeyDown(int virtualKey)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyDown(static_cast<UINT>(virtualKey)));
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostKeyUp(int virtualKey)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyUp(static_cast<UINT>(virtualKey)));
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostChar(int character)
-{
+try {
+    if (!OnLibraryThread())
+        return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectChar(static_cast<WCHAR>(character)));
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostGetCursorId(void)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return qvtx::win::cursorId(GetCursor());
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API HWND qvtxHostGetFocus(void)
-{
+try {
+    if (!OnLibraryThread())
+        return nullptr;
     return GetFocus();
+} catch (...) {
+    return ExportFailed(__func__, static_cast<HWND>(nullptr));
 }
 
 QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uint32_t* pixels)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     std::size_t count = 0;
-    if (!pixels || !PixelCount(width, height, &count))
+    if (!pixels || !ValidPosition(left, top) || !PixelCount(width, height, &count))
         return 0;
     qvtx::win::Picture shot = qvtx::win::captureScreen(RECT{left, top, left + width, top + height});
     // The screen is opaque, so its premultiplied pixels are already straight.
     std::copy(shot.pixels.begin(), shot.pixels.end(), pixels);
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     RECT area{};
     std::size_t count = 0;
-    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count) ||
-        count > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count))
         return 0;
     if (pixels && capacity >= static_cast<int>(count)) {
         qvtx::win::Picture shot = qvtx::win::captureScreen(area);
         std::copy(shot.pixels.begin(), shot.pixels.end(), pixels);
     }
     return static_cast<int>(count);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     if (!pathUtf8)
         return 0;
     RECT area{};
@@ -283,11 +411,24 @@ QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
         SIZE screen = Desktop::instance().screenSize();
         area = RECT{0, 0, screen.cx, screen.cy};
     }
-    qvtx::win::Picture shot = qvtx::win::captureScreen(area);
-    if (shot.width <= 0 || shot.height <= 0 || shot.width > std::numeric_limits<int>::max() / 4)
+    std::size_t count = 0;
+    if (!PixelCount(area.right - area.left, area.bottom - area.top, &count) || count == 0)
         return 0;
+    qvtx::win::Picture shot = qvtx::win::captureScreen(area);
     return qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) ==
            Gdiplus::Ok;
+} catch (...) {
+    return ExportFailed(__func__, 0);
+}
+
+QVTX_API int qvtxHostSetPictureBudget(int64_t bytes)
+try {
+    if (!OnLibraryThread() || bytes <= 0)
+        return 0;
+    SetPictureBudget(bytes);
+    return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 } // extern "C"

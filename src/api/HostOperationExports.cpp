@@ -1,95 +1,162 @@
 // The host's operations on one area: text and style, scale, angle, show rectangle and image
 // export. Each export finds the area's window and hands the work to it; a window holds one area,
 // which its operations address as area 1.
+#include "api/ExportGuard.h"
 #include "edit/TextParam.h"
 #include "platform/afx/ModuleState.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Utf.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
+
+#include <cmath>
+#include <initializer_list>
+
+using qvtx::win::debugPrintf;
+
+namespace {
+
+// Numbers a host passes must be finite; a call with another is refused and changes nothing.
+bool Finite(const char* call, std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            debugPrintf("%s refused: %g is not a finite number", call, v);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" {
 
 QVTX_API int TextWndGetTextParam(SubtitleCtrl* ctrl, int index, TextParam* param)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? GetTextWndTextParam(dlg, 1, param) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndUpdateTextParam(SubtitleCtrl* ctrl, int index, const TextParam* param)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !param)
         return 0;
     // The update works on a copy of the host's record.
     TextParam copy = *param;
+    if (!Finite("TextWndUpdateTextParam", {copy.dMotionTime, copy.dDelay, copy.dAlpha, copy.dBackColorAlpha}))
+        return 0;
     return UpdateTextWndTextParam(dlg, 1, &copy);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndUpdateText(SubtitleCtrl* ctrl, int index, const WCHAR* text)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? UpdateText(dlg, 1, text) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int vertical)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? SetVertical(dlg, vertical) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float scale)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SetScale(scale) : 0;
+    if (!dlg || !Finite("TextWndSetScale", {scale}))
+        return 0;
+    return dlg->SetScale(scale);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndUpdateAngle(SubtitleCtrl* ctrl, int index, int angle)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->UpdateAngle(angle) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndGetShowRect(SubtitleCtrl* ctrl, int index, double* left, double* top, double* right,
                                 double* bottom)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetShowRect(left, top, right, bottom) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndGetShowRect2(SubtitleCtrl* ctrl, int index, double* left, double* top, double* right,
                                  double* bottom)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetShowRect2(left, top, right, bottom) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double left, double top, double right,
                                 double bottom)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SetShowRect(left, top, right, bottom) : 0;
+    if (!dlg || !Finite("TextWndSetShowRect", {left, top, right, bottom}))
+        return 0;
+    return dlg->SetShowRect(left, top, right, bottom);
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, WCHAR* path)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->SaveImage(path) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, WCHAR* path, int width, int height)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->SaveImage2(path, width, height) : 0;
+} catch (...) {
+    return ExportFailed(__func__, 0);
+}
+
+QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, WCHAR* buffer, int capacity)
+try {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg || !dlg->m_pTextArea || dlg->m_pTextArea->nType != kAreaVideo || capacity < 0)
+        return 0;
+    const std::size_t length = qvtx::win::wideLength(dlg->m_pTextArea->szVideoPath, kPathCapacity - 1);
+    const int needed = static_cast<int>(length) + 1;
+    if (buffer && capacity >= needed)
+        qvtx::win::wideCopy(buffer, static_cast<std::size_t>(capacity), dlg->m_pTextArea->szVideoPath, length);
+    return needed;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }
 
 } // extern "C"

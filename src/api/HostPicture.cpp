@@ -1,15 +1,17 @@
 // The host-side picture decoder.
 #include "QVTXTextCtrl.h"
+#include "api/ExportGuard.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Utf.h"
+#include "window/ControlState.h"
 
 #include <cstring>
 
 extern "C" QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width,
                                             int* height)
-{
-    if (!pathUtf8)
+try {
+    if (!OnLibraryThread() || !pathUtf8)
         return 0;
     std::u16string path = qvtx::win::utf8ToUtf16(pathUtf8, std::strlen(pathUtf8));
     Gdiplus::Image image(path.c_str());
@@ -27,4 +29,6 @@ extern "C" QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixe
             pixels[i] = qvtx::gfx::unpremultiply(source[i]);
     }
     return needed;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +19,7 @@ namespace {
 int Unstretched(double offset, double factor)
 {
     const double v = factor > 0 ? offset / factor : offset;
-    return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+    return qvtx::truncToInt(v);
 }
 
 // The factor by which the window's inner side differs from the text box side; 1 when either has
@@ -90,11 +91,11 @@ int GetCaretIndexFromCursor(CTextDlg* dlg)
         const StringFormat format = DefaultTextFormat(false);
         int widest = 0;
         for (int i = 0; i < lineCount; ++i)
-            widest = std::max(widest, static_cast<int>(LineWidth(dlg->m_arrLines[i], font, format)));
+            widest = std::max(widest, qvtx::truncToInt(LineWidth(dlg->m_arrLines[i], font, format)));
         const REAL width = LineWidth(line, font, format);
         const REAL shortfall = static_cast<REAL>(widest) - width;
         const REAL d = alignment == LineAlignment::Center ? shortfall / 2 : shortfall;
-        const int x = static_cast<int>(static_cast<float>(px) - d);
+        const int x = qvtx::truncToInt(static_cast<float>(px) - d);
         if (static_cast<float>(x) > width)
             within = length;
         else if (x < 0)

@@ -146,6 +146,7 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     if (!dlg || dlg->m_bHasTextArea < 1 || !dlg->m_pTextArea || !param)
         return 0;
     debugPrintf("TextWnd UpdateTextWndTextParam index:%d nFontSize:%d \n", 1, param->nFontSize);
+    UpdateRollback rollback(dlg);
     TextArea* area = dlg->m_pTextArea;
     // Duration and fades can be read but not changed.
     area->nMotion = param->nMotion;
@@ -176,7 +177,7 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     } else if (area->nType == kAreaColorRect) {
         area->clrRect = param->clrRect;
     }
-    return RunUpdateChain(dlg, AnchorRounding::Double);
+    return RunUpdateChain(dlg, AnchorRounding::Double, rollback);
 }
 
 int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
@@ -184,36 +185,38 @@ int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
     if (!dlg || !ValidAreaIndex(dlg, index) || dlg->m_pTextArea->nType != kAreaText)
         return 0;
     TextArea* area = dlg->m_pTextArea;
-    if (!text) {
-        area->szText[0] = 0;
-    } else {
-        std::size_t length = wideLength(text, kMaxTextLength + 1);
-        if (length > static_cast<std::size_t>(kMaxTextLength)) {
-            OutputDebugStringW(u"UpdateText More than max length");
-            return 0;
-        }
-        std::size_t lead = 0;
-        while (lead < length && qvtx::win::isWideSpace(text[lead]))
-            ++lead;
-        if (lead == length)
-            area->szText[0] = 0;
-        else
-            wideCopy(area->szText, kTextCapacity, text, length);
+    std::size_t length = text ? wideLength(text, kMaxTextLength + 1) : 0;
+    if (length > static_cast<std::size_t>(kMaxTextLength)) {
+        OutputDebugStringW(u"UpdateText More than max length");
+        return 0;
     }
-    return RunUpdateChain(dlg, AnchorRounding::Single);
+    UpdateRollback rollback(dlg);
+    std::size_t lead = 0;
+    while (lead < length && qvtx::win::isWideSpace(text[lead]))
+        ++lead;
+    if (lead == length)
+        area->szText[0] = 0;
+    else
+        wideCopy(area->szText, kTextCapacity, text, length);
+    return RunUpdateChain(dlg, AnchorRounding::Single, rollback);
 }
 
 int SetVertical(CTextDlg* dlg, int vertical)
 {
     if (!dlg || vertical == dlg->m_bVertical)
         return 1;
+    UpdateRollback rollback(dlg);
     dlg->m_bVertical = vertical;
     if (dlg->m_pTextArea)
         dlg->m_pTextArea->bVertical = vertical;
-    // Reapplying the same text runs the chain, which lays the box out for the new direction.
+    // Reapplying the same text runs the chain, which lays the box out for the new direction. A text
+    // box that cannot be laid out that way stays as it was, and the switch fails.
     TextParam param;
     std::memset(&param, 0, sizeof param);
-    if (GetTextWndTextParam(dlg, 1, &param))
-        UpdateText(dlg, 1, param.szText);
+    if (GetTextWndTextParam(dlg, 1, &param) && !UpdateText(dlg, 1, param.szText) && dlg->m_pTextArea &&
+        dlg->m_pTextArea->nType == kAreaText) {
+        rollback.Restore();
+        return 0;
+    }
     return 1;
 }

@@ -5,6 +5,9 @@
 #include "layout/LineLayout.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Limits.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +23,7 @@ constexpr int kMaxRetries = 20;
 // The aspect ratios below 16:9 minus 0.1 whose narrow boxes grow.
 constexpr double kWideAspect = 1.6777777777777776;
 // The largest bitmap side the drawing layer makes; a larger box could never be drawn.
-constexpr double kMaxBoxSide = 32768.0;
+constexpr double kMaxBoxSide = qvtx::kMaxSurfaceSide;
 
 // One area's outcome of a pass.
 struct AreaLayout {
@@ -44,12 +47,6 @@ struct Pass {
     AreaLayout areas[kAreaCount];
 };
 
-// Truncation toward zero of a value known to lie well inside the int range.
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
-
 // Lays the area out with a stretch rectangle: a fitted or given size, the text wrapped into the
 // width the centred box leaves inside the frame. False when fitting or measuring fails.
 bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const Pass& pass, AreaLayout* out,
@@ -66,7 +63,7 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const P
     const long long limit = reach - box.x0 - (W - box.x1);
     int outW = 0;
     int outH = 0;
-    if (!DetectTextWidth(W, H, 1, &area, fs, static_cast<int>(std::clamp<long long>(limit, INT32_MIN, INT32_MAX)),
+    if (!DetectTextWidth(W, H, 1, &area, fs, qvtx::clampToInt(limit),
                          &outW, &outH, out->text.data()))
         return false;
     out->fontSize = fs;
@@ -135,11 +132,11 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
     const double W0 = static_cast<float>(vw) * dlg.m_fWidth;
     if (!(H0 >= 1.0 && H0 * s < kMaxBoxSide && W0 >= 1.0 && W0 < kMaxBoxSide))
         return PassResult::NoBox;
-    const int H = Trunc(H0 * s);
-    const double width = static_cast<double>(Trunc(W0)) / static_cast<double>(Trunc(H0)) * H;
+    const int H = qvtx::truncToInt(H0 * s);
+    const double width = static_cast<double>(qvtx::truncToInt(W0)) / static_cast<double>(qvtx::truncToInt(H0)) * H;
     if (H <= 0 || !(width >= 1.0 && width < kMaxBoxSide))
         return PassResult::NoBox;
-    const int W = Trunc(width);
+    const int W = qvtx::truncToInt(width);
     pass->boxWidth = W;
     pass->boxHeight = H;
 
@@ -160,7 +157,7 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
 
     // The centre of the box in the frame, held to the frame's reach so the limit below stays in range.
     const double centre = static_cast<double>(static_cast<float>(vw) * dlg.m_fCenterX);
-    const int cx = Trunc(std::isnan(centre) ? 0.0 : std::clamp(centre, -kMaxBoxSide, kMaxBoxSide));
+    const int cx = qvtx::truncToInt(std::isnan(centre) ? 0.0 : std::clamp(centre, -kMaxBoxSide, kMaxBoxSide));
     int textWidth = W;
     int textHeight = H;
     int maxW = 0;
@@ -183,7 +180,7 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
                 return PassResult::Failed;
             maxW = std::max(maxW, outW);
             maxH = std::max(maxH, outH);
-            const int y0 = static_cast<int>(out.rect[1]);
+            const int y0 = qvtx::truncToInt(out.rect[1]);
             if (maxW > textWidth)
                 textWidth = maxW + 20;
             if (y0 + maxH > textHeight)
@@ -267,6 +264,14 @@ int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
         s *= factor;
     }
 
+    // A box too large for the pictures a window keeps cannot be drawn or shown; the window keeps the
+    // box it had.
+    if (!TextBoxFits(pass->textWidth, pass->textHeight, dlg->m_nAngle, dlg->m_nHandleSize)) {
+        qvtx::win::debugPrintf("TextWnd CalcTextWndSizeBg size:%d x %d is beyond the picture limits", pass->textWidth,
+                               pass->textHeight);
+        std::free(sizes);
+        return 0;
+    }
     if (stretched)
         dlg->m_pTextArea->bMultiLine = 1;
     for (int i = 0; i < kAreaCount; ++i) {

@@ -4,6 +4,7 @@
 #include "layout/TextMeasure.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ private:
 // Sizes 72, 71, ... until the sample line is no higher than the show box; at least 5.
 int FitSample(Candidates& sample, const ShowBox& box, int* fontSize)
 {
-    const FitLimits limits{static_cast<REAL>(box.y1 - box.y0), false, false, 0};
+    const FitLimits limits{static_cast<REAL>(box.y1) - static_cast<REAL>(box.y0), false, false, 0};
     int size = kLargestSize;
     for (;; --size) {
         bool fit = false;
@@ -133,8 +134,8 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
 {
     const std::size_t length = candidates.source().size();
     const std::size_t maxLines = multiLine ? length : 1;
-    const FitLimits limits{static_cast<REAL>(box.y1 - box.y0 - 1), true, checkWidth,
-                           static_cast<REAL>(box.x1 - box.x0 - 1)};
+    const FitLimits limits{static_cast<REAL>(box.y1) - static_cast<REAL>(box.y0) - 1.0f, true, checkWidth,
+                           static_cast<REAL>(box.x1) - static_cast<REAL>(box.x0) - 1.0f};
     auto accept = [&](int size, std::size_t chunk) {
         *fontSize = std::max(size - kTextSizeStep, kSmallestSize);
         *text = candidates.text(chunk);
@@ -162,10 +163,10 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
 ShowBox ShowBoxOf(const float rtShow[4], int frameWidth, int frameHeight)
 {
     ShowBox box;
-    box.x0 = static_cast<int>(static_cast<float>(frameWidth) * rtShow[0]);
-    box.y0 = static_cast<int>(static_cast<float>(frameHeight) * rtShow[1]);
-    box.x1 = static_cast<int>((1.0 - rtShow[2]) * frameWidth);
-    box.y1 = static_cast<int>((1.0 - rtShow[3]) * frameHeight);
+    box.x0 = qvtx::truncToInt(static_cast<float>(frameWidth) * rtShow[0]);
+    box.y0 = qvtx::truncToInt(static_cast<float>(frameHeight) * rtShow[1]);
+    box.x1 = qvtx::truncToInt((1.0 - rtShow[2]) * frameWidth);
+    box.y1 = qvtx::truncToInt((1.0 - rtShow[3]) * frameHeight);
     return box;
 }
 
@@ -258,8 +259,9 @@ void CopyOut(WCHAR* out, const std::u16string& text)
 int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* area, int nFontSize, int nMaxWidth,
                     int* pnWidth, int* pnHeight, WCHAR* pszText)
 {
-    const int y0 = static_cast<int>(static_cast<float>(nHeight) * area->rtShow[1]);
-    const int y1 = static_cast<int>((1.0 - area->rtShow[3]) * nHeight);
+    const int y0 = qvtx::truncToInt(static_cast<float>(nHeight) * area->rtShow[1]);
+    const int y1 = qvtx::truncToInt((1.0 - area->rtShow[3]) * nHeight);
+    const int showHeight = qvtx::clampToInt(static_cast<long long>(y1) - y0);
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const TextPathFont font = ResolveTextFont(area, nFontSize);
     const std::u16string text(area->szText, AreaTextLength(area));
@@ -273,11 +275,11 @@ int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* ar
     int height = 0;
     std::u16string laidOut = text;
     if (area->bMultiLine <= 0) {
-        width = static_cast<int>(2.0f * b.X + b.Width);
-        height = area->nFontSize == 0 ? y1 - y0 : static_cast<int>(b.Height + 3.0f);
+        width = qvtx::truncToInt(2.0f * b.X + b.Width);
+        height = area->nFontSize == 0 ? showHeight : qvtx::truncToInt(b.Height + 3.0f);
     } else if (static_cast<REAL>(nMaxWidth) >= b.Width) {
-        width = static_cast<int>(b.X + b.Width);
-        height = bKeepHeight ? static_cast<int>(b.Height) : y1 - y0;
+        width = qvtx::truncToInt(b.X + b.Width);
+        height = bKeepHeight ? qvtx::truncToInt(b.Height) : showHeight;
     } else {
         // The longest prefix that fits; the whole text is known to be wider.
         std::size_t n = 1;
@@ -292,8 +294,8 @@ int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* ar
             prefix = b;
 
         if (n == 1) {
-            width = static_cast<int>(prefix.X + prefix.Width);
-            height = y1 - y0;
+            width = qvtx::truncToInt(prefix.X + prefix.Width);
+            height = showHeight;
         } else {
             // Lines of n - 1 units, longer where their CR LFs would overflow the text buffer.
             std::size_t chunk = n - 1;
@@ -303,8 +305,8 @@ int DetectTextWidth(int nWidth, int nHeight, int bKeepHeight, const TextArea* ar
             RectF split;
             if (!MeasureForWrap(laidOut, laidOut.size(), font, &format, &split))
                 return 0;
-            width = chunk == n - 1 ? nMaxWidth : std::max(nMaxWidth, static_cast<int>(split.X + split.Width));
-            height = static_cast<int>(split.Height);
+            width = chunk == n - 1 ? nMaxWidth : std::max(nMaxWidth, qvtx::truncToInt(split.X + split.Width));
+            height = qvtx::truncToInt(split.Height);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,10 +32,7 @@ std::size_t AreaTextLength(const TextArea* area)
 
 int DrawnFontSize(const TextArea* area)
 {
-    const double size = static_cast<double>(area->nFontSize) * area->fScale;
-    if (std::isnan(size))
-        return 0;
-    return static_cast<int>(std::clamp(size, double(INT_MIN), double(INT_MAX)));
+    return qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
 }
 
 std::u16string TextFamilyName(const TextArea* area)
@@ -113,7 +111,7 @@ int GetSpaceWidth(const TextArea* area, int fontSize)
     const REAL w2 = MeasureTextPath(u"A           A", font, format).bounds.Width;
     // Eleven blanks between the two letters, divided by ten, not eleven: the renderer's offsets and
     // the box sizes are built on this width.
-    const int d = static_cast<int>(w2 - 2.0f * w1);
+    const int d = qvtx::truncToInt(w2 - 2.0f * w1);
     return d / 10;
 }
 
@@ -191,14 +189,15 @@ int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
     // The far sides get the same margin that the outlines keep from the origin.
     const RectF& b = measured.bounds;
     const REAL h3 = b.Height + 3.0f;
-    int w = static_cast<int>(2.0f * b.X + b.Width);
-    int h = b.Y < 0 ? static_cast<int>(h3) : static_cast<int>(2.0f * b.Y + h3);
+    int w = qvtx::truncToInt(2.0f * b.X + b.Width);
+    int h = b.Y < 0 ? qvtx::truncToInt(h3) : qvtx::truncToInt(2.0f * b.Y + h3);
 
-    // Path bounds leave out trailing blanks; the box makes room for them.
+    // Path bounds leave out trailing blanks; the box makes room for them. The sums are taken in 64
+    // bits and saturate: absurd font sizes give absurd boxes, never an overflow.
     if (width) {
         const int blanks = CountTrailingBlanks(text, length);
         if (blanks > 0)
-            w += GetSpaceWidth(area, fontSize) * blanks + 4;
+            w = qvtx::clampToInt(w + static_cast<long long>(GetSpaceWidth(area, fontSize)) * blanks + 4);
     }
 
     // Trailing empty lines have no outlines: scale the box by n / (n - k) to hold them.
@@ -206,9 +205,9 @@ int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
         const int breaks = CountTrailingBreaks(text, length);
         if (breaks > 0) {
             if (area->bVertical)
-                w = w + w * breaks / (lines - breaks);
+                w = qvtx::clampToInt(w + static_cast<long long>(w) * breaks / (lines - breaks));
             else
-                h = h + h * breaks / (lines - breaks);
+                h = qvtx::clampToInt(h + static_cast<long long>(h) * breaks / (lines - breaks));
         }
     }
 

@@ -4,10 +4,13 @@
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -59,7 +62,7 @@ void MeasureEmptyBox(const TextArea* area, int fontSize, int* width, int* height
 {
     auto sample = std::make_unique<TextArea>(*area);
     qvtx::win::wideCopy(sample->szText, kTextCapacity, u"A");
-    const int fallback = std::abs(fontSize) + 3;
+    const int fallback = qvtx::clampToInt(static_cast<long long>(qvtx::absInt(fontSize)) + 3);
     int lineWidth = fallback;
     int lineHeight = fallback;
     if (!DetectTextWidth(sample.get(), fontSize, &lineWidth, &lineHeight))
@@ -75,6 +78,18 @@ void MeasureEmptyBox(const TextArea* area, int fontSize, int* width, int* height
 
 } // namespace
 
+bool TextBoxFits(int width, int height, int angle, int handleSize)
+{
+    if (width < 0 || height < 0)
+        return false;
+    if (angle > 0) {
+        const double side = std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
+        return side + handleSize <= qvtx::kMaxSurfaceSide &&
+               qvtx::surfaceFits(static_cast<long long>(side) + handleSize, static_cast<long long>(side) + handleSize);
+    }
+    return qvtx::surfaceFits(static_cast<long long>(width) + handleSize, static_cast<long long>(height) + handleSize);
+}
+
 void PlaceVideoFrame(CTextDlg* dlg)
 {
     RECT client{};
@@ -87,12 +102,12 @@ void PlaceVideoFrame(CTextDlg* dlg)
 
     if (aspect > 0.0 && double(cw) / double(ch) > aspect) {
         dlg->m_nVideoHeight = ch;
-        dlg->m_nVideoWidth = static_cast<int>(ch * aspect);
+        dlg->m_nVideoWidth = qvtx::truncToInt(ch * aspect);
         dlg->m_nVideoLeft = (cw - dlg->m_nVideoWidth) / 2;
         dlg->m_nVideoTop = 0;
     } else if (aspect > 0.0) {
         dlg->m_nVideoWidth = cw;
-        dlg->m_nVideoHeight = static_cast<int>(cw / aspect);
+        dlg->m_nVideoHeight = qvtx::truncToInt(cw / aspect);
         dlg->m_nVideoLeft = 0;
         dlg->m_nVideoTop = (ch - dlg->m_nVideoHeight) / 2;
     } else {
@@ -137,14 +152,14 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
             // unscaled design sees it; fitting in the real frame would overflow the box by fScale.
             const double scale = result->fScale > 0 ? result->fScale : 1.0;
             if (length <= kMaxFittedLength)
-                apiGetTextBound(static_cast<int>(dlg->m_nVideoWidth / scale),
-                                static_cast<int>(dlg->m_nVideoHeight / scale), 0, 1, area, &fs, nullptr);
+                apiGetTextBound(qvtx::truncToInt(dlg->m_nVideoWidth / scale),
+                                qvtx::truncToInt(dlg->m_nVideoHeight / scale), 0, 1, area, &fs, nullptr);
             else
                 fs = kUnfittedFontSize;
             area->nFontSize = fs;
         }
 
-        fs = static_cast<int>(fs * result->fScale);
+        fs = qvtx::truncToInt(fs * result->fScale);
         if (length > 0)
             MeasureTextBox(area, fs, &w, &h);
         else
@@ -156,10 +171,17 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         if (nInit)
             dlg->m_fCenterX = 2.0f;
     } else if (area->nType == kAreaColorRect || area->nType == kAreaImage || area->nType == kAreaVideo) {
-        w = static_cast<int>((1.0 - area->rtShow[0] - area->rtShow[2]) * dlg->m_nVideoWidth);
-        h = static_cast<int>((1.0 - area->rtShow[1] - area->rtShow[3]) * dlg->m_nVideoHeight);
+        w = qvtx::truncToInt((1.0 - area->rtShow[0] - area->rtShow[2]) * dlg->m_nVideoWidth);
+        h = qvtx::truncToInt((1.0 - area->rtShow[1] - area->rtShow[3]) * dlg->m_nVideoHeight);
     }
 
+    // A box too large for the pictures a window keeps cannot be drawn or shown: the sizing fails and
+    // the window keeps the box it had.
+    if (!TextBoxFits(w, h, dlg->m_nAngle, dlg->m_nHandleSize)) {
+        qvtx::win::debugPrintf("TextWnd CalcTextWndSizeMulti index:%d size:%d x %d is beyond the picture limits",
+                               area->nIndex, w, h);
+        return 0;
+    }
     qvtx::win::debugPrintf("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
               "fScale:%.3f",
               area->nIndex, nInit, result->nFontSize, w, h, area->rtShow[0], area->rtShow[1], area->rtShow[2],

@@ -15,6 +15,7 @@
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Numeric.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ namespace {
 // A value times the render scale, in single precision, truncated toward zero.
 int Scaled(int value, float scale)
 {
-    return static_cast<int>(static_cast<float>(value) * scale);
+    return qvtx::truncToInt(static_cast<float>(value) * scale);
 }
 
 // One column or row of the grid: where it starts and how far it reaches, in the picture and in the
@@ -134,8 +135,8 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
     const REAL S = static_cast<REAL>(static_cast<double>(content.nFontSize) * content.fScale * scale);
     const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
     const TextAdder adder(content.szText, font);
-    const int x0 = static_cast<int>(r.X);
-    const int y0 = static_cast<int>(r.Y);
+    const int x0 = qvtx::truncToInt(r.X);
+    const int y0 = qvtx::truncToInt(r.Y);
 
     GraphicsPath path(FillModeAlternate);
     const StringFormat near = FormatWith(StringAlignmentNear, StringAlignmentNear);
@@ -154,7 +155,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
         RectF placed;
         path.GetBounds(&placed);
         if (added == Ok && r.Y > placed.Y) {
-            r.Y += static_cast<int>(r.Y - placed.Y);
+            r.Y += qvtx::truncToInt(r.Y - placed.Y);
             adder.add(path, r, format);
         }
         break;
@@ -233,7 +234,7 @@ int CTextDlg::apiDrawEffectText2Graphic()
     const int H = Scaled(m_nTextHeight, s);
     // The grid divides by the box; without one (a scale that leaves no pixel of it) nothing is drawn
     // and the bitmap stays as it was.
-    if (BW <= 0 || BH <= 0)
+    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(*this, W, H, "apiDrawEffectText2Graphic"))
         return 0;
 
     if (!NewSurface(*this, W, H))

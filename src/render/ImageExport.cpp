@@ -8,6 +8,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,19 @@ int ReturnVideoPath(CTextDlg* dlg, WCHAR* path)
 {
     qvtx::win::wideCopy(path, kPathCapacity, dlg->m_pTextArea->szVideoPath);
     return 1;
+}
+
+// An image area whose picture cannot be read would export as an empty box: the export fails.
+bool PictureReadable(const CTextDlg* dlg, const char* operation)
+{
+    if (dlg->m_pTextArea->nType != kAreaImage)
+        return true;
+    Image picture(dlg->m_pTextArea->szImagePath);
+    if (picture.GetLastStatus() == Ok)
+        return true;
+    debugPrintf("%s failed! index:%d picture \"%s\" cannot be read (status %d)", operation, dlg->m_pTextArea->nIndex,
+                qvtx::win::utf16ToUtf8(dlg->m_pTextArea->szImagePath).c_str(), picture.GetLastStatus());
+    return false;
 }
 
 // No caret may end up in an exported picture: editing ends and the bitmap is drawn again.
@@ -95,6 +109,8 @@ int CTextDlg::SaveImage(WCHAR* path)
         return 0;
     if (IsVideo(this))
         return ReturnVideoPath(this, path);
+    if (!PictureReadable(this, "SaveImage"))
+        return 0;
     EndEditing(this);
 
     CRect client, parent;
@@ -139,8 +155,15 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
 {
     if (!m_pTextArea || !path)
         return 0;
+    // A frame of no width or height has no picture size; nothing is written.
+    if (nWidth <= 0 || nHeight <= 0) {
+        debugPrintf("SaveImage2 failed! %d x %d is not a frame size", nWidth, nHeight);
+        return 0;
+    }
     if (IsVideo(this))
         return ReturnVideoPath(this, path);
+    if (!PictureReadable(this, "SaveImage2"))
+        return 0;
     EndEditing(this);
 
     debugPrintf("TextWnd SaveImage2 IN! index:%d %d x %d", m_pTextArea->nIndex, nWidth, nHeight);
@@ -160,12 +183,12 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
     if (m_nAngle > 0) {
         GetInnerRect(&inner);
         double f = static_cast<double>(inner.right - inner.left) / T;
-        int w1 = static_cast<int>(static_cast<double>(static_cast<float>(T * scale)) * f);
-        int h1 = static_cast<int>(static_cast<double>(static_cast<float>(U * scale)) * f);
-        w = h = static_cast<int>(std::sqrt(static_cast<double>(w1) * w1 + static_cast<double>(h1) * h1));
+        int w1 = qvtx::truncToInt(static_cast<double>(static_cast<float>(T * scale)) * f);
+        int h1 = qvtx::truncToInt(static_cast<double>(static_cast<float>(U * scale)) * f);
+        w = h = qvtx::truncToInt(std::sqrt(static_cast<double>(w1) * w1 + static_cast<double>(h1) * h1));
     } else {
-        w = static_cast<int>(static_cast<double>(static_cast<float>(T * scale)) * (client.Width() - s) / T);
-        h = static_cast<int>(static_cast<double>(static_cast<float>(U * scale)) * (client.Height() - s) / U);
+        w = qvtx::truncToInt(static_cast<double>(static_cast<float>(T * scale)) * (client.Width() - s) / T);
+        h = qvtx::truncToInt(static_cast<double>(static_cast<float>(U * scale)) * (client.Height() - s) / U);
     }
     if (w > kMaxExportSide || h > kMaxExportSide) {
         m_fImageScale = 1.0f;
@@ -184,8 +207,8 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         RenderTextWindow(this);
         if (m_pBitmap) {
             if (m_nAngle > 0) {
-                int l = static_cast<int>(inner.left * scale), t = static_cast<int>(inner.top * scale);
-                int r = static_cast<int>(inner.right * scale), b = static_cast<int>(inner.bottom * scale);
+                int l = qvtx::truncToInt(inner.left * scale), t = qvtx::truncToInt(inner.top * scale);
+                int r = qvtx::truncToInt(inner.right * scale), b = qvtx::truncToInt(inner.bottom * scale);
                 RotateAbout(graphics, (w + s) / 2, (h + s) / 2, m_nAngle);
                 graphics.DrawImage(m_pBitmap, RectF(static_cast<REAL>(l), static_cast<REAL>(t),
                                                     static_cast<REAL>(r - l), static_cast<REAL>(b - t)));

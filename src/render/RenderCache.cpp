@@ -1,6 +1,7 @@
 #include "render/RenderCache.h"
 
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cstring>
 
@@ -8,8 +9,8 @@ bool RenderInputs::capture(const CTextDlg& dlg)
 {
     if (!dlg.m_pTextArea || !dlg.m_pTextListResult)
         return false;
-    width = static_cast<int>(static_cast<float>(dlg.m_nTextWidth) * dlg.m_fImageScale);
-    height = static_cast<int>(static_cast<float>(dlg.m_nTextHeight) * dlg.m_fImageScale);
+    width = qvtx::truncToInt(static_cast<float>(dlg.m_nTextWidth) * dlg.m_fImageScale);
+    height = qvtx::truncToInt(static_cast<float>(dlg.m_nTextHeight) * dlg.m_fImageScale);
     imageScale = dlg.m_fImageScale;
     caretPos = dlg.m_nCaretPos;
     editing = dlg.m_bEditing;

@@ -2,7 +2,11 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Limits.h"
+#include "window/ControlState.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,12 +18,24 @@ BYTE AlphaByte(double opacity)
     const double scaled = opacity * 255.0;
     if (!(std::fabs(scaled) < 2147483647.0))
         return 0;
-    return static_cast<BYTE>(static_cast<int>(scaled) & 0xFF);
+    return static_cast<BYTE>(qvtx::truncToInt(scaled) & 0xFF);
 }
 
 ARGB ArgbOf(BYTE alpha, COLORREF color)
 {
     return (ARGB(alpha) << 24) | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+bool SurfaceAllowed(CTextDlg& dlg, int width, int height, const char* renderer)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!qvtx::surfaceFits(width, height)) {
+        qvtx::win::debugPrintf("%s index:%d picture of %d x %d is beyond the picture limits", renderer,
+                               dlg.m_pTextArea ? dlg.m_pTextArea->nIndex : -1, width, height);
+        return false;
+    }
+    return dlg.m_fImageScale != 1.0f || ReservePictures(&dlg, width, height, dlg.m_nAngle);
 }
 
 bool NewSurface(CTextDlg& dlg, int width, int height)

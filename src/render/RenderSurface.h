@@ -24,3 +24,8 @@ Gdiplus::REAL ShadowOffsetAt(float renderScale);
 // does). A previous bitmap of the same size is cleared and kept, which saves the allocator handing
 // out and the system faulting in a new picture on every render.
 bool NewSurface(CTextDlg& dlg, int width, int height);
+
+// Whether the window may have a picture of width x height: not empty, within the surface limits
+// (a log line otherwise) and, at screen scale, within its control's budget. Checked before the
+// present picture is touched, so that a refused render leaves the window as it was.
+bool SurfaceAllowed(CTextDlg& dlg, int width, int height, const char* renderer);

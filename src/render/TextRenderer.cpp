@@ -11,7 +11,9 @@
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,9 +92,15 @@ private:
     const StringFormat& format_;
 };
 
-void DrawImageFile(Graphics& graphics, const WCHAR* path, int width, int height)
+// A picture that cannot be read leaves the box transparent, with a log line naming it.
+void DrawImageFile(Graphics& graphics, const TextArea& area, const WCHAR* path, int width, int height)
 {
     Image image(path);
+    if (image.GetLastStatus() != Ok) {
+        qvtx::win::debugPrintf("apiDrawText2Graphic index:%d picture \"%s\" cannot be read (status %d)", area.nIndex,
+                               qvtx::win::utf16ToUtf8(path).c_str(), image.GetLastStatus());
+        return;
+    }
     graphics.DrawImage(&image, RectF(0, 0, REAL(width), REAL(height)), 0, 0, REAL(image.GetWidth()),
                        REAL(image.GetHeight()), UnitPixel);
 }
@@ -125,7 +133,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         caret = LocateCaret(dlg.m_arrLines, text, textLength, dlg.m_nCaretPos);
 
     if (dlg.m_fImageScale > 0 && dlg.m_fImageScale != 1.0f)
-        S = static_cast<int>(static_cast<float>(S) * dlg.m_fImageScale - 1.0f);
+        S = qvtx::truncToInt(static_cast<float>(S) * dlg.m_fImageScale - 1.0f);
 
     const TextPathFont font = ResolveTextFont(area, S);
 
@@ -162,7 +170,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         if (caretPos > 0 && caretPos <= textLength && text[caretPos - 1] == u' ') {
             if (alignment == Alignment::Left) {
                 GraphicsPath letter(FillModeAlternate);
-                spaceWidth = static_cast<int>(0.5 * placer.bounds(letter, u"A", 0, y).Width);
+                spaceWidth = qvtx::truncToInt(0.5 * placer.bounds(letter, u"A", 0, y).Width);
             } else {
                 spaceWidth = GetSpaceWidth(area, S);
             }
@@ -180,14 +188,14 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         measurePrefix(0);
         if (vertical) {
             x = 0;
-            y = static_cast<int>(-B.Y);
+            y = qvtx::truncToInt(-B.Y);
             if (H > B.Height)
-                y = static_cast<int>((H - B.Height) * 0.5 + 1.0 + y);
+                y = qvtx::truncToInt((H - B.Height) * 0.5 + 1.0 + y);
         } else {
-            x = static_cast<int>(-B.X);
+            x = qvtx::truncToInt(-B.X);
             if (W > B.Width)
-                x = static_cast<int>((W - B.Width) * 0.5 + 1.0 + x);
-            y = B.Y < 0 ? static_cast<int>(-B.Y) : 0;
+                x = qvtx::truncToInt((W - B.Width) * 0.5 + 1.0 + x);
+            y = B.Y < 0 ? qvtx::truncToInt(-B.Y) : 0;
         }
         if (caret.spaceCount != 0 && caretPos == textLength) {
             const int shift = (spaceWidth * caret.spaceCount) / 2;
@@ -203,25 +211,25 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
         format.SetLineAlignment(StringAlignmentNear);
         B = placer.bounds(path, text, 0, 0);
         if (vertical) {
-            y = static_cast<int>(-B.Y);
+            y = qvtx::truncToInt(-B.Y);
             x = 0;
         } else {
-            x = static_cast<int>(-B.X);
-            y = B.Y < 0 ? static_cast<int>(-B.Y) : 0;
+            x = qvtx::truncToInt(-B.X);
+            y = B.Y < 0 ? qvtx::truncToInt(-B.Y) : 0;
         }
         measurePrefix(0);
         if (vertical) {
             if (H > B.Height)
-                y = static_cast<int>((H - B.Height) * 0.5 + 1.0 + y);
+                y = qvtx::truncToInt((H - B.Height) * 0.5 + 1.0 + y);
         } else if (W > B.Width) {
-            x = static_cast<int>((W - B.Width) * 0.5 + 1.0 + x);
+            x = qvtx::truncToInt((W - B.Width) * 0.5 + 1.0 + x);
         }
         placer.add(path, text, REAL(x), REAL(y));
         break;
     case Alignment::Left:
         B = placer.bounds(path, text, 0, 0);
         if (B.Y < 0) {
-            y = static_cast<int>(-B.Y);
+            y = qvtx::truncToInt(-B.Y);
             placer.add(path, text, 0, REAL(y));
         }
         measurePrefix(REAL(y));
@@ -234,28 +242,28 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
             if (caretPos == 0) {
                 RectF final;
                 path.GetBounds(&final);
-                cx = static_cast<int>(final.X);
+                cx = qvtx::truncToInt(final.X);
             } else {
-                cx = static_cast<int>(static_cast<int>(prefix.X) + prefix.Width);
+                cx = qvtx::truncToInt(qvtx::truncToInt(prefix.X) + prefix.Width);
             }
         } else {
             if (alignment == Alignment::Center) {
-                cx = static_cast<int>(x + B.X);
+                cx = qvtx::truncToInt(x + B.X);
                 if (caretPos > 0)
-                    cx = static_cast<int>(cx - 2 * prefix.X);
+                    cx = qvtx::truncToInt(cx - 2 * prefix.X);
             } else {
-                cx = caretPos > 0 ? static_cast<int>(-prefix.X) : 0;
+                cx = caretPos > 0 ? qvtx::truncToInt(-prefix.X) : 0;
             }
             if (lineCount > 1) {
                 GraphicsPath linePath(FillModeAlternate);
                 int maxWidth = 0;
                 for (int i = 0; i < lineCount; ++i)
-                    maxWidth = std::max(maxWidth, static_cast<int>(placer.bounds(linePath, dlg.m_arrLines[i], 0, 0).Width));
+                    maxWidth = std::max(maxWidth, qvtx::truncToInt(placer.bounds(linePath, dlg.m_arrLines[i], 0, 0).Width));
                 const REAL lineWidth = placer.bounds(linePath, dlg.m_arrLines[caretLineIndex], 0, 0).Width;
                 if (alignment == Alignment::Center)
-                    cx = static_cast<int>((maxWidth - lineWidth) * 0.5 + cx);
+                    cx = qvtx::truncToInt((maxWidth - lineWidth) * 0.5 + cx);
                 else
-                    cx = static_cast<int>(maxWidth - lineWidth + cx);
+                    cx = qvtx::truncToInt(maxWidth - lineWidth + cx);
             }
         }
         if (caret.spaceCount > 0)
@@ -296,9 +304,9 @@ PixelRect CaretPixels(const RenderCache& cache, int W, int H)
 {
     if (cache.caretX < 0)
         return {0, 0, 0, 0};
-    const int x = static_cast<int>(std::max(cache.caretX, 5.0f));
-    const int y = static_cast<int>(cache.caretY);
-    const int h = static_cast<int>(cache.caretHeight);
+    const int x = qvtx::truncToInt(std::max(cache.caretX, 5.0f));
+    const int y = qvtx::truncToInt(cache.caretY);
+    const int h = qvtx::truncToInt(cache.caretHeight);
     PixelRect r{std::max(x, 0), std::max(y, 0), std::min(x + 2, W), std::min(y + h, H)};
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
@@ -331,8 +339,8 @@ bool CaretPixelsAsLeft(const RenderCache& cache, Bitmap& bitmap)
 
 int CTextDlg::apiDrawText2Graphic()
 {
-    const int W = static_cast<int>(static_cast<float>(m_nTextWidth) * m_fImageScale);
-    const int H = static_cast<int>(static_cast<float>(m_nTextHeight) * m_fImageScale);
+    const int W = qvtx::truncToInt(static_cast<float>(m_nTextWidth) * m_fImageScale);
+    const int H = qvtx::truncToInt(static_cast<float>(m_nTextHeight) * m_fImageScale);
 
     const bool cacheable = m_pTextArea && m_pTextListResult && m_pTextArea->nType == kAreaText &&
                            m_pTextListResult->szText[0] != 0;
@@ -354,6 +362,8 @@ int CTextDlg::apiDrawText2Graphic()
             return 1;
         }
     }
+    if (!SurfaceAllowed(*this, W, H, "apiDrawText2Graphic"))
+        return 0;
     if (m_pRenderCache)
         m_pRenderCache->valid = false;
 
@@ -364,10 +374,10 @@ int CTextDlg::apiDrawText2Graphic()
 
     switch (m_pTextArea->nType) {
     case kAreaVideo:
-        DrawImageFile(*m_pGraphics, m_pTextArea->szThumbPath, W, H);
+        DrawImageFile(*m_pGraphics, *m_pTextArea, m_pTextArea->szThumbPath, W, H);
         return 1;
     case kAreaImage:
-        DrawImageFile(*m_pGraphics, m_pTextArea->szImagePath, W, H);
+        DrawImageFile(*m_pGraphics, *m_pTextArea, m_pTextArea->szImagePath, W, H);
         return 1;
     case kAreaColorRect: {
         SolidBrush brush{Color(ArgbOf(0xFF, m_pTextArea->clrRect))};

@@ -1,22 +1,29 @@
 #include "template/ReadTemplate.h"
 
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Limits.h"
+#include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/TemplateValues.h"
 
+#include <cerrno>
 #include <cjson/cJSON.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 using namespace tmpl;
+using qvtx::kMaxAreas;
+using qvtx::truncToInt;
+using qvtx::win::debugPrintf;
 
 namespace {
 
-// More areas than this cannot be shown or edited by anyone; such a count is treated as an
-// allocation the control cannot make.
-constexpr long long kMaxAreas = 65536;
+// File names in a template hold at most 259 characters (a path of the system's format).
+constexpr std::size_t kMaxMediaName = 259;
 
 const cJSON* Member(const cJSON* object, const char* key)
 {
@@ -37,34 +44,64 @@ int ListLength(const cJSON* root, const char* key)
     return list ? cJSON_GetArraySize(list) : 0;
 }
 
-// Reads the whole file into a zero-terminated buffer; null when it cannot be read.
+// Reads the whole file into a zero-terminated buffer; null, with the system's reason in the log,
+// when it cannot be read.
 char* ReadFileBuffer(const std::u16string& path)
 {
     std::string utf8 = qvtx::win::utf16ToUtf8(path);
+    auto fail = [&](FILE* file, const char* reason) -> char* {
+        debugPrintf("ReadTemplate cannot read %s: %s", utf8.c_str(), reason);
+        if (file)
+            std::fclose(file);
+        return nullptr;
+    };
     FILE* file = std::fopen(utf8.c_str(), "rb");
     if (!file)
-        return nullptr;
+        return fail(nullptr, std::strerror(errno));
     struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
+    if (fstat(fileno(file), &info) != 0)
+        return fail(file, std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return fail(file, "not a file");
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return nullptr;
-    }
+    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
+        return fail(file, std::strerror(errno));
     auto* buffer = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
-    if (!buffer) {
-        std::fclose(file);
-        return nullptr;
-    }
+    if (!buffer)
+        return fail(file, "out of memory");
     std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+    if (got < static_cast<std::size_t>(length) && std::ferror(file)) {
+        std::free(buffer);
+        return fail(file, std::strerror(errno));
+    }
     buffer[got] = 0;
     std::fclose(file);
     return buffer;
+}
+
+// A string that holds U+0000 would end at it in every fixed field, silently dropping the rest:
+// each "\u0000" escape inside a string of the JSON text becomes "\uFFFD" (same length), the
+// replacement character, as ill-formed UTF-8 does.
+void ReplaceEscapedNuls(char* text)
+{
+    bool inString = false;
+    bool replaced = false;
+    for (char* p = text; *p; ++p) {
+        if (*p == '"') {
+            inString = !inString;
+        } else if (inString && *p == '\\') {
+            if (p[1] == 'u' && p[2] == '0' && p[3] == '0' && p[4] == '0' && p[5] == '0') {
+                std::memcpy(p + 2, "FFFD", 4);
+                replaced = true;
+            }
+            if (p[1])
+                ++p;
+        }
+    }
+    if (replaced)
+        debugPrintf("ReadTemplate \\u0000 in a string is read as U+FFFD");
 }
 
 void ReadTiming(const cJSON* item, TextArea* area)
@@ -78,12 +115,31 @@ void ReadTiming(const cJSON* item, TextArea* area)
     area->dFadeOutTime = ReadReal(Member(item, "fadeOutTime"));
 }
 
+// A media path into its field. A name over the format's limit, or a path too long for the field,
+// would be cut into the name of another file: that media is missing instead.
+void StorePath(const std::u16string& path, WCHAR* field, std::size_t capacity, const char* what)
+{
+    if (path.size() >= capacity) {
+        debugPrintf("ReadTemplate %s path is %zu units, longer than %zu: the media is missing", what, path.size(),
+                    capacity - 1);
+        return;
+    }
+    qvtx::win::wideCopy(field, capacity, path.c_str());
+}
+
 void ReadMediaName(const cJSON* item, const char* key, const std::u16string& folder, WCHAR* field)
 {
-    WCHAR name[260] = {};
-    ReadString(Member(item, key), name, 260);
-    std::u16string path = MediaPath(folder, name);
-    qvtx::win::wideCopy(field, kPathCapacity, path.c_str());
+    const cJSON* value = Member(item, key);
+    if (!cJSON_IsString(value) || !value->valuestring)
+        return;
+    const char* what = std::strcmp(key, "name") == 0 ? "media" : key;
+    std::u16string name = qvtx::win::utf8ToUtf16(value->valuestring);
+    if (name.size() > kMaxMediaName) {
+        debugPrintf("ReadTemplate %s name is %zu units, longer than %zu: the media is missing", what, name.size(),
+                    kMaxMediaName);
+        return;
+    }
+    StorePath(MediaPath(folder, name), field, kPathCapacity, what);
 }
 
 void ReadTextMembers(const cJSON* item, TextArea* area)
@@ -126,19 +182,20 @@ void MapTextRect(const SubtitleCtrl* ctrl, const cJSON* rect, TextArea* area)
     double b = ReadReal(cJSON_GetArrayItem(rect, 3));
     float w = ctrl->fWidth, h = ctrl->fHeight, cx = ctrl->fCenterX, cy = ctrl->fCenterY;
 
-    int wpx = static_cast<int>(w * 640.0f);
-    int hpx = static_cast<int>(h * 360.0f);
-    int boxW = static_cast<int>((1.0 - l - r) * wpx);
-    int boxH = static_cast<int>((1.0 - t - b) * hpx);
-    int offX = static_cast<int>(wpx * l);
-    int offY = static_cast<int>(hpx * t);
-    int x0 = static_cast<int>((cx - w * 0.5f) * 640.0f + static_cast<float>(offX));
-    int y0 = static_cast<int>((cy - h * 0.5f) * 360.0f + static_cast<float>(offY));
+    int wpx = truncToInt(w * 640.0f);
+    int hpx = truncToInt(h * 360.0f);
+    int boxW = truncToInt((1.0 - l - r) * wpx);
+    int boxH = truncToInt((1.0 - t - b) * hpx);
+    int offX = truncToInt(wpx * l);
+    int offY = truncToInt(hpx * t);
+    int x0 = truncToInt((cx - w * 0.5f) * 640.0f + static_cast<float>(offX));
+    int y0 = truncToInt((cy - h * 0.5f) * 360.0f + static_cast<float>(offY));
 
-    area->rtShow[0] = static_cast<float>(x0 / 640.0);
-    area->rtShow[1] = static_cast<float>(y0 / 360.0);
-    area->rtShow[2] = static_cast<float>(1.0 - (x0 + boxW) / 640.0);
-    area->rtShow[3] = static_cast<float>(1.0 - (y0 + boxH) / 360.0);
+    // The sums are taken in double: saturated pixel values must not overflow.
+    area->rtShow[0] = qvtx::toFloat(x0 / 640.0);
+    area->rtShow[1] = qvtx::toFloat(y0 / 360.0);
+    area->rtShow[2] = qvtx::toFloat(1.0 - (static_cast<double>(x0) + boxW) / 640.0);
+    area->rtShow[3] = qvtx::toFloat(1.0 - (static_cast<double>(y0) + boxH) / 360.0);
 }
 
 int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder)
@@ -146,8 +203,7 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
     const cJSON* nameItem = Member(root, "name");
     if (!cJSON_IsString(nameItem))
         return 0;
-    WCHAR name[260] = {};
-    ReadString(nameItem, name, 260);
+    const std::u16string name = nameItem->valuestring ? qvtx::win::utf8ToUtf16(nameItem->valuestring) : u"";
 
     ctrl->fWidth = ReadFlexReal(Member(root, "width"));
     ctrl->fHeight = ReadFlexReal(Member(root, "height"));
@@ -163,8 +219,12 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
             ctrl->pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
             if (!ctrl->pBackground)
                 return 0;
-            std::u16string picture = MediaPath(folder, std::u16string(name) + u"0.png");
-            qvtx::win::wideCopy(ctrl->pBackground->szImagePath, kBgPathCapacity, picture.c_str());
+            if (name.size() > kMaxMediaName)
+                debugPrintf("ReadTemplate template name is %zu units, longer than %zu: the background picture is missing",
+                            name.size(), kMaxMediaName);
+            else
+                StorePath(MediaPath(folder, name + u"0.png"), ctrl->pBackground->szImagePath, kBgPathCapacity,
+                          "background");
             const cJSON* stretch = Member(background, "stretchRect");
             if (ReadInteger(Member(background, "stretchability")) != 0 && cJSON_IsArray(stretch) &&
                 cJSON_GetArraySize(stretch) == 4) {
@@ -173,7 +233,7 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
                     numbers = numbers && cJSON_IsNumber(cJSON_GetArrayItem(stretch, i));
                 if (numbers) {
                     for (int i = 0; i < 4; ++i)
-                        ctrl->pBackground->rtStretch[i] = static_cast<float>(cJSON_GetArrayItem(stretch, i)->valuedouble);
+                        ctrl->pBackground->rtStretch[i] = qvtx::toFloat(ReadReal(cJSON_GetArrayItem(stretch, i)));
                     ctrl->pBackground->nStretch = 1;
                 }
             }
@@ -219,8 +279,8 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
         float halfW = ctrl->fWidth * 0.5f, halfH = ctrl->fHeight * 0.5f;
         area->rtShow[0] = ctrl->fCenterX - halfW;
         area->rtShow[1] = ctrl->fCenterY - halfH;
-        area->rtShow[2] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterX) - static_cast<double>(halfW));
-        area->rtShow[3] = static_cast<float>(1.0 - static_cast<double>(ctrl->fCenterY) - static_cast<double>(halfH));
+        area->rtShow[2] = qvtx::toFloat(1.0 - static_cast<double>(ctrl->fCenterX) - static_cast<double>(halfW));
+        area->rtShow[3] = qvtx::toFloat(1.0 - static_cast<double>(ctrl->fCenterY) - static_cast<double>(halfH));
     }
     cJSON_ArrayForEach(item, List(root, "colorRect")) {
         TextArea* area = nextArea(kAreaColorRect);
@@ -250,6 +310,7 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
     char* buffer = ReadFileBuffer(templatePath);
     if (!buffer)
         return 0;
+    ReplaceEscapedNuls(buffer);
     const char* text = buffer;
     if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
         static_cast<unsigned char>(text[2]) == 0xBF)

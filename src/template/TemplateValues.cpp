@@ -1,12 +1,13 @@
 #include "template/TemplateValues.h"
 
+#include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
 
 #include <cjson/cJSON.h>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace tmpl {
 
@@ -16,20 +17,22 @@ int ReadInteger(const cJSON* item)
         return 1;
     if (!cJSON_IsNumber(item))
         return 0;
-    double v = std::trunc(item->valuedouble);
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<int>(v);
+    return qvtx::truncToInt(item->valuedouble);
 }
 
 double ReadReal(const cJSON* item)
 {
-    return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
+    // A number too large for a double reads as infinity: no field may hold one.
+    return cJSON_IsNumber(item) && std::isfinite(item->valuedouble) ? item->valuedouble : 0.0;
 }
+
+namespace {
+// A value for a float field: one beyond the float range is refused like a non-number.
+float FloatField(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
+}
+} // namespace
 
 double ParseLeadingNumber(const char* text)
 {
@@ -77,9 +80,9 @@ double ParseLeadingNumber(const char* text)
 float ReadFlexReal(const cJSON* item)
 {
     if (cJSON_IsNumber(item))
-        return static_cast<float>(item->valuedouble);
+        return FloatField(item->valuedouble);
     if (cJSON_IsString(item) && item->valuestring)
-        return static_cast<float>(ParseLeadingNumber(item->valuestring));
+        return FloatField(ParseLeadingNumber(item->valuestring));
     return 0.0f;
 }
 
@@ -107,7 +110,7 @@ void ReadRect(const cJSON* item, float field[4])
     if (!cJSON_IsArray(item) || cJSON_GetArraySize(item) != 4)
         return;
     for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<float>(ReadReal(cJSON_GetArrayItem(item, i)));
+        field[i] = FloatField(ReadReal(cJSON_GetArrayItem(item, i)));
 }
 
 } // namespace tmpl

@@ -11,10 +11,11 @@ namespace tmpl {
 
 // A number truncated toward zero and clamped to the signed 32-bit range; true 1; anything else 0.
 int ReadInteger(const cJSON* item);
-// A number; anything else 0.
+// A finite number; anything else 0.
 double ReadReal(const cJSON* item);
 // A number, or a string holding one (leading blanks, sign, digits, decimal point, exponent;
-// reading stops at the first character that cannot continue it); anything else 0.
+// reading stops at the first character that cannot continue it) within the float range; anything
+// else 0.
 float ReadFlexReal(const cJSON* item);
 // Parses the leading number of a string the way flex reals are read; 0 when there is none.
 double ParseLeadingNumber(const char* text);
@@ -23,7 +24,8 @@ void ReadString(const cJSON* item, WCHAR* field, std::size_t capacity);
 // An array of exactly 3 integers (low 8 bits each) as R + G*256 + B*65536; anything else leaves
 // the field untouched.
 void ReadColor(const cJSON* item, COLORREF* field);
-// An array of exactly 4 items, each a number or 0; anything else leaves the field untouched.
+// An array of exactly 4 items, each a number within the float range or 0; anything else leaves the
+// field untouched.
 void ReadRect(const cJSON* item, float field[4]);
 
 } // namespace tmpl

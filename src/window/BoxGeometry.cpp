@@ -6,6 +6,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 
@@ -47,10 +48,10 @@ void CTextDlg::GetInnerRect(RECT* rect)
     double innerHeight = client.Height() - m;
     double ax = innerWidth * m_dInsetX;
     double ay = innerHeight * m_dInsetY;
-    rect->left = static_cast<LONG>(ax + m / 2);
-    rect->top = static_cast<LONG>(ay + m / 2);
-    rect->right = rect->left + static_cast<LONG>(innerWidth - 2 * ax);
-    rect->bottom = rect->top + static_cast<LONG>(innerHeight - 2 * ay);
+    rect->left = qvtx::truncToInt(ax + m / 2);
+    rect->top = qvtx::truncToInt(ay + m / 2);
+    rect->right = rect->left + qvtx::truncToInt(innerWidth - 2 * ax);
+    rect->bottom = rect->top + qvtx::truncToInt(innerHeight - 2 * ay);
 }
 
 void CTextDlg::RotatePoint(POINT* point)
@@ -60,15 +61,15 @@ void CTextDlg::RotatePoint(POINT* point)
     int m = m_nHandleSize;
     int innerWidth = r.Width() - m;
     int innerHeight = r.Height() - m;
-    int iw = static_cast<int>(innerWidth - 2 * innerWidth * m_dInsetX);
-    int ih = static_cast<int>(innerHeight - 2 * innerHeight * m_dInsetY);
+    int iw = qvtx::truncToInt(innerWidth - 2 * innerWidth * m_dInsetX);
+    int ih = qvtx::truncToInt(innerHeight - 2 * innerHeight * m_dInsetY);
     int cx = r.left + (r.Width() - iw) / 2 + (iw + 1) / 2;
     int cy = r.top + (r.Height() - ih) / 2 + (ih + 1) / 2;
     double a = m_nAngle * 2 * 3.1415926535898 / 360;
     double dx = point->x + r.left - cx;
     double dy = point->y + r.top - cy;
-    point->x = static_cast<LONG>(dx * std::cos(a) - dy * std::sin(a) + cx);
-    point->y = static_cast<LONG>(dx * std::sin(a) + dy * std::cos(a) + cy);
+    point->x = qvtx::truncToInt(dx * std::cos(a) - dy * std::sin(a) + cx);
+    point->y = qvtx::truncToInt(dx * std::sin(a) + dy * std::cos(a) + cy);
 }
 
 void CTextDlg::UpdateCornerRotatePoint()
@@ -186,15 +187,16 @@ int CTextDlg::PlaceWindow()
     int h = m_nTextHeight;
     int x0;
     if (m_nBgCount != 0) {
-        m_nOffsetX = static_cast<int>(static_cast<float>(host.Width()) * m_fCenterX - static_cast<float>(w / 2));
-        m_nOffsetY = static_cast<int>(static_cast<float>(host.Height()) * m_fCenterY - static_cast<float>(h / 2));
+        m_nOffsetX = qvtx::toPixel(static_cast<float>(host.Width()) * m_fCenterX - static_cast<float>(w / 2));
+        m_nOffsetY = qvtx::toPixel(static_cast<float>(host.Height()) * m_fCenterY - static_cast<float>(h / 2));
         x0 = host.left + m_nOffsetX;
         SetWindowPos(nullptr, x0, host.top + m_nOffsetY, w + m, h + m, SWP_NOZORDER | SWP_SHOWWINDOW);
     } else {
         float showLeft = m_pTextArea ? m_pTextArea->rtShow[0] : 0.0f;
         float showTop = m_pTextArea ? m_pTextArea->rtShow[1] : 0.0f;
-        x0 = host.left + m_nVideoLeft + static_cast<int>(static_cast<float>(m_nVideoWidth) * showLeft);
-        int y0 = host.top + m_nVideoTop + static_cast<int>(static_cast<float>(m_nVideoHeight) * showTop);
+        // Positions from the area's fractions stay on the desktop's coordinate range.
+        x0 = host.left + m_nVideoLeft + qvtx::toPixel(static_cast<float>(m_nVideoWidth) * showLeft);
+        int y0 = host.top + m_nVideoTop + qvtx::toPixel(static_cast<float>(m_nVideoHeight) * showTop);
         UINT flags = SWP_NOZORDER | (m_pfnRaiseAll ? SWP_SHOWWINDOW : SWP_NOACTIVATE);
         SetWindowPos(nullptr, x0, y0, w + m, h + m, flags);
         // The first placement clips to the video frame as every later move does, so a box that

@@ -11,6 +11,7 @@
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,13 +39,6 @@ POINT ToScreen(const CTextDlg* dlg, POINT client)
 {
     dlg->ClientToScreen(&client);
     return client;
-}
-
-int Truncated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
 // The cursor of a zone: while the box is selected, or while it is being edited. Null for a code
@@ -207,8 +201,8 @@ void CTextDlg::ResizeBy(int code, POINT p)
     auto limitBottom = [&](int y) { return v.bottom > 0 ? std::min(y, int(v.bottom)) : y; };
 
     int l = s.left, t = s.top, r = s.right, b = s.bottom;
-    auto heightFromWidth = [&] { return Truncated(t + m + (r - l - m) / k); };
-    auto widthFromHeight = [&] { return Truncated(l + m + (b - t - m) * k); };
+    auto heightFromWidth = [&] { return qvtx::truncToInt(t + m + (r - l - m) / k); };
+    auto widthFromHeight = [&] { return qvtx::truncToInt(l + m + (b - t - m) * k); };
     switch (code) {
     case HTLEFT:
         l = limitLeft(s.left + dx);
@@ -227,7 +221,7 @@ void CTextDlg::ResizeBy(int code, POINT p)
         break;
     case HTTOPLEFT:
         l = limitLeft(s.left + dx);
-        t = keep ? Truncated(b - m - (r - l - m) / k) : s.top + dy;
+        t = keep ? qvtx::truncToInt(b - m - (r - l - m) / k) : s.top + dy;
         break;
     case HTTOPRIGHT:
         t = limitTop(s.top + dy);
@@ -278,7 +272,7 @@ void CTextDlg::ResizeBy(int code, POINT p)
         // the edges the drag did not move staying where they are.
         int cx = m_nTextWidth + m, cy = m_nTextHeight + m;
         if (m_nAngle > 0) {
-            const int d = static_cast<int>(std::sqrt(double(m_nTextWidth) * m_nTextWidth +
+            const int d = qvtx::truncToInt(std::sqrt(double(m_nTextWidth) * m_nTextWidth +
                                                      double(m_nTextHeight) * m_nTextHeight));
             cx = cy = d + m;
             if (d > 0) {

@@ -3,7 +3,9 @@
 #include "layout/WindowSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
+#include "window/ControlState.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ constexpr int kRefitTolerance = 10;
 
 int Diagonal(int w, int h)
 {
-    return static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+    return qvtx::truncToInt(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
 }
 
 // The fractions of `r` relative to the video frame, written where a pointer is given. An empty frame
@@ -84,27 +86,18 @@ int CTextDlg::GetShowRect2(double* left, double* top, double* right, double* bot
     return 1;
 }
 
-namespace {
-// A pixel coordinate from a host's fractions: far outside any screen, or not a number, is pulled
-// into a range where the window arithmetic cannot overflow.
-int ToPixel(double value)
-{
-    constexpr double limit = 1 << 24;
-    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -limit, limit));
-}
-} // namespace
-
 int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
 {
     if (m_rtVideo.IsRectNull())
         PlaceVideoFrame(this);
     const double W = m_rtVideo.Width(), H = m_rtVideo.Height();
-    int cx = ToPixel((right - left) * W + 0.5);
-    int cy = ToPixel((bottom - top) * H + 0.5);
-    int x = ToPixel(W * left + 0.5 + m_rtVideo.left);
-    int y = ToPixel(H * top + 0.5 + m_rtVideo.top);
+    int cx = qvtx::toPixel((right - left) * W + 0.5);
+    int cy = qvtx::toPixel((bottom - top) * H + 0.5);
+    int x = qvtx::toPixel(W * left + 0.5 + m_rtVideo.left);
+    int y = qvtx::toPixel(H * top + 0.5 + m_rtVideo.top);
     const int m = m_nHandleSize;
 
+    UpdateRollback rollback(this);
     if (m_pTextArea && m_pTextArea->nType == kAreaText && m_pTextListResult) {
         const bool vertical = m_pTextArea->bVertical == 1;
         const bool rotated = m_nAngle >= 1;
@@ -114,9 +107,16 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
         // A request close to the present size keeps the font; the window takes the rectangle as asked.
         if ((change < -kRefitTolerance || change > kRefitTolerance) && current > 0) {
             m_pTextArea->nFontSize =
-                static_cast<int>(std::abs(target) / static_cast<double>(current) * m_pTextListResult->nFontSize);
-            ResizeTextWindow(this);
-            RenderTextWindow(this);
+                qvtx::truncToInt(std::abs(target) / static_cast<double>(current) * m_pTextListResult->nFontSize);
+            // A font size whose box cannot be drawn leaves the box as it was.
+            if (!ResizeTextWindow(this)) {
+                rollback.Restore();
+                return 0;
+            }
+            if (!RenderTextWindow(this)) {
+                rollback.RestoreAndRedraw(Present::No);
+                return 0;
+            }
             if (rotated) {
                 cx = cy = Diagonal(m_nTextWidth, m_nTextHeight) + m;
             } else {
@@ -153,13 +153,18 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
 
 int CTextDlg::SetScale(float scale)
 {
-    if (!m_bHasTextArea || !m_pTextArea)
+    if (!m_bHasTextArea || !m_pTextArea || m_pTextArea->nType != kAreaText)
         return 0;
+    UpdateRollback rollback(this);
     m_pTextArea->fScale = scale;
-    if (m_pTextArea->nType != kAreaText)
+    if (!ResizeTextWindow(this)) {
+        rollback.Restore();
         return 0;
-    if (!ResizeTextWindow(this) || !RenderTextWindow(this))
+    }
+    if (!RenderTextWindow(this)) {
+        rollback.RestoreAndRedraw(Present::No);
         return 0;
+    }
 
     CRect w;
     GetWindowRect(&w);
@@ -179,9 +184,9 @@ int CTextDlg::SetScale(float scale)
         ::GetWindowRect(m_hParentWnd, &p);
         if (m_pTextArea->bVertical) {
             double anchor = static_cast<float>(m_nVideoHeight) * m_fCenterY;
-            y = static_cast<int>(anchor - cy * 0.5 + 0.5 + m_nVideoTop + p.top);
+            y = qvtx::toPixel(anchor - cy * 0.5 + 0.5 + m_nVideoTop + p.top);
         } else {
-            x = static_cast<int>(static_cast<float>(m_nVideoWidth) * m_fCenterX - static_cast<float>(cx / 2) +
+            x = qvtx::toPixel(static_cast<float>(m_nVideoWidth) * m_fCenterX - static_cast<float>(cx / 2) +
                                  static_cast<float>(m_nVideoLeft) + static_cast<float>(p.left));
         }
     }
@@ -216,6 +221,12 @@ int CTextDlg::UpdateAngle(int angle)
 
     if (m_nAngle == 0 && next > 0) {
         int bw = w.Width() - m, bh = w.Height() - m;
+        // The square of a large box's diagonal may be beyond what a window's pictures can be.
+        if (!TextBoxFits(bw, bh, next, m) || !ReservePictures(this, m_nTextWidth, m_nTextHeight, next)) {
+            debugPrintf("UpdateAngle index:%d a box of %d x %d cannot be turned", m_pTextArea ? m_pTextArea->nIndex : -1,
+                        bw, bh);
+            return 0;
+        }
         int d = Diagonal(bw, bh);
         int dx = d - bw, dy = d - bh;
         int x = w.left - dx / 2, y = w.top - dy / 2;
@@ -227,8 +238,8 @@ int CTextDlg::UpdateAngle(int angle)
         reshaped = true;
     } else if (m_nAngle > 0 && next == 0) {
         double sw = w.Width() - m, sh = w.Height() - m;
-        int bw = static_cast<int>(sw - 2 * sw * m_dInsetX);
-        int bh = static_cast<int>(sh - 2 * sh * m_dInsetY);
+        int bw = qvtx::truncToInt(sw - 2 * sw * m_dInsetX);
+        int bh = qvtx::truncToInt(sh - 2 * sh * m_dInsetY);
         int x = w.Width() / 2 - (bw + m) / 2 + w.left;
         int y = w.Height() / 2 - (bh + m) / 2 + w.top;
         // The offsets follow the window itself, so that the host-follow timer keeps it in place.

@@ -43,6 +43,7 @@ CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG)
 
 CTextDlg::~CTextDlg()
 {
+    ReleasePictures(this);
     std::free(m_pTextListResult);
     std::free(m_pAreaRects);
     std::free(m_pAreaSizes);

@@ -6,6 +6,7 @@
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
+#include "platform/win/Numeric.h"
 
 #include <cmath>
 
@@ -60,8 +61,8 @@ void CTextDlg::FollowHost()
     }
 
     const double f = static_cast<double>(m_nVideoWidth) / oldFrameWidth;
-    const int x = static_cast<int>(m_nOffsetX * f + p.left + 0.5);
-    const int y = static_cast<int>(m_nOffsetY * f + p.top + 0.5);
+    const int x = qvtx::toPixel(m_nOffsetX * f + p.left + 0.5);
+    const int y = qvtx::toPixel(m_nOffsetY * f + p.top + 0.5);
     if (m_pTextArea)
         m_pTextArea->fScale *= f;
     debugPrintf("fScale:%.3f m_pTextListResult->fScale:%.3f", f, m_pTextListResult ? m_pTextListResult->fScale : 0.0);
@@ -71,12 +72,12 @@ void CTextDlg::FollowHost()
     int cx = m_nTextWidth + m, cy = m_nTextHeight + m;
     if (m_nAngle > 0) {
         const double w = m_nTextWidth, h = m_nTextHeight;
-        cx = cy = static_cast<int>(std::sqrt(w * w + h * h) + 0.5) + m;
+        cx = cy = qvtx::truncToInt(std::sqrt(w * w + h * h) + 0.5) + m;
     }
     MoveWindow(x, y, cx, cy, TRUE);
     UpdateVisibleRect(CRect(x, y, x + cx, y + cy));
     UpdateTextWndLayer();
-    m_nOffsetX = static_cast<int>(m_nOffsetX * f + 0.5);
-    m_nOffsetY = static_cast<int>(m_nOffsetY * f + 0.5);
+    m_nOffsetX = qvtx::toPixel(m_nOffsetX * f + 0.5);
+    m_nOffsetY = qvtx::toPixel(m_nOffsetY * f + 0.5);
     m_rtParent = p;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -77,6 +78,51 @@ TEST_F(HostApi, InputReachesTheHostWindowOnTheVirtualClock)
     qvtxHostAdvanceClock(250);
     EXPECT_EQ(qvtxHostPump(750), 0);
     EXPECT_EQ(qvtxHostClockNow(), 1000);
+}
+
+// What a host with its own loop and its own screen reads: when to pump next, and whether the
+// screen must be shown again. An idle control changes nothing, however long its timers run.
+TEST_F(HostApi, APresenterLearnsWhenToPumpAndWhenTheScreenChanged)
+{
+    EXPECT_EQ(qvtxHostNextTimerDue(), -1);
+    std::uint64_t before = qvtxHostScreenChanges();
+    HWND host = qvtxHostCreateWindow(0, 0, 640, 360);
+    EXPECT_GT(qvtxHostScreenChanges(), before);
+
+    qvtx::test::TempDir dir;
+    std::string path = dir.write("t.json", R"({"name":"T","width":1,"height":1,"centerX":0.5,"centerY":0.5,
+        "text":[{"textContent":"Caption","fontName":"Liberation Sans","fontSize":40,"showRect":[0.1,0.1,0.5,0.3]}]})");
+    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, qvtx::test::toWide(path).c_str(), 1, 0);
+    ASSERT_NE(ctrl, nullptr);
+    qvtxHostPump(0);
+    std::int64_t due = qvtxHostNextTimerDue();
+    EXPECT_GT(due, qvtxHostClockNow());
+    EXPECT_LE(due, qvtxHostClockNow() + 5);
+
+    std::uint64_t settled = qvtxHostScreenChanges();
+    qvtxHostPump(1000);
+    EXPECT_EQ(qvtxHostScreenChanges(), settled) << "an idle control redrew something";
+    ASSERT_TRUE(qvtxHostMoveWindow(host, 0, 0));
+    EXPECT_EQ(qvtxHostScreenChanges(), settled) << "a move to where the window is changes nothing";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"host moved", [&] { qvtxHostMoveWindow(host, 40, 30); }},
+        {"boxes followed", [&] { qvtxHostPump(10); }},
+        {"host resized", [&] { qvtxHostResizeWindow(host, 800, 450); }},
+        {"content", [&] { qvtxHostSetContent(host, nullptr, 0, 0); }},
+        {"selected", [&] { TextWndSetFocusStatus(ctrl, 0, 1); }},
+        {"hidden", [&] { TextWndShow(ctrl, 0, 0); }},
+        {"destroyed", [&] { DestoryTextWnd(ctrl); }},
+    };
+    for (const auto& c : changes) {
+        std::uint64_t count = qvtxHostScreenChanges();
+        c.change();
+        EXPECT_GT(qvtxHostScreenChanges(), count) << c.what;
+    }
+    EXPECT_EQ(qvtxHostNextTimerDue(), -1);
 }
 
 } // namespace

@@ -186,7 +186,11 @@ TEST_F(TextWindowCreation, AbsurdShowRectanglesAndScalesStayInRange)
     GetWindowRect(TextWndGetWindowHwnd(ctrl, 1), &r);
     EXPECT_GE(r.left, -(1 << 24));
     EXPECT_LE(r.right - r.left, 1 << 24);
-    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, nan, nan, nan, nan), 1);
+    GetWindowRect(TextWndGetWindowHwnd(ctrl, 1), &r);
+    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, nan, nan, nan, nan), 0) << "not a number is refused";
+    RECT after{};
+    GetWindowRect(TextWndGetWindowHwnd(ctrl, 1), &after);
+    EXPECT_EQ(CRect(after), CRect(r));
     EXPECT_EQ(TextWndSetScale(ctrl, 2, 1e9f), 0) << "a box that large cannot be drawn";
     EXPECT_EQ(TextWndSetScale(ctrl, 2, 1.0f), 1);
     DestoryTextWnd(ctrl);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,8 +168,9 @@ TEST_F(HostOperations, AngleAndScale)
 
     EXPECT_EQ(TextWndSetScale(ctrl, kText, 1.5f), 1);
     EXPECT_EQ(TextWndGetScale(ctrl, kText), 1.5f);
+    const float rectScale = TextWndGetScale(ctrl, kRect);
     EXPECT_EQ(TextWndSetScale(ctrl, kRect, 3.0f), 0);
-    EXPECT_EQ(TextWndGetScale(ctrl, kRect), 3.0f) << "the scale is stored all the same";
+    EXPECT_EQ(TextWndGetScale(ctrl, kRect), rectScale) << "a refused scale is not stored";
 }
 
 TEST_F(HostOperations, ExportsWriteTheBoxOrHandBackTheVideo)
@@ -194,6 +196,46 @@ TEST_F(HostOperations, ExportsWriteTheBoxOrHandBackTheVideo)
     ASSERT_EQ(TextWndSaveImage2(ctrl, kVideo, buffer, 1920, 1080), 1);
     EXPECT_EQ(std::u16string(buffer), toWide(dir.path() + "/clip.mp4"));
     EXPECT_FALSE(std::filesystem::exists(video));
+
+    // The bounded call for hosts whose buffers are smaller than 1024 units.
+    const std::u16string clip = toWide(dir.path() + "/clip.mp4");
+    const int needed = static_cast<int>(clip.size()) + 1;
+    std::vector<char16_t> exact(static_cast<std::size_t>(needed) + 1, u'#');
+    EXPECT_EQ(qvtxHostGetVideoPath(ctrl, kVideo, nullptr, 0), needed);
+    EXPECT_EQ(qvtxHostGetVideoPath(ctrl, kVideo, exact.data(), needed - 1), needed);
+    EXPECT_EQ(exact[0], u'#') << "a buffer too small is left alone";
+    EXPECT_EQ(qvtxHostGetVideoPath(ctrl, kVideo, exact.data(), needed), needed);
+    EXPECT_EQ(std::u16string(exact.data()), clip);
+    EXPECT_EQ(exact[static_cast<std::size_t>(needed)], u'#') << "nothing is written past the capacity";
+}
+
+TEST_F(HostOperations, AnImageThatCannotBeReadFailsToExport)
+{
+    std::vector<std::string> log;
+    dir.write("broken.png", "\x89PNG\r\n\x1a\nthis is no picture");
+    HWND other = qvtxHostCreateWindow(0, 0, 640, 360);
+    std::u16string path = toWide(dir.write("i.json", R"({"name":"I","image":[{"name":"broken.png",
+        "showRect":[0.1,0.1,0.5,0.5]}]})"));
+    qvtxHostSetDebugSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                         &log);
+    SubtitleCtrl* images = CreateTextWnd(other, 16.0 / 9.0, path.c_str(), 1, 1);
+    ASSERT_NE(images, nullptr);
+    const std::string out = dir.path() + "/out.png";
+    char16_t buffer[1024] = {};
+    toWide(out).copy(buffer, out.size());
+    EXPECT_EQ(TextWndSaveImage(images, 0, buffer), 0);
+    EXPECT_EQ(TextWndSaveImage2(images, 0, buffer, 1920, 1080), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    qvtxHostSetDebugSink(nullptr, nullptr);
+    DestoryTextWnd(images);
+    qvtxHostDestroyWindow(other);
+    const std::string reason = "index:0 picture \"" + dir.path() + "/broken.png\" cannot be read";
+    auto logged = [&](const std::string& part) {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("apiDrawText2Graphic " + reason));
+    EXPECT_TRUE(logged("SaveImage failed! " + reason));
+    EXPECT_TRUE(logged("SaveImage2 failed! " + reason));
 }
 
 TEST_F(HostOperations, SetVerticalTurnsTheBoxUpright)

@@ -199,12 +199,13 @@ TEST_F(TextParamTest, DurationAndFadesCannotBeChanged)
 
 TEST_F(TextParamTest, UnterminatedStringsAreTakenUpToTheirCapacity)
 {
-    TextBox box(TextAreaOf(u"Caption"));
+    TextBox box(TextAreaOf(u"Caption", 12));
     TextParam p = Read(box.dlg);
     for (auto& c : p.szText)
         c = u'a';
     for (auto& c : p.szFontName)
         c = u'b';
+    p.nFontSize = 12;
     UpdateTextWndTextParam(box.dlg, 1, &p);
     EXPECT_EQ(Text(box.dlg), std::u16string(1023, u'a'));
     EXPECT_EQ(std::u16string(box.dlg->m_pTextArea->szFontName), std::u16string(63, u'b'));
@@ -316,7 +317,8 @@ TEST_F(TextParamTest, TheTwoUpdatesRoundTheAnchorDifferently)
 
 TEST_F(TextParamTest, UpdateTextLengthLimit)
 {
-    TextBox box(TextAreaOf(u"Caption"));
+    // Small enough that 1023 units on one line stay within the widest box a window may have.
+    TextBox box(TextAreaOf(u"Caption", 12));
     std::u16string longest(1023, u'x');
     EXPECT_EQ(UpdateText(box.dlg, 1, longest.c_str()), 1);
     EXPECT_EQ(Text(box.dlg), longest);

@@ -6,6 +6,7 @@
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -233,4 +234,44 @@ TEST_F(WindowSizingTest, LinesKeepEmptyPieces)
     EXPECT_TRUE(dlg_.m_arrLines[1].IsEmpty());
     EXPECT_EQ(dlg_.m_arrLines[2].str(), u"b");
     EXPECT_TRUE(dlg_.m_arrLines[3].IsEmpty());
+}
+
+TEST_F(WindowSizingTest, BoxesTooLargeToDrawFailTheSizingAndKeepTheBox)
+{
+    makeWindow(0, 0, 1280, 720, 1.7777777777777777);
+    setText(u"Caption");
+    area().nFontSize = 40;
+    ASSERT_EQ(CalcTextWndSizeMulti(&dlg_, 1), 1);
+    const auto sized = box();
+    // Sizes from templates and hosts: each box would be beyond 16384 pixels a side, and each size
+    // is reached without an undefined conversion (the sanitizer build checks).
+    const struct {
+        int fontSize;
+        double scale;
+    } cases[] = {{100000, 1.0}, {100000000, 1.0}, {INT_MAX, 1.0}, {INT_MIN, 1.0}, {40, 1e30}, {40, -1e30}, {40, 1e300}};
+    for (const auto& c : cases) {
+        area().nFontSize = c.fontSize;
+        area().fScale = c.scale;
+        LogCapture log;
+        EXPECT_EQ(CalcTextWndSizeMulti(&dlg_, 0), 0) << c.fontSize << " " << c.scale;
+        EXPECT_EQ(box(), sized) << c.fontSize << " " << c.scale;
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(log.lines.back().find("is beyond the picture limits"), std::string::npos) << log.lines.back();
+    }
+    // A media area whose insets cross: no box at all.
+    area().nType = kAreaImage;
+    area().rtShow[0] = area().rtShow[2] = 0.75f;
+    EXPECT_EQ(CalcTextWndSizeMulti(&dlg_, 0), 0);
+}
+
+TEST_F(WindowSizingTest, TheBlockMeasureOfAbsurdSizesIsDefined)
+{
+    makeWindow(0, 0, 1280, 720, 1.7777777777777777);
+    setText(u"Caption   \r\n\r\n");
+    for (int fontSize : {100000000, INT_MAX, INT_MIN}) {
+        int w = 0, h = 0;
+        EXPECT_EQ(DetectTextWidth(&area(), fontSize, &w, &h), 1);
+        EXPECT_GT(w, 1000000) << fontSize;
+        EXPECT_GT(h, 1000000) << fontSize;
+    }
 }

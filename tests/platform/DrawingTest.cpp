@@ -467,11 +467,11 @@ TEST(Drawing, SmoothingDecidesBetweenSoftAndHardEdges)
 
 TEST(Drawing, SurfacesOfAbsurdSizeAreRefusedBeforeAllocation)
 {
-    for (auto [w, h] : {std::pair{40000, 10}, std::pair{10, 40000}, std::pair{20000, 20000}}) {
+    for (auto [w, h] : {std::pair{40000, 10}, std::pair{10, 40000}, std::pair{16385, 1}, std::pair{8193, 8192}}) {
         Gdiplus::Bitmap bitmap(w, h);
         EXPECT_EQ(bitmap.GetLastStatus(), Gdiplus::OutOfMemory) << w << " x " << h;
         EXPECT_EQ(bitmap.GetWidth(), 0u);
     }
-    Gdiplus::Bitmap large(16000, 16000);
-    EXPECT_EQ(large.GetLastStatus(), Gdiplus::Ok) << "2^28 pixels is still allowed";
+    Gdiplus::Bitmap large(16384, 4096);
+    EXPECT_EQ(large.GetLastStatus(), Gdiplus::Ok) << "16384 a side and 2^26 pixels are still allowed";
 }

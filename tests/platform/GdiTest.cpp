@@ -104,6 +104,8 @@ TEST(Gdi, TopDownSectionsAndRefusedHeaders)
         {"zero width", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }},
         {"zero height", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }},
         {"byte size overflows", [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 0x7FFFFFFF; }},
+        {"wider than a surface may be", [](BITMAPINFOHEADER& h) { h.biWidth = 16385; }},
+        {"more pixels than a surface may hold", [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 8193; }},
         {"compressed", [](BITMAPINFOHEADER& h) { h.biCompression = 3; }},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "support/TextBoxFixture.h"
 #include "support/TestSupport.h"
 
 #include "layout/TextMeasure.h"
@@ -545,4 +546,22 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     w->m_pTextArea->dBackColorAlpha = 0.2;
     ASSERT_EQ(w.render(), 1);
     EXPECT_NE(Pixels(w.bitmap()), FreshPicture(style, 6, 1));
+}
+
+TEST(TextRendererLimits, APictureBeyondTheLimitsIsRefusedAndTheOldOneKept)
+{
+    qvtx::test::TextBox box(qvtx::test::TextAreaOf(u"Caption"));
+    Gdiplus::Bitmap* before = box.dlg->m_pBitmap;
+    ASSERT_NE(before, nullptr);
+    qvtx::test::LogCapture log;
+    for (auto [w, h] : {std::pair{16385, 10}, std::pair{10, 16385}, std::pair{9000, 9000}}) {
+        box.dlg->m_nTextWidth = w;
+        box.dlg->m_nTextHeight = h;
+        EXPECT_EQ(box.dlg->apiDrawText2Graphic(), 0);
+        EXPECT_EQ(box.dlg->m_pBitmap, before);
+    }
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("apiDrawText2Graphic index:0 picture of 9000 x 9000 is beyond the picture limits"),
+              std::string::npos)
+        << log.lines.back();
 }

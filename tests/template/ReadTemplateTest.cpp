@@ -1,11 +1,17 @@
+#include "platform/win/DebugOutput.h"
 #include "support/TestSupport.h"
 #include "template/ReadTemplate.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using qvtx::test::TempDir;
 using qvtx::test::toUtf8;
@@ -38,6 +44,20 @@ std::string withText(const std::string& members)
 {
     return R"({"name":"T","text":[{)" + members + "}]}";
 }
+
+// The diagnostic lines written while it lives.
+struct Log {
+    Log() { qvtx::win::setDebugSink([](const char* line, void* user) { static_cast<Log*>(user)->lines.push_back(line); }, this); }
+    ~Log() { qvtx::win::setDebugSink(nullptr, nullptr); }
+    bool has(const std::string& part) const
+    {
+        for (const std::string& line : lines)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
 
 } // namespace
 
@@ -280,4 +300,92 @@ TEST(ReadTemplate, ListsThatAreNotArraysAddNothing)
     ASSERT_EQ(r.ok, 1);
     EXPECT_EQ(r.ctrl.nCount, 2) << "two video items that are not objects read as empty videos";
     EXPECT_EQ(r.area(0).szVideoPath[0], 0);
+}
+
+TEST(ReadTemplate, AbsurdNumbersReadAsDefinedValues)
+{
+    // Each maps a text rectangle with values far outside any frame; the result must be a rectangle
+    // of finite fractions, reached without an undefined conversion (the sanitizer build checks).
+    const char* cases[] = {
+        R"({"name":"","width":9,"height":5,"text":[{"showRect":[0,0,3,1e8]}]})",
+        R"({"name":"","width":1e30,"height":1e30,"text":[{"showRect":[0.1,0.1,0.1,0.1]}]})",
+        R"({"name":"","width":0.5,"height":0.5,"text":[{"showRect":[1e30,-1e30,-1e30,1e30]}]})",
+        R"({"name":"","width":3e38,"height":3e38,"centerX":-3e38,"centerY":3e38,"text":[{"showRect":[3e38,3e38,-3e38,-3e38]}]})",
+        R"({"name":"","width":0.5,"height":0.5,"background":{"count":1},"centerX":3e38,"centerY":-3e38})",
+    };
+    for (const char* json : cases) {
+        Read r(json);
+        ASSERT_EQ(r.ok, 1) << json;
+        for (int i = 0; i < r.ctrl.nCount; ++i)
+            for (float v : r.area(i).rtShow)
+                EXPECT_TRUE(std::isfinite(v)) << json;
+    }
+    // Numbers a float or a double cannot hold are refused like values of the wrong kind.
+    Read big(R"({"name":"","width":1e39,"height":"1e39","centerX":1e400,"text":[{"alpha":1e400,"showRect":[1e39,0,0,0]}]})");
+    ASSERT_EQ(big.ok, 1);
+    EXPECT_EQ(big.ctrl.fWidth, 0.0f);
+    EXPECT_EQ(big.ctrl.fHeight, 0.0f);
+    EXPECT_EQ(big.ctrl.fCenterX, 0.0f);
+    EXPECT_EQ(big.area(0).dAlpha, 0.0);
+    EXPECT_EQ(big.area(0).rtShow[0], 0.0f);
+}
+
+TEST(ReadTemplate, OverlongMediaNamesMakeTheMediaMissing)
+{
+    const std::string name259(255, 'n'), name260(256, 'n');
+    Log log;
+    Read r(R"({"name":"T","image":[{"name":")" + name259 + R"(.png"},{"name":")" + name260 + R"(.png"}],
+               "video":[{"name":")" + name260 + R"(.mp4","thumb":"t.png"}]})");
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(wide(r.area(0).szVideoPath), "") << "never a cut path naming another file";
+    EXPECT_EQ(wide(r.area(0).szThumbPath), r.dir.path() + "/t.png");
+    EXPECT_EQ(wide(r.area(1).szImagePath), r.dir.path() + "/" + name259 + ".png");
+    EXPECT_EQ(wide(r.area(2).szImagePath), "");
+    EXPECT_TRUE(log.has("ReadTemplate media name is 260 units, longer than 259: the media is missing"));
+
+    // The background picture's path (folder, name, "0.png") has a field of 260 units.
+    Read bg(R"({"name":")" + std::string(250, 'b') + R"(","background":{"count":1}})");
+    ASSERT_EQ(bg.ok, 1);
+    EXPECT_EQ(wide(bg.ctrl.pBackground->szImagePath), "");
+    EXPECT_EQ(wide(bg.area(0).szImagePath), "");
+    EXPECT_TRUE(log.has("ReadTemplate background path is"));
+}
+
+TEST(ReadTemplate, EscapedNulInAStringBecomesAReplacementCharacter)
+{
+    Log log;
+    Read r(withText(R"("textContent":"ab\u0000cd","fontName":"x\\u0000")"));
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(std::u16string(r.area(0).szText), u"ab\uFFFDcd") << "the rest of the text is kept";
+    EXPECT_EQ(std::u16string(r.area(0).szFontName), u"x\\u0000") << "an escaped backslash is no escape";
+    EXPECT_TRUE(log.has("ReadTemplate \\u0000 in a string is read as U+FFFD"));
+}
+
+// Whether reading `path` fails with the log line "ReadTemplate cannot read PATH: REASON".
+bool FailsWithReason(const std::string& path, const std::string& reason)
+{
+    Log log;
+    SubtitleCtrl ctrl{};
+    return ReadTemplate(&ctrl, toWide(path).c_str()) == 0 && log.has("ReadTemplate cannot read " + path + ": " + reason);
+}
+
+TEST(ReadTemplate, UnreadableTemplatesLogTheSystemsReason)
+{
+    TempDir dir;
+    EXPECT_TRUE(FailsWithReason(dir.path() + "/missing.json", "No such file or directory"));
+    EXPECT_TRUE(FailsWithReason(dir.path(), "not a file"));
+
+    // A file the reader may not open; root may open anything, so a child process gives up root first.
+    const std::string locked = dir.write("locked.json", R"({"name":"T"})");
+    chmod(locked.c_str(), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(FailsWithReason(locked, "Permission denied") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }

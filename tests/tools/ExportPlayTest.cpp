@@ -134,7 +134,11 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"hostmouse off", ":1: the host's mouse callback stays once registered"},
         {"dance", ":1: unknown command 'dance'"},
         {"wait -5", ":1: wait takes a time of 0 or more"},
+        {"wait 2147483647", ":1: wait takes at most 3600000 milliseconds (an hour)"},
         {"shot", ":1: shot takes a name"},
+        {"shot ../..", ":1: '../..' is not a file name inside the -o folder"},
+        {"shot /tmp/escape", ":1: '/tmp/escape' is not a file name inside the -o folder"},
+        {"shot ..", ":1: '..' is not a file name inside the -o folder"},
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");

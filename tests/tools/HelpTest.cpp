@@ -114,6 +114,9 @@ TEST(QvtxHelp, EveryExampleInTheHelpRuns)
     qvtx::test::TempDir dir;
     std::filesystem::create_directory_symlink(std::string(QVTX_SOURCE_DIR) + "/examples", dir.path() + "/examples");
     for (const std::string& c : commandNames()) {
+        // The viewer runs until a person closes it; ViewTest drives it on a virtual display.
+        if (c == "view")
+            continue;
         for (const std::string& line : section(runQvtx("help " + c).out, "Examples:")) {
             std::string args = line.substr(line.find("qvtx ") + 5);
             ToolRun run = runQvtxApart(args, dir.path());

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qvtx::test::runQvtx;
 using qvtx::test::ToolRun;
@@ -45,4 +50,29 @@ TEST(QvtxInspect, BadInputGivesStatusTwoAndOneLine)
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_NE(run.out.find(message), std::string::npos) << args << ": " << run.out;
     }
+}
+
+TEST(QvtxInspect, UnreadableTemplateGivesTheSystemsReason)
+{
+    qvtx::test::TempDir dir;
+    const std::string locked = dir.write("locked.json", "{\"name\":\"T\"}");
+    chmod(dir.path().c_str(), 0755);
+    chmod(locked.c_str(), 0);
+    // Root may open any file: the tool then runs as another user.
+    std::string prefix;
+    if (geteuid() == 0) {
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((prefix + "test -x " QVTX_BINARY_DIR "/qvtx").c_str()) != 0)
+            GTEST_SKIP() << "the build folder is not open to other users";
+    }
+    const std::string command = prefix + QVTX_BINARY_DIR "/qvtx inspect " + locked + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+    EXPECT_NE(out.find("cannot read template " + locked + ": Permission denied"), std::string::npos) << out;
 }

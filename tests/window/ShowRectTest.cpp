@@ -189,12 +189,12 @@ TEST_F(ShowRectTest, AColourRectangleTakesExactlyTheRequestedRectangle)
     EXPECT_EQ(box.window(), CRect(x, y, x + cx, y + cy));
 }
 
-TEST_F(ShowRectTest, SetScaleOnAnImageIsStoredAndRefused)
+TEST_F(ShowRectTest, SetScaleOnAnImageIsRefusedAndChangesNothing)
 {
     TextBox box(PlainAreaOf(kAreaImage, 0.1f, 0.1f, 0.5f, 0.5f));
     CRect before = box.window();
     EXPECT_EQ(box.dlg->SetScale(1.5f), 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.5);
+    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.0);
     EXPECT_EQ(box.window(), before);
 }
 
@@ -265,4 +265,29 @@ TEST_F(ShowRectTest, AWindowOfAnImageOnlyControlStaysHiddenWhileItTurns)
     EXPECT_EQ(box.window().Width(), box.window().Height());
     box.dlg->UpdateAngle(0);
     EXPECT_FALSE(IsWindowVisible(box.dlg->GetSafeHwnd()));
+}
+
+TEST_F(ShowRectTest, ABoxWhoseSquareCannotBeDrawnIsNotTurned)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    // Its diagonal square would hold more pixels than any picture may.
+    box.setBox(10, 10, 12000, 200);
+    const CRect before = box.window();
+    EXPECT_EQ(box.dlg->UpdateAngle(30), 0);
+    EXPECT_EQ(box.dlg->m_nAngle, 0);
+    EXPECT_EQ(box.window(), before);
+}
+
+TEST_F(ShowRectTest, FailedScalesAndRefitsLeaveTheBoxAsItWas)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    const CRect window = box.window();
+    const int fontSize = box.dlg->m_pTextArea->nFontSize;
+    EXPECT_EQ(box.dlg->SetScale(1000.0f), 0);
+    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.0);
+    EXPECT_EQ(box.window(), window);
+    EXPECT_EQ(box.dlg->SetShowRect(0, 0, 1e9, 1e9), 0);
+    EXPECT_EQ(box.dlg->m_pTextArea->nFontSize, fontSize);
+    EXPECT_EQ(box.window(), window);
+    EXPECT_EQ(box.dlg->SetScale(1.5f), 1) << "the box still works";
 }

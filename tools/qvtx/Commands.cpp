@@ -7,6 +7,7 @@
 #include "Output.h"
 #include "Play.h"
 #include "Render.h"
+#include "View.h"
 
 #include <cstdio>
 
@@ -80,6 +81,28 @@ const std::vector<CommandSpec>& commandTable()
          "0 when the whole script ran; 2 for a usage error, a template or script that cannot be read, a bad "
          "script line, or a file that cannot be written.",
          play},
+        {"view", "show the boxes in a window on the X display, to drag, resize and edit by hand",
+         "Opens a window on the X display (DISPLAY) that is the host window: the --frame picture letterboxed "
+         "into its video frame with every box composed over it, the picture render writes for the same state, "
+         "shown again whenever it changes. The real mouse and keyboard drive the boxes: click to select, drag "
+         "to move, drag an edge or corner to resize, double-click to edit, type, Enter, Backspace, the arrow "
+         "keys; Ctrl+A selects every box. Moving or resizing the window moves or resizes the host window, and "
+         "the boxes follow. Timers run on the real clock.\n\n"
+         "What the host hears is printed as JSON Lines, as play prints it: every change, text change, focus "
+         "and kill focus, and each change of the cursor. A line {\"view\":\"host\",...} gives the host "
+         "window's place on the screen each time it is shown at a new one. Mouse events stay with the control's "
+         "own handler, so that several selected boxes move together.\n\n"
+         "Ctrl+S saves every area for a video 1920 pixels wide into the --export folder and prints "
+         "{\"export\":INDEX,\"file\":PATH} for each (\"video\" for a video area). Ctrl+Q or closing the "
+         "window ends the viewer.",
+         {kTemplate},
+         1,
+         {{&kOptHost}, {&kOptAspect}, {&kOptFrame}, {&kOptExport}},
+         {"view examples/lower-third/lower-third.json --frame examples/frames/harbour.png",
+          "view examples/title/title.json --export title-export"},
+         "0 when the viewer was closed; 2 for a usage error, a template or picture that cannot be read, an "
+         "--export folder that cannot be made, or no usable X display.",
+         view},
         {"check", "report what in a template would not come out as written",
          "Reads TEMPLATE the way the library does and reports, with the JSON path of each entry: unknown keys "
          "(with the nearest known key), keys repeated in another case, values of the wrong type, values outside "

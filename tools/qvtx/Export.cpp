@@ -57,6 +57,60 @@ bool ensureFolder(const std::string& dir, std::string& error)
     return false;
 }
 
+bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> width, double aspect,
+               const std::function<void(const SavedArea&)>& report, std::string& error)
+{
+    // The height of the frame the width is meant for, from the video's aspect ratio.
+    int height = width ? static_cast<int>(*width / aspect + 0.5) : 0;
+    for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
+        SavedArea saved;
+        saved.index = i;
+        auto state = std::make_unique<QvtxState>();
+        state->size = sizeof(QvtxState);
+        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
+            report(saved);
+            continue;
+        }
+        std::string file = dir + "/area-" + std::to_string(i) + ".png";
+        std::u16string wide = utf8ToUtf16(file);
+        if (wide.size() >= kPathUnits) {
+            error = "cannot write " + file + ": the path is longer than " + std::to_string(kPathUnits - 1) +
+                    " UTF-16 units";
+            return false;
+        }
+        char16_t buffer[kPathUnits] = {};
+        wide.copy(buffer, wide.size());
+        const QvtxWindowState& window = state->window;
+        Size asked = width ? scaledSize(window, *width) : Size{};
+        errno = 0;
+        int result = width ? TextWndSaveImage2(ctrl, i, buffer, *width, height) : TextWndSaveImage(ctrl, i, buffer);
+        if (!result) {
+            error = writeFailure(file, errno);
+            return false;
+        }
+        if (std::u16string(buffer) != wide) {
+            saved.outcome = SavedArea::Outcome::Video;
+            saved.path = utf16ToUtf8(buffer);
+            report(saved);
+            continue;
+        }
+        saved.outcome = SavedArea::Outcome::Picture;
+        saved.path = file;
+        Size written = width ? pictureSize(file) : Size{};
+        if (width && (written.width != asked.width || written.height != asked.height) &&
+            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
+            char text[320];
+            std::snprintf(text, sizeof text,
+                          "area %d would be %d x %d for a %d-wide video, above the library's limit of %d pixels a "
+                          "side; it was written at screen size, %d x %d",
+                          i, asked.width, asked.height, *width, kMaxExportSide, written.width, written.height);
+            saved.warning = text;
+        }
+        report(saved);
+    }
+    return true;
+}
+
 int exportAreas(const Options& options)
 {
     std::string error;
@@ -65,47 +119,26 @@ int exportAreas(const Options& options)
     Session session;
     if (!session.open(options, options.positional[0], error))
         return fail(error);
-
-    SubtitleCtrl* ctrl = session.control();
-    // The height of the frame the width is meant for, from the video's aspect ratio.
-    int height = options.width ? static_cast<int>(*options.width / options.aspect + 0.5) : 0;
-    for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
-        auto state = std::make_unique<QvtxState>();
-        state->size = sizeof(QvtxState);
-        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
-            std::printf("area %d: no window\n", i);
-            continue;
-        }
-        std::string file = options.output + "/area-" + std::to_string(i) + ".png";
-        std::u16string wide = utf8ToUtf16(file);
-        if (wide.size() >= kPathUnits)
-            return fail("cannot write " + file + ": the path is longer than " + std::to_string(kPathUnits - 1) +
-                        " UTF-16 units");
-        char16_t buffer[kPathUnits] = {};
-        wide.copy(buffer, wide.size());
-        const QvtxWindowState& window = state->window;
-        Size asked = options.width ? scaledSize(window, *options.width) : Size{};
-        errno = 0;
-        int result = options.width ? TextWndSaveImage2(ctrl, i, buffer, *options.width, height)
-                                   : TextWndSaveImage(ctrl, i, buffer);
-        if (!result)
-            return fail(writeFailure(file, errno));
-        if (std::u16string(buffer) != wide) {
-            std::printf("area %d: video %s\n", i, utf16ToUtf8(buffer).c_str());
-            continue;
-        }
-        std::printf("area %d: %s\n", i, file.c_str());
-        Size written = options.width ? pictureSize(file) : Size{};
-        if (options.width && (written.width != asked.width || written.height != asked.height) &&
-            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
-            std::fflush(stdout);
-            std::fprintf(stderr,
-                         "qvtx: warning: area %d would be %d x %d for a %d-wide video, above the library's limit of "
-                         "%d pixels a side; it was written at screen size, %d x %d\n",
-                         i, asked.width, asked.height, *options.width, kMaxExportSide, written.width, written.height);
-        }
-    }
-    return kExitOk;
+    bool saved = saveAreas(session.control(), options.output, options.width, options.aspect,
+                           [](const SavedArea& area) {
+                               switch (area.outcome) {
+                               case SavedArea::Outcome::NoWindow:
+                                   std::printf("area %d: no window\n", area.index);
+                                   break;
+                               case SavedArea::Outcome::Video:
+                                   std::printf("area %d: video %s\n", area.index, area.path.c_str());
+                                   break;
+                               case SavedArea::Outcome::Picture:
+                                   std::printf("area %d: %s\n", area.index, area.path.c_str());
+                                   break;
+                               }
+                               if (!area.warning.empty()) {
+                                   std::fflush(stdout);
+                                   std::fprintf(stderr, "qvtx: warning: %s\n", area.warning.c_str());
+                               }
+                           },
+                           error);
+    return saved ? kExitOk : fail(error);
 }
 
 } // namespace qvtxtool

@@ -127,6 +127,15 @@ const OptionSpec kOptJsonLines = {
 const OptionSpec kOptJson = {
     "--json", nullptr, "one finding a line, as text", "print the findings as one JSON object on one line",
     "--json", [](Options& o, const std::string&) { o.json = true; }};
+const OptionSpec kOptExport = {
+    "--export", "DIR", "none: Ctrl+S only says that no folder was given",
+    "folder into which Ctrl+S saves every area as area-<index>.png, for a video 1920 pixels wide (made when "
+    "missing, one level)",
+    "--export exported", [](Options& o, const std::string& v) {
+        if (v.empty())
+            throw UsageError{"--export takes a folder, not an empty word"};
+        o.exportDir = v;
+    }};
 const OptionSpec kOptMan = {
     "--man", nullptr, "plain text", "print the whole help as a manual page (roff)", "--man",
     [](Options& o, const std::string&) { o.man = true; }};

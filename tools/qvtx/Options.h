@@ -20,6 +20,7 @@ struct Options {
     bool onlySaveImage = false;
     std::string output;
     std::string frame;
+    std::string exportDir;
     std::vector<int> select;
     std::optional<int> width;
     bool json = false;
@@ -59,6 +60,7 @@ extern const OptionSpec kOptOnlySaveImage;
 extern const OptionSpec kOptJsonLines;
 extern const OptionSpec kOptJson;
 extern const OptionSpec kOptMan;
+extern const OptionSpec kOptExport;
 extern const OptionSpec kOptHelp;
 
 // Largest host window side: the preview is captured whole, so its size is bounded.

@@ -1,6 +1,7 @@
 #include "Play.h"
 
 #include "Export.h"
+#include "HostEvents.h"
 #include "Json.h"
 #include "Output.h"
 #include "Session.h"
@@ -22,6 +23,9 @@ namespace qvtxtool {
 namespace {
 
 constexpr std::size_t kPathUnits = 1024;
+// A script plays on the virtual clock, where every 5 ms of waiting fires the boxes' timers: a wait
+// beyond an hour is a mistake in the script, and the longest ones would keep the tool busy for hours.
+constexpr int kMaxWait = 3600 * 1000;
 
 struct ScriptError {
     std::string message;
@@ -268,50 +272,6 @@ void writeParam(JsonWriter& json, const TextParam& p)
         .value("clrRect", p.clrRect);
 }
 
-// Host callbacks: each one received is printed as a JSON line. The change callback refuses every
-// move (kind 1) while the script's veto is on; `user` points to it.
-int onChange(int index, int kind, double left, double top, double right, double bottom, void* user)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "change").value("index", index).value("kind", kind);
-    json.value("left", left).value("top", top).value("right", right).value("bottom", bottom).endObject();
-    printJsonLine(json);
-    return kind == 1 && *static_cast<const bool*>(user) ? 0 : 1;
-}
-
-int onTextChange(int index, const char16_t* text, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "textChange").value("index", index).value("text", utf16ToUtf8(text)).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onMouse(int index, int event, int x, int y, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "mouse").value("index", index).value("kind", event);
-    json.value("x", x).value("y", y).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "focus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
-int onKillFocus(int index, void*)
-{
-    JsonWriter json(false);
-    json.beginObject().value("event", "killFocus").value("index", index).endObject();
-    printJsonLine(json);
-    return 0;
-}
-
 // Keys by name for `key`: the arrows, Enter, Backspace and Escape; letters and digits are their
 // own virtual keys.
 int keyCode(const std::string& name)
@@ -379,9 +339,18 @@ private:
             throw ScriptError{name + " takes " + usage};
     }
 
+    // A file an export call names, as a host would pass it: relative names are inside the -o folder.
     std::string pathIn(const std::string& name)
     {
         return !name.empty() && name[0] == '/' ? name : dir_ + "/" + name;
+    }
+
+    // A shot's name is a plain file name inside the -o folder: no folder part, nothing that leaves it.
+    std::string shotPath(const std::string& name)
+    {
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+            throw ScriptError{"'" + name + "' is not a file name inside the -o folder"};
+        return dir_ + "/" + name + ".png";
     }
 
     void saveImage(JsonWriter& json, const std::string& name, int index, const Args& args)
@@ -518,7 +487,7 @@ private:
     {
         if (words.size() != 2 || words[1].empty())
             throw ScriptError{"shot takes a name"};
-        std::string file = pathIn(words[1] + ".png");
+        std::string file = shotPath(words[1]);
         errno = 0;
         if (!qvtxHostCapturePng(host_, file.c_str()))
             throw ScriptError{writeFailure(file, errno)};
@@ -534,6 +503,8 @@ private:
         int ms = toInt(words[1], "the time");
         if (ms < 0)
             throw ScriptError{"wait takes a time of 0 or more milliseconds"};
+        if (ms > kMaxWait)
+            throw ScriptError{"wait takes at most " + std::to_string(kMaxWait) + " milliseconds (an hour)"};
         pump(ms);
     }
 
@@ -625,7 +596,7 @@ private:
             if (command == "veto") {
                 veto_ = args[0] == "on";
             } else if (args[0] == "on") {
-                TextWndSetMouseEventFun(ctrl_, onMouse, nullptr);
+                printMouseEvents(ctrl_);
             } else {
                 throw ScriptError{"the host's mouse callback stays once registered: hostmouse takes on"};
             }
@@ -672,8 +643,7 @@ private:
         if (cursor == cursor_)
             return;
         cursor_ = cursor;
-        JsonWriter json(false);
-        printJsonLine(json.beginObject().value("event", "cursor").value("id", cursor).endObject());
+        printCursor(cursor);
     }
 
     Session& session_;
@@ -705,10 +675,7 @@ int play(const Options& options)
     // The mouse slot keeps the control's group handler until the script says `hostmouse on`.
     SubtitleCtrl* ctrl = session.control();
     bool veto = false;
-    TextWndSetChangeEventFun(ctrl, onChange, &veto);
-    TextWndSetTextChangeEventFun(ctrl, onTextChange, nullptr);
-    TextWndSetFocusEventFun(ctrl, onFocus, nullptr);
-    TextWndKillFocusEventFun(ctrl, onKillFocus, nullptr);
+    printHostEvents(ctrl, &veto);
 
     Player player(session, options, veto);
     std::string line;

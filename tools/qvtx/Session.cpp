@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <cjson/cJSON.h>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace qvtxtool {
@@ -48,10 +47,13 @@ bool Session::resize(const Options& options, int width, int height, std::string&
 
 bool Session::showFrameAt(const Options& options, int width, int height, std::string& error)
 {
-    Picture frame = testFrame(640, 360);
-    if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
-        return false;
-    Picture shown = letterbox(frame, width, height, options.aspect);
+    if (frame_.pixels.empty()) {
+        Picture frame = testFrame(640, 360);
+        if (!options.frame.empty() && !loadPicture(options.frame, frame, error))
+            return false;
+        frame_ = std::move(frame);
+    }
+    Picture shown = letterbox(frame_, width, height, options.aspect);
     qvtxHostSetContent(host_, shown.pixels.data(), shown.width, shown.height);
     return true;
 }
@@ -63,10 +65,19 @@ std::string describeTemplateFailure(const std::string& path)
         return "cannot read template " + path + ": " + std::strerror(errno);
     if (!S_ISREG(info.st_mode))
         return "cannot read template " + path + ": not a file";
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return "cannot read template " + path + ": " + std::strerror(errno);
+    std::string text;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed)
+        return "cannot read template " + path + ": " + std::strerror(error);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     cJSON* root = cJSON_ParseWithOpts(text.c_str(), nullptr, 0);

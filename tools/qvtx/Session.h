@@ -2,6 +2,7 @@
 // host application drives the library.
 #pragma once
 
+#include "Frame.h"
 #include "Options.h"
 #include "QVTXTextCtrl.h"
 #include "platform/win/Utf.h"
@@ -25,7 +26,7 @@ public:
     // video frame; false with `error` set when the picture cannot be read.
     bool showFrame(const Options& options, std::string& error);
     // Gives the host window a client area of width x height and shows the preview letterboxed
-    // into it again.
+    // into it again (the picture is read once, by the first of these calls).
     bool resize(const Options& options, int width, int height, std::string& error);
 
     HWND host() const { return host_; }
@@ -36,6 +37,7 @@ private:
 
     HWND host_ = nullptr;
     SubtitleCtrl* ctrl_ = nullptr;
+    Picture frame_;
 };
 
 // Why a template cannot be read, in one line.

@@ -1,6 +1,7 @@
 #include "platform/gdi/DibSection.h"
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/win/Limits.h"
 
 #include <cstdint>
 #include <limits>
@@ -22,9 +23,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
 
     const std::uint64_t width = static_cast<std::uint64_t>(header.biWidth);
     const std::uint64_t height = static_cast<std::uint64_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
-    const std::uint64_t count = width * height;
-    if (count > std::numeric_limits<std::size_t>::max() / 4 || count * 4 > std::numeric_limits<std::uint32_t>::max())
+    if (!qvtx::surfaceFits(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)))
         return nullptr;
+    const std::uint64_t count = width * height;
 
     auto bitmap = std::make_unique<BitmapObject>();
     bitmap->bits.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(count)]());

@@ -27,6 +27,12 @@ struct FaceCaches {
 
 FaceCaches* caches = nullptr;
 
+// Names and characters come from templates: past these counts a map starts over, so a text of
+// every character or a template of ten thousand font names cannot grow it without bound. What a
+// family or face already handed out stays alive with its holders.
+constexpr std::size_t kMaxCachedFamilies = 256;
+constexpr std::size_t kMaxCachedCharacters = 65536;
+
 void releaseFaceCaches()
 {
     delete caches;
@@ -37,7 +43,7 @@ FaceCaches& faceCaches()
 {
     if (!caches) {
         caches = new FaceCaches;
-        registerShutdownHandler(releaseFaceCaches);
+        registerCacheHandler(releaseFaceCaches);
     }
     return *caches;
 }
@@ -93,6 +99,8 @@ std::shared_ptr<FamilyFaces> familyByName(const std::string& utf8Name)
     std::shared_ptr<FamilyFaces> family;
     if (fcResolveFamily(utf8Name, &files))
         family = std::make_shared<FamilyFaces>(std::move(files));
+    if (c.families.size() >= kMaxCachedFamilies)
+        c.families.clear();
     c.families.emplace(key, family);
     return family;
 }
@@ -145,6 +153,8 @@ std::shared_ptr<FontFace> fallbackFace(char32_t codepoint, int style)
             else
                 chosen = FaceFile();
         }
+        if (c.fallbackByCharacter.size() >= kMaxCachedCharacters)
+            c.fallbackByCharacter.clear();
         known = c.fallbackByCharacter.emplace(codepoint, chosen).first;
     }
     if (known->second.empty())

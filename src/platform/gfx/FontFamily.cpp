@@ -46,7 +46,7 @@ const FontFamily* FontFamily::GenericSansSerif()
             genericSansSerif->resolvedName_ = genericSansSerif->faces_->name();
             genericSansSerif->status_ = Ok;
         }
-        registerShutdownHandler(releaseGenericSansSerif);
+        registerCacheHandler(releaseGenericSansSerif);
     }
     return genericSansSerif;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/JpegCodec.h"
 #include "platform/gfx/PngCodec.h"
+#include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
 
 #include <cstdio>
@@ -72,13 +73,11 @@ Status Image::allocate(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return record(InvalidParameter);
-    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    // Sizes come from outside (export widths, scales, font sizes): a surface beyond 32768 pixels a
-    // side or 2^28 pixels (1 GiB) is refused rather than allocated and then touched by drawing.
-    constexpr int kMaxSide = 32768;
-    constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
-    if (width > kMaxSide || height > kMaxSide || count > kMaxPixels)
+    // Sizes come from outside (export widths, scales, font sizes): a surface beyond the limits is
+    // refused rather than allocated and then touched by drawing.
+    if (!qvtx::surfaceFits(width, height))
         return record(OutOfMemory);
+    const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     auto* memory = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
     if (!memory)
         return record(OutOfMemory);

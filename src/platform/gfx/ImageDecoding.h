@@ -2,21 +2,19 @@
 #pragma once
 
 #include "platform/gfx/GdiplusTypes.h"
+#include "platform/win/Limits.h"
 
 #include <cstdint>
 #include <cstdio>
 
 namespace qvtx::gfx {
 
-constexpr std::uint32_t kMaxImageSide = 16384;
-constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 26;
-
-// A picture a file declares above these limits is refused before anything is decoded, so a tiny
-// file cannot make the decoder allocate gigabytes.
+// A picture a file declares above the surface limits is refused before anything is decoded, so a
+// tiny file cannot make the decoder allocate gigabytes.
 inline bool declaredSizeAcceptable(std::uint64_t width, std::uint64_t height)
 {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= kMaxImagePixels;
+    return width > 0 && height > 0 && width <= std::uint64_t(kMaxSurfaceSide) &&
+           height <= std::uint64_t(kMaxSurfaceSide) && width * height <= std::uint64_t(kMaxSurfacePixels);
 }
 
 // Decoded pixels, premultiplied ARGB rows top to bottom, allocated with malloc and owned by the

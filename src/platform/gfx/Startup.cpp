@@ -15,6 +15,8 @@ std::uintptr_t nextToken = 0x51;
 constexpr std::size_t kMaxHandlers = 64;
 void (*handlers[kMaxHandlers])();
 std::size_t handlerCount = 0;
+void (*cacheHandlers[kMaxHandlers])();
+std::size_t cacheHandlerCount = 0;
 } // namespace
 
 Status GdiplusStartup(std::uintptr_t* token, const GdiplusStartupInput* input, GdiplusStartupOutput*)
@@ -49,6 +51,22 @@ void registerShutdownHandler(void (*release)())
             return;
     if (handlerCount < kMaxHandlers)
         handlers[handlerCount++] = release;
+}
+
+void registerCacheHandler(void (*release)())
+{
+    registerShutdownHandler(release);
+    for (std::size_t i = 0; i < cacheHandlerCount; ++i)
+        if (cacheHandlers[i] == release)
+            return;
+    if (cacheHandlerCount < kMaxHandlers)
+        cacheHandlers[cacheHandlerCount++] = release;
+}
+
+void releaseCaches()
+{
+    for (std::size_t i = cacheHandlerCount; i > 0; --i)
+        cacheHandlers[i - 1]();
 }
 
 } // namespace Gdiplus

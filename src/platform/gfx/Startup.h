@@ -31,5 +31,12 @@ bool isStarted();
 // Pieces of the drawing layer that keep process-wide objects (font caches, generic families)
 // register a release function here; shutdown runs them in reverse order of registration.
 void registerShutdownHandler(void (*release)());
+// A cache of what texts have needed (faces, glyph outlines, shaped lines) registers its release
+// function here; shutdown runs it too.
+void registerCacheHandler(void (*release)());
+// Empties every cache as shutdown would, leaving the drawing layer started: the caches fill again
+// on use. The library calls it when its last control is gone, so that a host creating and
+// destroying controls all day holds no more than one control's worth of them.
+void releaseCaches();
 
 } // namespace Gdiplus

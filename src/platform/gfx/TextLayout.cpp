@@ -86,7 +86,7 @@ ShapeCache& cache()
 {
     if (!shapeCache) {
         shapeCache = new ShapeCache;
-        registerShutdownHandler(releaseShapedLines);
+        registerCacheHandler(releaseShapedLines);
     }
     return *shapeCache;
 }

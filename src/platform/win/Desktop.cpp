@@ -6,6 +6,7 @@
 #include "platform/win/HotKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/LastError.h"
+#include "platform/win/Limits.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -36,7 +37,8 @@ HWND Desktop::create(WindowKind kind, const RECT& rect, DWORD style, DWORD exSty
     HWND hwnd = window->handle;
     windows_.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(window));
     zOrder_.insert(zOrder_.begin(), hwnd);
-    restack(hwnd);
+    keepInBand(hwnd);
+    noteChange();
     return hwnd;
 }
 
@@ -47,6 +49,7 @@ bool Desktop::destroy(HWND hwnd)
         return false;
     windows_.erase(it);
     zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), hwnd), zOrder_.end());
+    noteChange();
     return true;
 }
 
@@ -62,14 +65,28 @@ bool Desktop::isTopmost(HWND hwnd)
     return w && (w->exStyle & WS_EX_TOPMOST);
 }
 
+std::ptrdiff_t Desktop::placeOf(HWND hwnd) const
+{
+    return std::find(zOrder_.begin(), zOrder_.end(), hwnd) - zOrder_.begin();
+}
+
+// Counts a restacking as a change only when the window really changed its place.
+void Desktop::placeAt(HWND hwnd, std::ptrdiff_t before)
+{
+    keepInBand(hwnd);
+    if (placeOf(hwnd) != before)
+        noteChange();
+}
+
 void Desktop::bringToTop(HWND hwnd)
 {
     auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
     if (it == zOrder_.end())
         return;
+    std::ptrdiff_t before = it - zOrder_.begin();
     zOrder_.erase(it);
     zOrder_.insert(zOrder_.begin(), hwnd);
-    restack(hwnd);
+    placeAt(hwnd, before);
 }
 
 void Desktop::moveBelow(HWND hwnd, HWND after)
@@ -77,15 +94,27 @@ void Desktop::moveBelow(HWND hwnd, HWND after)
     auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
     if (it == zOrder_.end() || hwnd == after)
         return;
+    std::ptrdiff_t before = it - zOrder_.begin();
     zOrder_.erase(it);
     auto pos = std::find(zOrder_.begin(), zOrder_.end(), after);
     zOrder_.insert(pos == zOrder_.end() ? zOrder_.end() : pos + 1, hwnd);
-    restack(hwnd);
+    placeAt(hwnd, before);
+}
+
+void Desktop::setScreenSize(int width, int height)
+{
+    screen_ = SIZE{width, height};
+    noteChange();
+}
+
+void Desktop::restack(HWND hwnd)
+{
+    placeAt(hwnd, placeOf(hwnd));
 }
 
 // Keeps the top-most band above the other windows: a window that entered the wrong band is moved to
 // the nearest place in its own band.
-void Desktop::restack(HWND hwnd)
+void Desktop::keepInBand(HWND hwnd)
 {
     auto it = std::find(zOrder_.begin(), zOrder_.end(), hwnd);
     if (it == zOrder_.end())
@@ -103,11 +132,21 @@ void Desktop::reset()
     windows_.clear();
     zOrder_.clear();
     screen_ = SIZE{1920, 1080};
+    noteChange();
     resetTimers();
     resetHotKeys();
     resetMessageQueue();
     resetInput();
     resetCursor();
+}
+
+RECT windowRect(int x, int y, int width, int height)
+{
+    x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    width = std::clamp(width, 0, kMaxCoordinate);
+    height = std::clamp(height, 0, kMaxCoordinate);
+    return RECT{x, y, x + width, y + height};
 }
 
 void resetPlatform()
@@ -120,6 +159,13 @@ void resetPlatform()
 } // namespace qvtx::win
 
 using qvtx::win::Desktop;
+
+namespace {
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+} // namespace
 
 BOOL IsWindow(HWND hwnd)
 {
@@ -156,7 +202,10 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    RECT r = qvtx::win::windowRect(x, y, width, height);
+    if (!sameRect(r, w->rect))
+        Desktop::instance().noteChange();
+    w->rect = r;
     return TRUE;
 }
 
@@ -244,6 +293,8 @@ BOOL ShowWindow(HWND hwnd, int command)
         return FALSE;
     BOOL wasVisible = w->visible;
     w->visible = command != SW_HIDE;
+    if (w->visible != static_cast<bool>(wasVisible))
+        Desktop::instance().noteChange();
     if (!w->visible) {
         qvtx::win::forgetInputWindow(hwnd);
         return wasVisible;
@@ -263,17 +314,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) {
-        r.right = x + (r.right - r.left);
-        r.bottom = y + (r.bottom - r.top);
-        r.left = x;
-        r.top = y;
-    }
-    if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + std::max(width, 0);
-        r.bottom = r.top + std::max(height, 0);
-    }
+    const RECT& old = w->rect;
+    RECT r = qvtx::win::windowRect(flags & SWP_NOMOVE ? old.left : x, flags & SWP_NOMOVE ? old.top : y,
+                                   flags & SWP_NOSIZE ? old.right - old.left : width,
+                                   flags & SWP_NOSIZE ? old.bottom - old.top : height);
+    bool wasVisible = w->visible;
+    if (!sameRect(r, w->rect))
+        desktop.noteChange();
     w->rect = r;
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST) {
@@ -296,6 +343,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         w->visible = false;
         qvtx::win::forgetInputWindow(hwnd);
     }
+    if (w->visible != wasVisible)
+        desktop.noteChange();
     // Without SWP_NOACTIVATE the window is activated, which also brings it to the top of its band
     // unless SWP_NOZORDER keeps its place.
     if (!(flags & SWP_NOACTIVATE) && w->visible && w->enabled && !(w->exStyle & WS_EX_NOACTIVATE)) {

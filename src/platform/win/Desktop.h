@@ -60,7 +60,12 @@ public:
     void restack(HWND hwnd);
 
     SIZE screenSize() const { return screen_; }
-    void setScreenSize(int width, int height) { screen_ = SIZE{width, height}; }
+    void setScreenSize(int width, int height);
+
+    // Counts the changes to what the screen shows: windows made, destroyed, moved, resized, shown,
+    // hidden or restacked, and new pictures. A presenter compares it with the count it showed.
+    std::uint64_t changeCount() const { return changes_; }
+    void noteChange() { ++changes_; }
 
     // Drops every window without any message, with their timers, hot keys and queued messages,
     // the focus and the capture; restores the default screen, cursor position and cursor.
@@ -69,12 +74,20 @@ public:
 private:
     Desktop() = default;
     bool isTopmost(HWND hwnd);
+    void keepInBand(HWND hwnd);
+    std::ptrdiff_t placeOf(HWND hwnd) const;
+    void placeAt(HWND hwnd, std::ptrdiff_t before);
 
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows_;
     std::vector<HWND> zOrder_;
     std::uintptr_t nextHandle_ = 0x10010;
     SIZE screen_{1920, 1080};
+    std::uint64_t changes_ = 0;
 };
+
+// A window rectangle from a position and a size as callers give them: the position is pulled into
+// +-kMaxCoordinate and the size into 0 ... kMaxCoordinate, so that no edge overflows.
+RECT windowRect(int x, int y, int width, int height);
 
 // Returns the whole platform to its state at load: the desktop reset, no hooks, the real clock.
 // For test isolation.

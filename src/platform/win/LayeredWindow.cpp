@@ -86,5 +86,6 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
     r.right = r.left + width;
     r.bottom = r.top + height;
     w->rect = r;
+    qvtx::win::Desktop::instance().noteChange();
     return TRUE;
 }

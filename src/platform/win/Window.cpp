@@ -87,7 +87,7 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR*, DWORD 
         return nullptr;
     }
     Desktop& desktop = Desktop::instance();
-    RECT rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    RECT rect = qvtx::win::windowRect(x, y, width, height);
     // The window is shown only once WM_CREATE accepted it.
     HWND hwnd = desktop.create(qvtx::win::WindowKind::Popup, rect, style & ~WS_VISIBLE, exStyle, parent,
                                cls->second.proc);

@@ -1,0 +1,37 @@
+// The library's limits on what outside input (templates, pictures, host calls) can make it build,
+// each with the reason beside it.
+#pragma once
+
+#include <cstdint>
+
+namespace qvtx {
+
+// Every picture the library keeps (a box's bitmap, a window's DIB section and layered picture, a
+// decoded image, an export canvas): 16384 pixels a side and 2^26 pixels (256 MiB of ARGB). Larger
+// ones come only from absurd font sizes, scales or files, and are refused before allocation.
+constexpr int kMaxSurfaceSide = 16384;
+constexpr std::int64_t kMaxSurfacePixels = std::int64_t(1) << 26;
+
+inline bool surfaceFits(std::int64_t width, std::int64_t height)
+{
+    return width >= 0 && height >= 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+           width * height <= kMaxSurfacePixels;
+}
+
+// Screen coordinates: far beyond any screen yet far from the int range, so that sums and
+// differences of positions and sizes cannot overflow.
+constexpr int kMaxCoordinate = 1 << 24;
+
+// A video's aspect ratio (width / height): from 1/100 to 100. Beyond, a frame side computed from the
+// other one in a host window of kMaxCoordinate would leave the int range, or be 0 in any host.
+constexpr double kMinAspectRatio = 0.01;
+constexpr double kMaxAspectRatio = 100.0;
+
+// What the pictures of one control's windows may take together, unless the host sets another
+// budget: a template of many full-frame areas fails to create instead of exhausting memory.
+constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
+
+// More areas than this cannot be shown or edited by anyone; such a template is refused.
+constexpr long long kMaxAreas = 65536;
+
+} // namespace qvtx

@@ -1,0 +1,70 @@
+// A control's windows keep their pictures within a budget the host can set: a template of many
+// large areas fails to create, and a change that would grow the pictures past it is refused.
+#include "QVTXTextCtrl.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using qvtx::test::TempDir;
+using qvtx::test::toWide;
+
+namespace {
+
+class PictureBudget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvtxHostSetDebugSink([](const char* line, void* user) { static_cast<PictureBudget*>(user)->log.push_back(line); },
+                             this);
+        host = qvtxHostCreateWindow(0, 0, 1280, 720);
+    }
+    void TearDown() override
+    {
+        qvtxHostSetPictureBudget(512LL << 20);
+        qvtxHostDestroyWindow(host);
+        qvtxHostSetDebugSink(nullptr, nullptr);
+    }
+    bool Logged(const std::string& part) const
+    {
+        for (const std::string& line : log)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempDir dir;
+    HWND host = nullptr;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(PictureBudget, ManyFullFrameAreasFailToCreateInsteadOfExhaustingMemory)
+{
+    // A hundred bytes asking for 2000 windows over the whole 1280 x 720 frame: about 22 GB.
+    const std::u16string path = toWide(dir.write("t.json", R"({"name":"B","width":1,"height":1,"centerX":0.5,
+        "centerY":0.5,"background":{"count":2000}})"));
+    EXPECT_EQ(CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0), nullptr);
+    EXPECT_TRUE(Logged("CreateTextWnd failed: the pictures of the windows would take more than the budget of 536870912 bytes"));
+}
+
+TEST_F(PictureBudget, TheHostSetsTheBudgetAndGrowthPastItIsRefused)
+{
+    const std::u16string path = toWide(dir.write("t.json", R"({"name":"T","text":[{"textContent":"Caption",
+        "fontSize":30,"alignment":"center","showRect":[0.1,0.1,0.5,0.7]}]})"));
+    ASSERT_EQ(qvtxHostSetPictureBudget(1000), 1);
+    EXPECT_EQ(CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0), nullptr) << "not even one box fits 1000 bytes";
+
+    ASSERT_EQ(qvtxHostSetPictureBudget(400000), 1);
+    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(ctrl, nullptr);
+    const float scale = TextWndGetScale(ctrl, 0);
+    EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 4), 0) << "sixteen times the pictures";
+    EXPECT_EQ(TextWndGetScale(ctrl, 0), scale);
+    EXPECT_TRUE(Logged("over its budget of 400000"));
+    EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 0.5f), 1) << "smaller pictures are always allowed";
+    DestoryTextWnd(ctrl);
+}
