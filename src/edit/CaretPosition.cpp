@@ -30,17 +30,6 @@ double Stretch(int windowSide, int handle, int boxSide)
     return boxSide > 0 && inner > 0 ? static_cast<double>(inner) / boxSide : 1.0;
 }
 
-enum class LineAlignment { Left, Center, Right };
-
-// Texts of an unknown alignment are drawn left-aligned, and searched so.
-LineAlignment AlignmentOf(const WCHAR* name)
-{
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
-        return LineAlignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
-        return LineAlignment::Right;
-    return LineAlignment::Left;
-}
 
 REAL LineWidth(const CString& line, const TextPathFont& font, const StringFormat& format)
 {
@@ -82,8 +71,9 @@ int GetCaretIndexFromCursor(CTextDlg* dlg)
     const int length = line.GetLength();
 
     int within = 0;
-    const LineAlignment alignment = AlignmentOf(result->szAlignment);
-    if (alignment == LineAlignment::Left) {
+    // Texts of an unknown alignment are drawn left-aligned, and searched so.
+    const TextAlignment alignment = AlignmentOf(result);
+    if (alignment == TextAlignment::Left || alignment == TextAlignment::Other) {
         within = CaretIndexInLine(line, length, font, px);
     } else {
         // The renderer draws each line of centred text half its shortfall against the widest line
@@ -94,7 +84,7 @@ int GetCaretIndexFromCursor(CTextDlg* dlg)
             widest = std::max(widest, qvtx::truncToInt(LineWidth(dlg->m_arrLines[i], font, format)));
         const REAL width = LineWidth(line, font, format);
         const REAL shortfall = static_cast<REAL>(widest) - width;
-        const REAL d = alignment == LineAlignment::Center ? shortfall / 2 : shortfall;
+        const REAL d = alignment == TextAlignment::Center ? shortfall / 2 : shortfall;
         const int x = qvtx::truncToInt(static_cast<float>(px) - d);
         if (static_cast<float>(x) > width)
             within = length;

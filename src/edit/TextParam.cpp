@@ -1,6 +1,7 @@
 #include "edit/TextParam.h"
 
 #include "edit/UpdateChain.h"
+#include "layout/TextMeasure.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 
 using qvtx::win::debugPrintf;
-using qvtx::win::wideCompareNoCase;
 using qvtx::win::wideCopy;
 using qvtx::win::wideLength;
 
@@ -57,25 +57,30 @@ void CopyFixed(WCHAR (&to)[N], const WCHAR (&from)[N])
     wideCopy(to, N, from, wideLength(from, N));
 }
 
-int AlignmentCode(const WCHAR* alignment)
+// The record's alignment codes: 0 left, 1 center, 2 right. An area of another alignment reports 0,
+// and a record of another code asks for left.
+int AlignmentCode(TextAlignment alignment)
 {
-    if (wideCompareNoCase(alignment, u"Center") == 0)
+    switch (alignment) {
+    case TextAlignment::Center:
         return 1;
-    if (wideCompareNoCase(alignment, u"Right") == 0)
+    case TextAlignment::Right:
         return 2;
+    case TextAlignment::Left:
+    case TextAlignment::Other:
+        break;
+    }
     return 0;
 }
 
-const WCHAR* AlignmentText(int code)
+TextAlignment AlignmentOfCode(int code)
 {
-    switch (code) {
-    case 1:
-        return u"center";
-    case 2:
-        return u"right";
-    default:
-        return u"left";
-    }
+    return code == 1 ? TextAlignment::Center : code == 2 ? TextAlignment::Right : TextAlignment::Left;
+}
+
+const WCHAR* AlignmentName(TextAlignment alignment)
+{
+    return alignment == TextAlignment::Center ? u"center" : alignment == TextAlignment::Right ? u"right" : u"left";
 }
 
 bool ValidAreaIndex(const CTextDlg* dlg, int index)
@@ -133,7 +138,7 @@ int GetTextWndTextParam(CTextDlg* dlg, int index, TextParam* out)
         out->bUseBackClr = area->bUseBackClr;
         out->clrBack = area->clrBack;
         out->dBackColorAlpha = area->dBackColorAlpha;
-        out->nAlignment = AlignmentCode(area->szAlignment);
+        out->nAlignment = AlignmentCode(AlignmentOf(area));
         debugPrintf("TextWnd GetTextWndTextParam index:%d nFontSize:%d", index, area->nFontSize);
     } else if (area->nType == kAreaColorRect) {
         out->clrRect = area->clrRect;
@@ -153,9 +158,9 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     area->dMotionTime = param->dMotionTime;
     area->dDelay = param->dDelay;
     if (area->nType == kAreaText) {
-        const WCHAR* alignment = AlignmentText(param->nAlignment);
+        const TextAlignment alignment = AlignmentOfCode(param->nAlignment);
         // A new alignment anchors the box where it is now, so that it does not jump.
-        if (wideCompareNoCase(alignment, area->szAlignment) != 0)
+        if (alignment != AlignmentOf(area))
             AnchorAtPresentCentre(dlg);
         CopyFixed(area->szText, param->szText);
         CopyFixed(area->szFontName, param->szFontName);
@@ -170,7 +175,7 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
         area->bItalic = param->bItalic;
         area->bUnderline = param->bUnderline;
         area->bVertical = param->bVertical;
-        wideCopy(area->szAlignment, kNameCapacity, alignment);
+        wideCopy(area->szAlignment, kNameCapacity, AlignmentName(alignment));
         area->bUseBackClr = param->bUseBackClr;
         area->clrBack = param->clrBack;
         area->dBackColorAlpha = param->dBackColorAlpha;

@@ -17,22 +17,6 @@
 
 namespace {
 
-// The block measure leaves its outputs alone for an alignment other than left, right or center,
-// which would leave such a text without a box. The renderer draws it left-aligned, so it is
-// measured as left-aligned text.
-void MeasureTextBox(const TextArea* area, int fontSize, int* w, int* h)
-{
-    const WCHAR* align = area->szAlignment;
-    if (qvtx::win::wideCompareNoCase(align, u"left") == 0 || qvtx::win::wideCompareNoCase(align, u"right") == 0 ||
-        qvtx::win::wideCompareNoCase(align, u"center") == 0) {
-        DetectTextWidth(area, fontSize, w, h);
-        return;
-    }
-    TextArea left = *area;
-    qvtx::win::wideCopy(left.szAlignment, kNameCapacity, u"left");
-    DetectTextWidth(&left, fontSize, w, h);
-}
-
 // Texts longer than this are not fitted; they get the fixed size.
 constexpr std::size_t kMaxFittedLength = 50;
 constexpr int kUnfittedFontSize = 24;
@@ -160,8 +144,11 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         }
 
         fs = qvtx::truncToInt(fs * result->fScale);
+        // The block measure leaves its outputs alone for an alignment other than left, right or
+        // center, which would leave such a text without a box. The renderer draws it left-aligned,
+        // and the box does not depend on the alignment: it is measured all the same.
         if (length > 0)
-            MeasureTextBox(area, fs, &w, &h);
+            MeasureTextBlock(area, fs, &w, &h);
         else
             MeasureEmptyBox(area, fs, &w, &h);
         // The renderers draw at the working copy's size times fScale, so the copy takes the fitted

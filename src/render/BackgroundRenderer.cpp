@@ -85,12 +85,18 @@ void DrawNineParts(Graphics& graphics, Image& image, const GridSpan columns[3], 
 
 enum class Alignment { Left, Center, Right };
 
-Alignment AlignmentOf(const WCHAR* name)
+// Over a background, a text of an unknown alignment is drawn right-aligned.
+Alignment DrawnAlignment(const TextArea& area)
 {
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+    switch (AlignmentOf(&area)) {
+    case TextAlignment::Center:
         return Alignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"left") == 0)
+    case TextAlignment::Left:
         return Alignment::Left;
+    case TextAlignment::Right:
+    case TextAlignment::Other:
+        break;
+    }
     return Alignment::Right;
 }
 
@@ -140,7 +146,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
 
     GraphicsPath path(FillModeAlternate);
     const StringFormat near = FormatWith(StringAlignmentNear, StringAlignmentNear);
-    const Alignment alignment = AlignmentOf(style.szAlignment);
+    const Alignment alignment = DrawnAlignment(style);
     StringFormat format = near;
     Status added = Ok;
     switch (alignment) {

@@ -59,12 +59,18 @@ CaretLine LocateCaret(const CStringArray& lines, const WCHAR* text, int textLeng
 
 enum class Alignment { Left, Center, Right };
 
-Alignment AlignmentOf(const WCHAR* name)
+// Texts of an unknown alignment are drawn left-aligned.
+Alignment DrawnAlignment(const TextArea* area)
 {
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+    switch (AlignmentOf(area)) {
+    case TextAlignment::Center:
         return Alignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
+    case TextAlignment::Right:
         return Alignment::Right;
+    case TextAlignment::Left:
+    case TextAlignment::Other:
+        break;
+    }
     return Alignment::Left;
 }
 
@@ -149,7 +155,7 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
     if (vertical)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
 
-    const Alignment alignment = AlignmentOf(area->szAlignment);
+    const Alignment alignment = DrawnAlignment(area);
     // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
