@@ -5,7 +5,7 @@
 #include "QVTXTextCtrl.h"
 #include "edit/CaretPosition.h"
 #include "layout/CaretIndex.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"

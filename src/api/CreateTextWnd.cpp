@@ -6,7 +6,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"

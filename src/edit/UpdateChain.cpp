@@ -1,6 +1,6 @@
 #include "edit/UpdateChain.h"
 
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
@@ -48,11 +48,6 @@ CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
 }
 
 } // namespace
-
-int ResizeTextWindow(CTextDlg* dlg)
-{
-    return dlg->m_nBgCount ? CalcTextWndSizeBg(dlg, 0) : CalcTextWndSizeMulti(dlg, 0);
-}
 
 int RenderTextWindow(CTextDlg* dlg)
 {

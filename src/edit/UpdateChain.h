@@ -20,9 +20,6 @@ class UpdateRollback;
 // change, then puts the window back as it was.
 int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback);
 
-// Sizes the window again (not the first sizing): the background window with its own sizing, every
-// other window with the single-area one. 1, or 0 on failure.
-int ResizeTextWindow(CTextDlg* dlg);
 // Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
 int RenderTextWindow(CTextDlg* dlg);
 
