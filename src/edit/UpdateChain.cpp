@@ -1,5 +1,6 @@
 #include "edit/UpdateChain.h"
 
+#include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
@@ -48,11 +49,6 @@ CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
 }
 
 } // namespace
-
-int RenderTextWindow(CTextDlg* dlg)
-{
-    return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
-}
 
 int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback)
 {

@@ -20,8 +20,6 @@ class UpdateRollback;
 // change, then puts the window back as it was.
 int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback);
 
-// Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
-int RenderTextWindow(CTextDlg* dlg);
 
 // A failed call changes nothing: an operation takes a rollback before it changes the window, and
 // when a step fails puts back the window's area copies, its lines, box, anchor, insets, video frame,

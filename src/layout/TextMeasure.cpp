@@ -30,9 +30,12 @@ std::size_t AreaTextLength(const TextArea* area)
     return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
 }
 
-int DrawnFontSize(const TextArea* area)
+int DrawnFontSize(const TextArea* area, float renderScale)
 {
-    return qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
+    const int size = qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
+    if (renderScale > 0 && renderScale != 1.0f)
+        return qvtx::truncToInt(static_cast<float>(size) * renderScale - 1.0f);
+    return size;
 }
 
 std::u16string TextFamilyName(const TextArea* area)

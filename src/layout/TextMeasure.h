@@ -25,9 +25,10 @@ int TextStyleBits(const TextArea* area);
 // holds before one.
 std::size_t AreaTextLength(const TextArea* area);
 
-// The size the renderers draw the area's text at: its font size times its display scale, truncated
-// (a product beyond the int range, or not a number, saturates or gives 0).
-int DrawnFontSize(const TextArea* area);
+// The one rule for the size an area's text is measured and drawn at: its font size times its display
+// scale, truncated (a product beyond the int range, or not a number, saturates or gives 0). An export
+// at a render scale other than 1 (and above 0) draws that times the scale less one pixel, truncated.
+int DrawnFontSize(const TextArea* area, float renderScale = 1.0f);
 
 // The alignment an area's name selects, compared without regard to case. What Other means is each
 // reader's rule: the text renderer and the caret search take it as Left, the background renderer as

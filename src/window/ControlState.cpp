@@ -1,3 +1,4 @@
+#include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
 #include "edit/UpdateChain.h"

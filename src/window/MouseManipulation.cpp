@@ -3,6 +3,7 @@
 // through which the focus coordination drives boxes that are not under the mouse.
 #include "edit/CaretPosition.h"
 #include "edit/UpdateChain.h"
+#include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugFormat.h"

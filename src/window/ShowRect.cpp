@@ -1,6 +1,7 @@
 // Scale, angle and show rectangle of a box: the host shapes boxes in fractions of its video frame.
 #include "edit/UpdateChain.h"
 #include "layout/WindowSizing.h"
+#include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
