@@ -3,7 +3,7 @@
 //
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
-#include "edit/CaretPosition.h"
+#include "window/CaretPlacement.h"
 #include "layout/CaretIndex.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/Clock.h"

@@ -1,7 +1,7 @@
 #include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
 #include "platform/gfx/Startup.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Hooks.h"

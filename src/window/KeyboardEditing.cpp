@@ -1,7 +1,7 @@
 // Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
 // move the caret while editing and nudge the box otherwise.
 #include "edit/EditTable.h"
-#include "edit/TextParam.h"
+#include "window/TextUpdate.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"

@@ -1,8 +1,8 @@
 // Mouse manipulation of one box: selecting, moving (with the host's veto), resizing by its edges
 // and corners, the cursor of each zone, entering editing by double click, and the group operations
 // through which the focus coordination drives boxes that are not under the mouse.
-#include "edit/CaretPosition.h"
-#include "edit/UpdateChain.h"
+#include "window/CaretPlacement.h"
+#include "window/UpdateChain.h"
 #include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/Cursors.h"

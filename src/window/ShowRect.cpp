@@ -1,5 +1,5 @@
 // Scale, angle and show rectangle of a box: the host shapes boxes in fractions of its video frame.
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
 #include "layout/WindowSizing.h"
 #include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"

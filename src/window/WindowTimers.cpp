@@ -1,5 +1,5 @@
 // The window's timers: following the host window (1025) and the caret blink (1026).
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
 #include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"

@@ -1,4 +1,4 @@
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
 
 #include "window/BoxPicture.h"
 #include "window/TextWndSizing.h"
