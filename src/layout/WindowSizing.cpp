@@ -59,11 +59,23 @@ void MeasureEmptyBox(const TextArea* area, int fontSize, int* width, int* height
 
 } // namespace
 
+TurnedSquare TurnedSquareOf(int width, int height, int handleSize)
+{
+    TurnedSquare square;
+    const int d = qvtx::truncToInt(std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
+    square.side = qvtx::clampToInt(static_cast<long long>(d) + handleSize);
+    if (d > 0) {
+        square.insetX = (d - width) / (2.0 * d);
+        square.insetY = (d - height) / (2.0 * d);
+    }
+    return square;
+}
+
 bool TextBoxFits(int width, int height, int angle, int handleSize)
 {
     if (width < 0 || height < 0)
         return false;
-    if (angle > 0) {
+    if (IsRotated(angle)) {
         const double side = std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
         return side + handleSize <= qvtx::kMaxSurfaceSide &&
                qvtx::surfaceFits(static_cast<long long>(side) + handleSize, static_cast<long long>(side) + handleSize);

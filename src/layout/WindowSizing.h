@@ -82,6 +82,24 @@ bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out);
 // last pass's text box in a vw x vh frame; 0 when the passes end.
 double BgRetryFactor(double aspectRatio, int textWidth, int textHeight, int vw, int vh);
 
+// Whether a box with this angle is turned: only an angle above 0 turns it. A negative angle is kept
+// as the host gave it (it is reported back), and the box stays upright. Hit testing, the compositor,
+// the sizing, the export and every change of the box's shape decide by this.
+constexpr bool IsRotated(int angle)
+{
+    return angle > 0;
+}
+
+// The window of a turned text box of width x height: a square of the box's diagonal D (truncated)
+// plus the handle band, the box upright in the middle of its inner D x D square, inset by
+// (D - width) / 2D and (D - height) / 2D of it on each side (0 for an empty box).
+struct TurnedSquare {
+    int side = 0;
+    double insetX = 0;
+    double insetY = 0;
+};
+TurnedSquare TurnedSquareOf(int width, int height, int handleSize);
+
 // Whether a window can hold the pictures of a text box of width x height pixels (within the surface
 // limits): upright, the window is the box plus the handle band; rotated (angle above 0), a square
 // of the box's diagonal plus the band.

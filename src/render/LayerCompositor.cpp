@@ -1,5 +1,6 @@
 #include "render/LayerCompositor.h"
 
+#include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
@@ -76,7 +77,7 @@ void ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, 
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
 
     int x0, y0, w, h;
-    if (view.angle > 0) {
+    if (IsRotated(view.angle)) {
         const RECT& inner = view.inner;
         x0 = inner.left;
         y0 = inner.top;
@@ -102,7 +103,7 @@ void ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, 
         DrawHandles(g, x0, y0, w, h, view.handleSize);
     }
 
-    if (view.angle > 0) {
+    if (IsRotated(view.angle)) {
         screen.TranslateTransform(REAL(W / 2), REAL(H / 2), MatrixOrderPrepend);
         screen.RotateTransform(REAL(view.angle), MatrixOrderPrepend);
         screen.TranslateTransform(REAL(-(W / 2)), REAL(-(H / 2)), MatrixOrderPrepend);
@@ -177,7 +178,7 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
     const int m = view.handleSize;
     const int x0 = m / 2, y0 = m / 2, w = W - m, h = H - m;
     const Bitmap* text = view.picture;
-    if (view.angle > 0 || w <= 0 || h <= 0 || !target.bits || m < 0)
+    if (IsRotated(view.angle) || w <= 0 || h <= 0 || !target.bits || m < 0)
         return false;
     if (text && (!text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
         return false;

@@ -70,7 +70,7 @@ int CTextDlg::SaveImage(WCHAR* path)
         return 0;
     }
     CanvasPlacement placement;
-    if (m_nAngle != 0) {
+    if (IsRotated(m_nAngle)) {
         RECT inner{};
         GetInnerRect(&inner);
         placement.box = RectF(Real(inner.left), Real(inner.top), Real(inner.right - inner.left),
@@ -118,7 +118,7 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
     CRect client;
     GetClientRect(&client);
     RECT inner{};
-    const bool turned = m_nAngle > 0;
+    const bool turned = IsRotated(m_nAngle);
     if (turned)
         GetInnerRect(&inner);
     const ExportSize size = ScaledExportSize(T, U, client.Width(), client.Height(), s, turned, inner, scale);

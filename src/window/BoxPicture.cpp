@@ -20,6 +20,7 @@
 #include <cstdint>
 
 using namespace Gdiplus;
+using qvtx::win::debugPrintf;
 
 namespace {
 
@@ -83,7 +84,7 @@ LayerView LayerViewOf(CTextDlg& dlg)
     view.picture = dlg.m_pGraphics ? dlg.m_pBitmap : nullptr;
     view.handleSize = dlg.m_nHandleSize;
     view.angle = dlg.m_nAngle;
-    if (view.angle > 0)
+    if (IsRotated(view.angle))
         dlg.GetInnerRect(&view.inner);
     view.selected = dlg.m_bSelected != 0;
     view.clip[0] = dlg.m_nClipX;
@@ -127,10 +128,17 @@ int CTextDlg::UpdateTextWndLayer()
     SIZE size{W, H};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+    const BOOL presented =
+        previous && UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
     if (previous)
         SelectObject(m_hMemDC, previous);
     DeleteObject(section);
     ::ReleaseDC(m_hWnd, windowDC);
+    m_bPresented = presented ? 1 : 0;
+    if (!presented) {
+        debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
+                    m_pTextArea ? m_pTextArea->nIndex : -1, W, H);
+        return 0;
+    }
     return 1;
 }

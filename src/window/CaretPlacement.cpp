@@ -1,13 +1,14 @@
 #include "window/CaretPlacement.h"
 
 #include "edit/CaretPosition.h"
+#include "layout/WindowSizing.h"
 #include "layout/TextMeasure.h"
 #include "platform/win/Input.h"
 #include "window/TextDlg.h"
 
 int GetCaretIndexFromCursor(CTextDlg* dlg)
 {
-    if (dlg->m_nAngle > 0)
+    if (IsRotated(dlg->m_nAngle))
         return dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
     POINT p{};
     GetCursorPos(&p);

@@ -59,7 +59,9 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     if (area->nType == kAreaText && AlignmentOf(&updated) != AlignmentOf(area))
         AnchorAtPresentCentre(dlg);
     *area = updated;
-    return RunUpdateChain(dlg, AnchorRounding::Double, rollback);
+    BoxUpdate update;
+    update.place = AboutAnchor(AnchorRounding::Double);
+    return RunUpdateChain(dlg, update, rollback);
 }
 
 int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
@@ -73,7 +75,9 @@ int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
     }
     UpdateRollback rollback(dlg);
     qvtx::win::wideCopy(dlg->m_pTextArea->szText, kTextCapacity, stored->c_str());
-    return RunUpdateChain(dlg, AnchorRounding::Single, rollback);
+    BoxUpdate update;
+    update.place = AboutAnchor(AnchorRounding::Single);
+    return RunUpdateChain(dlg, update, rollback);
 }
 
 int SetVertical(CTextDlg* dlg, int vertical)

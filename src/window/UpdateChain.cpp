@@ -1,88 +1,130 @@
 #include "window/UpdateChain.h"
 
-#include "window/BoxPicture.h"
-#include "window/TextWndSizing.h"
+#include "layout/WindowSizing.h"
 #include "platform/win/Desktop.h"
-#include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
+#include "window/BoxPicture.h"
+#include "window/TextDlg.h"
+#include "window/TextWndSizing.h"
 
 #include <algorithm>
-#include <cmath>
+#include <exception>
 
 namespace {
 
-// The window's new rectangle after its text box changed: about its anchor when upright, about its
-// present centre when rotated.
-CRect PlaceAboutAnchor(CTextDlg* dlg, AnchorRounding rounding)
+void FireChange(CTextDlg* dlg)
 {
-    CRect w;
-    dlg->GetWindowRect(&w);
-    const int m = dlg->m_nHandleSize;
-    if (dlg->m_nAngle > 0) {
-        int tw = dlg->m_nTextWidth, th = dlg->m_nTextHeight;
-        int s = qvtx::truncToInt(std::sqrt(static_cast<double>(tw * tw + th * th))) + m;
-        int x = w.left - (s - w.Width()) / 2;
-        int y = w.top - (s - w.Height()) / 2;
-        dlg->m_dInsetX = (s - tw) / (2.0 * s);
-        dlg->m_dInsetY = (s - th) / (2.0 * s);
-        return CRect(x, y, x + s, y + s);
-    }
-    int cx = dlg->m_nTextWidth + m;
-    int cy = dlg->m_nTextHeight + m;
-    const TextArea* area = dlg->m_pTextArea;
-    int x = w.left, y = w.top;
-    if (area->nType == kAreaText) {
-        RECT p{};
-        GetWindowRect(dlg->m_hParentWnd, &p);
-        if (area->bVertical) {
-            double anchor = static_cast<float>(dlg->m_nVideoHeight) * dlg->m_fCenterY;
-            y = qvtx::toPixel(anchor - cy * 0.5 + 0.5 + (dlg->m_nVideoTop + p.top));
-        } else if (rounding == AnchorRounding::Double) {
-            double anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
-            x = qvtx::toPixel(anchor - cx * 0.5 + 0.5 + (dlg->m_nVideoLeft + p.left));
-        } else {
-            float anchor = static_cast<float>(dlg->m_nVideoWidth) * dlg->m_fCenterX;
-            x = qvtx::toPixel(anchor - static_cast<float>(cx / 2) + static_cast<float>(dlg->m_nVideoLeft + p.left));
-        }
-    }
-    return CRect(x, y, x + cx, y + cy);
+    if (!dlg->m_pfnChangeEvent)
+        return;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    dlg->GetShowRect(&left, &top, &right, &bottom);
+    dlg->m_pfnChangeEvent(dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : 0, 0, left, top, right, bottom,
+                          dlg->m_pChangeEventUser);
 }
 
 } // namespace
 
-int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback)
+SIZE BoxWindowSize(const CTextDlg& dlg)
 {
-    if (!ResizeTextWindow(dlg)) {
-        rollback.Restore();
-        return 0;
+    const int m = dlg.m_nHandleSize;
+    if (IsRotated(dlg.m_nAngle)) {
+        const int side = TurnedSquareOf(dlg.m_nTextWidth, dlg.m_nTextHeight, m).side;
+        return SIZE{side, side};
     }
-    if (!RenderTextWindow(dlg)) {
-        rollback.RestoreAndRedraw(Present::No);
-        return 0;
+    return SIZE{dlg.m_nTextWidth + m, dlg.m_nTextHeight + m};
+}
+
+std::function<CRect(const CTextDlg&, const CRect&)> AboutAnchor(AnchorRounding rounding)
+{
+    return [rounding](const CTextDlg& dlg, const CRect& w) {
+        const SIZE size = BoxWindowSize(dlg);
+        const int cx = size.cx, cy = size.cy;
+        if (IsRotated(dlg.m_nAngle)) {
+            const int x = w.left - (cx - w.Width()) / 2;
+            const int y = w.top - (cy - w.Height()) / 2;
+            return CRect(x, y, x + cx, y + cy);
+        }
+        const TextArea* area = dlg.m_pTextArea;
+        int x = w.left, y = w.top;
+        if (area && area->nType == kAreaText) {
+            RECT p{};
+            GetWindowRect(dlg.m_hParentWnd, &p);
+            if (area->bVertical) {
+                double anchor = static_cast<float>(dlg.m_nVideoHeight) * dlg.m_fCenterY;
+                y = qvtx::toPixel(anchor - cy * 0.5 + 0.5 + (dlg.m_nVideoTop + p.top));
+            } else if (rounding == AnchorRounding::Double) {
+                double anchor = static_cast<float>(dlg.m_nVideoWidth) * dlg.m_fCenterX;
+                x = qvtx::toPixel(anchor - cx * 0.5 + 0.5 + (dlg.m_nVideoLeft + p.left));
+            } else {
+                float anchor = static_cast<float>(dlg.m_nVideoWidth) * dlg.m_fCenterX;
+                x = qvtx::toPixel(anchor - static_cast<float>(cx / 2) + static_cast<float>(dlg.m_nVideoLeft + p.left));
+            }
+        }
+        return CRect(x, y, x + cx, y + cy);
+    };
+}
+
+int RunUpdateChain(CTextDlg* dlg, const BoxUpdate& update, UpdateRollback& rollback)
+{
+    if (update.layout == Layout::Again) {
+        if (!ResizeTextWindow(dlg)) {
+            rollback.Restore();
+            return 0;
+        }
+        if (!RenderTextWindow(dlg)) {
+            rollback.RestoreAndRedraw(Present::No);
+            return 0;
+        }
+        // A turned box is drawn upright in the middle of its square.
+        if (IsRotated(dlg->m_nAngle)) {
+            const TurnedSquare square = TurnedSquareOf(dlg->m_nTextWidth, dlg->m_nTextHeight, dlg->m_nHandleSize);
+            dlg->m_dInsetX = square.insetX;
+            dlg->m_dInsetY = square.insetY;
+        }
     }
 
-    CRect r = PlaceAboutAnchor(dlg, rounding);
-    dlg->UpdateVisibleRect(r);
-    dlg->MoveWindow(r.left, r.top, r.Width(), r.Height(), TRUE);
-    // The offsets keep the window in its new place when the host window moves.
-    dlg->m_nOffsetX = r.left - dlg->m_rtParent.left;
-    dlg->m_nOffsetY = r.top - dlg->m_rtParent.top;
+    CRect now;
+    dlg->GetWindowRect(&now);
+    const CRect r = update.place ? update.place(*dlg, now) : now;
+    const bool interactive = dlg->m_pfnRaiseAll != nullptr;
+    if (update.move != Move::None) {
+        dlg->UpdateVisibleRect(r);
+        switch (update.move) {
+        case Move::Repaint:
+        case Move::Quiet:
+            dlg->MoveWindow(r.left, r.top, r.Width(), r.Height(), update.move == Move::Repaint ? TRUE : FALSE);
+            break;
+        case Move::Reshape:
+            dlg->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                              SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOZORDER | (interactive ? SWP_HIDEWINDOW : 0));
+            break;
+        case Move::None:
+            break;
+        }
+        // The offsets keep the window in its new place when the host window moves.
+        dlg->m_nOffsetX = r.left - dlg->m_rtParent.left;
+        dlg->m_nOffsetY = r.top - dlg->m_rtParent.top;
+    }
+    if (update.settled)
+        update.settled(*dlg, r);
 
-    if (!dlg->UpdateTextWndLayer()) {
+    const int presented = dlg->UpdateTextWndLayer();
+    // A reshaped window shows again once its picture is there; a window that only saves images
+    // stays hidden and inactive.
+    if (update.move == Move::Reshape)
+        dlg->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                          SWP_NOACTIVATE | SWP_NOZORDER | (interactive ? SWP_SHOWWINDOW : 0));
+    if (!presented) {
         rollback.RestoreAndRedraw(Present::Yes);
         return 0;
     }
-
-    if (dlg->m_pfnChangeEvent) {
-        double left = 0, top = 0, right = 0, bottom = 0;
-        dlg->GetShowRect(&left, &top, &right, &bottom);
-        dlg->m_pfnChangeEvent(dlg->m_pTextArea->nIndex, 0, left, top, right, bottom, dlg->m_pChangeEventUser);
-    }
+    if (update.report == Report::Change)
+        FireChange(dlg);
     return 1;
 }
 
 UpdateRollback::UpdateRollback(CTextDlg* dlg)
-    : dlg_(dlg), lines_(dlg->m_arrLines), textWidth_(dlg->m_nTextWidth), textHeight_(dlg->m_nTextHeight),
+    : dlg_(dlg), uncaught_(std::uncaught_exceptions()), lines_(dlg->m_arrLines), textWidth_(dlg->m_nTextWidth), textHeight_(dlg->m_nTextHeight),
       fixed_(dlg->m_bFixed), vertical_(dlg->m_bVertical), angle_(dlg->m_nAngle), offsetX_(dlg->m_nOffsetX),
       offsetY_(dlg->m_nOffsetY), centerX_(dlg->m_fCenterX), centerY_(dlg->m_fCenterY), insetX_(dlg->m_dInsetX),
       insetY_(dlg->m_dInsetY), bgScale_(dlg->m_dBgScale), bgBoxWidth_(dlg->m_nBgBoxWidth),
@@ -101,6 +143,18 @@ UpdateRollback::UpdateRollback(CTextDlg* dlg)
     if (dlg->m_pTextListResult)
         layout_ = std::make_unique<TextArea>(*dlg->m_pTextListResult);
     dlg->GetWindowRect(&window_);
+}
+
+UpdateRollback::~UpdateRollback()
+{
+    if (std::uncaught_exceptions() <= uncaught_)
+        return;
+    // Something thrown is on its way to the export's guard: the window goes back as it was. What
+    // cannot be drawn again now stays as the failure left it.
+    try {
+        RestoreAndRedraw(Present::Yes);
+    } catch (...) {
+    }
 }
 
 void UpdateRollback::Restore()
