@@ -59,16 +59,23 @@ int RenderTextWindow(CTextDlg* dlg)
     return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
 }
 
-int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback)
+bool ResizeAndRender(CTextDlg* dlg, UpdateRollback& rollback)
 {
     if (!ResizeTextWindow(dlg)) {
         rollback.Restore();
-        return 0;
+        return false;
     }
     if (!RenderTextWindow(dlg)) {
         rollback.RestoreAndRedraw(Present::No);
-        return 0;
+        return false;
     }
+    return true;
+}
+
+int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollback)
+{
+    if (!ResizeAndRender(dlg, rollback))
+        return 0;
 
     CRect r = PlaceAboutAnchor(dlg, rounding);
     dlg->UpdateVisibleRect(r);

@@ -25,6 +25,9 @@ int RunUpdateChain(CTextDlg* dlg, AnchorRounding rounding, UpdateRollback& rollb
 int ResizeTextWindow(CTextDlg* dlg);
 // Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
 int RenderTextWindow(CTextDlg* dlg);
+// Sizes and draws the window again; when either fails, the rollback puts it back and the result is
+// false.
+bool ResizeAndRender(CTextDlg* dlg, UpdateRollback& rollback);
 
 // A failed call changes nothing: an operation takes a rollback before it changes the window, and
 // when a step fails puts back the window's area copies, its lines, box, anchor, insets, video frame,

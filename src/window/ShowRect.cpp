@@ -109,14 +109,8 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
             m_pTextArea->nFontSize =
                 qvtx::truncToInt(std::abs(target) / static_cast<double>(current) * m_pTextListResult->nFontSize);
             // A font size whose box cannot be drawn leaves the box as it was.
-            if (!ResizeTextWindow(this)) {
-                rollback.Restore();
+            if (!ResizeAndRender(this, rollback))
                 return 0;
-            }
-            if (!RenderTextWindow(this)) {
-                rollback.RestoreAndRedraw(Present::No);
-                return 0;
-            }
             if (rotated) {
                 cx = cy = Diagonal(m_nTextWidth, m_nTextHeight) + m;
             } else {
@@ -157,14 +151,8 @@ int CTextDlg::SetScale(float scale)
         return 0;
     UpdateRollback rollback(this);
     m_pTextArea->fScale = scale;
-    if (!ResizeTextWindow(this)) {
-        rollback.Restore();
+    if (!ResizeAndRender(this, rollback))
         return 0;
-    }
-    if (!RenderTextWindow(this)) {
-        rollback.RestoreAndRedraw(Present::No);
-        return 0;
-    }
 
     CRect w;
     GetWindowRect(&w);

@@ -1,4 +1,3 @@
-#include "platform/win/DebugOutput.h"
 #include "support/TestSupport.h"
 #include "template/ReadTemplate.h"
 
@@ -45,19 +44,7 @@ std::string withText(const std::string& members)
     return R"({"name":"T","text":[{)" + members + "}]}";
 }
 
-// The diagnostic lines written while it lives.
-struct Log {
-    Log() { qvtx::win::setDebugSink([](const char* line, void* user) { static_cast<Log*>(user)->lines.push_back(line); }, this); }
-    ~Log() { qvtx::win::setDebugSink(nullptr, nullptr); }
-    bool has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using Log = qvtx::test::HostLog;
 
 } // namespace
 
