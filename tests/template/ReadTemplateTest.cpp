@@ -261,6 +261,11 @@ TEST(ReadTemplate, NoBackgroundRecordForCountZeroOrAbsurdCounts)
     EXPECT_EQ(none.ctrl.pBackground, nullptr);
     Read huge(R"({"name":"T","background":{"count":2000000000}})");
     EXPECT_EQ(huge.ok, 0) << "an area block that large cannot be allocated";
+    // A hundred bytes may not ask for more than 4096 areas, each 7 KB of records before any picture.
+    Read most(R"({"name":"T","background":{"count":4095},"text":[{}]})");
+    EXPECT_EQ(most.ok, 1);
+    Read tooMany(R"({"name":"T","background":{"count":4096},"text":[{}]})");
+    EXPECT_EQ(tooMany.ok, 0);
 }
 
 TEST(ReadTemplate, MediaNamesStayInsideTheTemplateFolder)
