@@ -231,6 +231,110 @@ QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
  * needs, so a call with capacity 0 asks for the size, and 0 when the file cannot be decoded. */
 QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width, int* height);
 
+/* ---- Introspection: what a control and its boxes hold ----
+ *
+ * A snapshot for tools and host developers (qvtx inspect prints it as JSON under these names). The
+ * names are the system's own: m_ fields are a box window's, the others its control's or its area's.
+ * Strings are UTF-16 and terminated within their arrays. */
+
+/* One area: as the control read it from the template and placed it on the video frame, or as a box
+ * window's own copy after edits and host calls. */
+typedef struct QvtxAreaState {
+    int32_t nType;  /* 0 text, 1 colour rectangle, 2 image, 3 video */
+    int32_t nIndex;
+    float rtShow[4]; /* left, top, right inset, bottom inset, as fractions of the video frame */
+    int32_t nMotion;
+    double dMotionTime;
+    double dDelay;
+    double dDuration;
+    double dFadeInTime;
+    double dFadeOutTime;
+    QVTX_WCHAR szText[1024];
+    QVTX_WCHAR szFontFile[64];
+    QVTX_WCHAR szFontName[64];
+    int32_t nFontSize; /* 0: fitted to the box */
+    double fScale;     /* display scale: the text is drawn at nFontSize x fScale */
+    uint32_t clrFont;
+    int32_t nMaxNum;
+    QVTX_WCHAR szAlignment[64];
+    double dAlpha;
+    int32_t nStrokeWidth;
+    uint32_t clrStroke;
+    int32_t nAngle;
+    int32_t nShadow;
+    uint32_t clrShadow;
+    int32_t bMultiLine;
+    int32_t bBold;
+    int32_t bItalic;
+    int32_t bUnderline;
+    int32_t bVertical;
+    int32_t bUseBackClr;
+    uint32_t clrBack;
+    double dBackColorAlpha;
+    uint32_t clrRect;
+    QVTX_WCHAR szImagePath[1024];
+    QVTX_WCHAR szVideoPath[1024];
+    QVTX_WCHAR szThumbPath[1024];
+} QvtxAreaState;
+
+/* A box window: where it is, its text box, its video frame, and what the user is doing with it. */
+typedef struct QvtxWindowState {
+    int32_t rect[4]; /* the window on the screen: left, top, right, bottom */
+    int32_t m_nTextWidth; /* the text box; the window is m_nHandleSize wider and higher, or the */
+    int32_t m_nTextHeight; /* square of the box's diagonal plus m_nHandleSize while m_nAngle > 0 */
+    int32_t m_nHandleSize;
+    int32_t m_nVideoWidth; /* the video frame inside the host window's client area */
+    int32_t m_nVideoHeight;
+    int32_t m_nVideoLeft;
+    int32_t m_nVideoTop;
+    int32_t m_nAngle; /* as the host gave it; the box is turned only while it is above 0 */
+    int32_t m_bSelected;
+    int32_t m_bEditing;
+    int32_t m_bFixed;
+    int32_t m_nCaretPos; /* -1: no caret */
+    int32_t m_bMoving;
+    int32_t m_nHitTest;
+    int32_t m_bHasFocus;
+    int32_t m_nOffsetX; /* the window's place relative to the host window */
+    int32_t m_nOffsetY;
+    float m_fCenterX; /* the anchor a text update grows the box about, as fractions of the frame */
+    float m_fCenterY;
+    int32_t nFontSize;     /* the font size in use */
+    int32_t drawnFontSize; /* the size the text is drawn at on the screen */
+    int32_t visible;
+    int32_t hasTextArea; /* whether m_pTextArea holds the window's copy of its area */
+    QvtxAreaState m_pTextArea;
+} QvtxWindowState;
+
+/* The control, and optionally one of its areas with its window. */
+typedef struct QvtxState {
+    uint32_t size; /* set by the caller to sizeof(QvtxState) */
+    int32_t nCount; /* the areas; TextWndGetWindowCount */
+    int32_t nBgCount;
+    float fWidth; /* the template's box (fractions), used over a stretched background */
+    float fHeight;
+    float fCenterX;
+    float fCenterY;
+    int32_t nFocusIndex;
+    int32_t nOnlySaveImg;
+    int32_t bBgStretchMode;
+    int32_t host[4]; /* the host window on the screen */
+    int32_t focus;   /* the area whose window holds the keyboard focus, -1 for none */
+    int32_t hasBackground;
+    QVTX_WCHAR szBgImagePath[260]; /* the background record */
+    int32_t nStretch;
+    float rtStretch[4];
+    int32_t index; /* the area described below, -1 for none */
+    QvtxAreaState area;
+    int32_t hasWindow; /* whether the area has a window, described in `window` */
+    QvtxWindowState window;
+} QvtxState;
+
+/* Fills `state` with the control and, unless `index` is -1, with area `index` and its window.
+ * Returns 1, or 0 (writing nothing) for a control that is not alive on this thread, a null state,
+ * a state whose `size` is not sizeof(QvtxState), or an index that is neither -1 nor an area's. */
+QVTX_API int qvtxHostGetState(SubtitleCtrl* ctrl, int index, QvtxState* state);
+
 #ifdef __cplusplus
 }
 #endif

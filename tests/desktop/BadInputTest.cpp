@@ -140,6 +140,11 @@ std::vector<Row> EveryExport(SubtitleCtrl* c, int index, double expected)
         {"TextWndSaveImage", [=] { return TextWndSaveImage(c, index, buffer); }, expected},
         {"TextWndSaveImage2", [=] { return TextWndSaveImage2(c, index, buffer, 1920, 1080); }, expected},
         {"qvtxHostGetVideoPath", [=] { return qvtxHostGetVideoPath(c, index, buffer, 1024); }, expected},
+        // Index -1 asks qvtxHostGetState for the control alone; -2 is its bad index.
+        {"qvtxHostGetState", [=] {
+             static QvtxState state;
+             state.size = sizeof state;
+             return qvtxHostGetState(c, index == -1 ? -2 : index, &state); }, expected},
     };
 }
 

@@ -1,4 +1,5 @@
 #include "platform/win/Utf.h"
+#include "platform/win/WinTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "QVTXTextCtrl.h"
-#include "WideText.h"
+#include "platform/win/Utf.h"
 
 #include <array>
 #include <cstdio>
@@ -131,12 +131,12 @@ std::pair<int, int> pngSize(const std::string& path)
 
 std::u16string toWide(const std::string& utf8)
 {
-    return qvtxtext::widen(utf8);
+    return qvtx::win::utf8ToUtf16(utf8);
 }
 
 std::string toUtf8(const std::u16string& wide)
 {
-    return qvtxtext::narrow(wide.c_str());
+    return qvtx::win::utf16ToUtf8(wide.c_str());
 }
 
 } // namespace qvtx::test

@@ -4,7 +4,7 @@
 #include "Output.h"
 #include "QVTXTextCtrl.h"
 #include "TemplateKeys.h"
-#include "WideText.h"
+#include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "template/TemplateValues.h"
@@ -23,8 +23,8 @@ namespace qvtxtool {
 
 namespace {
 
-using qvtxtext::narrow;
-using qvtxtext::widen;
+using qvtx::win::utf16ToUtf8;
+using qvtx::win::utf8ToUtf16;
 
 const cJSON* member(const cJSON* object, const char* key)
 {
@@ -121,7 +121,7 @@ std::string nearestKey(Scope scope, const std::string& key)
 
 std::size_t utf16Length(const std::string& utf8)
 {
-    return widen(utf8).size();
+    return utf8ToUtf16(utf8).size();
 }
 
 bool isList(Scope s)
@@ -431,9 +431,9 @@ void Checker::checkMedia(const cJSON* item, const char* key, const std::string& 
     if (!cJSON_IsString(name))
         return;
     const std::string at = memberPath(path, name->string);
-    const std::string file = narrow(libraryPath);
+    const std::string file = utf16ToUtf8(libraryPath);
     if (file.empty()) {
-        std::u16string wide = widen(name->valuestring);
+        std::u16string wide = utf8ToUtf16(name->valuestring);
         bool escapes = !wide.empty() && tmpl::MediaPath(u"", wide).empty();
         add(at, "media",
             wide.empty() ? std::string("the name is empty: the area is drawn empty")
@@ -541,7 +541,7 @@ void Checker::checkBackground(const cJSON* root)
         add(memberPath(path, count->string), "surprise",
             "count " + std::to_string(n) + " adds " + std::to_string(n) + " background areas, all showing the one picture");
     if (record)
-        checkPicture(path, narrow(record->szImagePath), "the background picture");
+        checkPicture(path, utf16ToUtf8(record->szImagePath), "the background picture");
 }
 
 void Checker::checkRoot(const cJSON* root)
@@ -674,7 +674,7 @@ bool checkTemplate(const std::string& path, std::vector<Finding>& findings, std:
         return false;
     }
     SubtitleCtrl read{};
-    std::u16string wide = widen(path);
+    std::u16string wide = utf8ToUtf16(path);
     bool readOk = ReadTemplate(&read, wide.c_str()) == 1;
     Checker(findings).run(root, readOk ? &read : nullptr);
     FreeTemplateData(&read);

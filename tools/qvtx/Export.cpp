@@ -2,13 +2,12 @@
 
 #include "Output.h"
 #include "Session.h"
-#include "template/TextArea.h"
-#include "window/TextDlg.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,7 +24,7 @@ struct Size {
 
 // The picture TextWndSaveImage2 makes of a window for a frame `width` pixels wide: the box scaled by
 // width / video width (upright, or the square of its diagonal when turned) plus the handle margin.
-Size scaledSize(const CTextDlg& w, int width)
+Size scaledSize(const QvtxWindowState& w, int width)
 {
     const double scale = w.m_nVideoWidth > 0 ? static_cast<float>(static_cast<double>(width) / w.m_nVideoWidth) : 1.0;
     int bw = static_cast<int>(w.m_nTextWidth * scale), bh = static_cast<int>(w.m_nTextHeight * scale);
@@ -66,13 +65,14 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
         SavedArea saved;
         saved.index = i;
-        const CTextDlg* window = ctrl->pAreas[i].pTextDlg;
-        if (!window) {
+        auto state = std::make_unique<QvtxState>();
+        state->size = sizeof(QvtxState);
+        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
             report(saved);
             continue;
         }
         std::string file = dir + "/area-" + std::to_string(i) + ".png";
-        std::u16string wide = widen(file);
+        std::u16string wide = utf8ToUtf16(file);
         if (wide.size() >= kPathUnits) {
             error = "cannot write " + file + ": the path is longer than " + std::to_string(kPathUnits - 1) +
                     " UTF-16 units";
@@ -80,7 +80,8 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
         }
         char16_t buffer[kPathUnits] = {};
         wide.copy(buffer, wide.size());
-        Size asked = width ? scaledSize(*window, *width) : Size{};
+        const QvtxWindowState& window = state->window;
+        Size asked = width ? scaledSize(window, *width) : Size{};
         errno = 0;
         int result = width ? TextWndSaveImage2(ctrl, i, buffer, *width, height) : TextWndSaveImage(ctrl, i, buffer);
         if (!result) {
@@ -89,7 +90,7 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
         }
         if (std::u16string(buffer) != wide) {
             saved.outcome = SavedArea::Outcome::Video;
-            saved.path = narrow(buffer);
+            saved.path = utf16ToUtf8(buffer);
             report(saved);
             continue;
         }
@@ -97,7 +98,7 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
         saved.path = file;
         Size written = width ? pictureSize(file) : Size{};
         if (width && (written.width != asked.width || written.height != asked.height) &&
-            (asked.width - window->m_nHandleSize > kMaxExportSide || asked.height - window->m_nHandleSize > kMaxExportSide)) {
+            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
             char text[320];
             std::snprintf(text, sizeof text,
                           "area %d would be %d x %d for a %d-wide video, above the library's limit of %d pixels a "

@@ -21,7 +21,7 @@ int onChange(int index, int kind, double left, double top, double right, double 
 int onTextChange(int index, const char16_t* text, void*)
 {
     JsonWriter json(false);
-    json.beginObject().value("event", "textChange").value("index", index).value("text", narrow(text)).endObject();
+    json.beginObject().value("event", "textChange").value("index", index).value("text", utf16ToUtf8(text)).endObject();
     printJsonLine(json);
     return 0;
 }

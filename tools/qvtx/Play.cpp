@@ -43,7 +43,7 @@ std::vector<std::string> splitWords(const std::string& line)
         char c = line[i++];
         if (!quoted && blank(c)) {
             if (inWord)
-                words.push_back(narrow(word.c_str()));
+                words.push_back(utf16ToUtf8(word.c_str()));
             word.clear();
             inWord = false;
             continue;
@@ -58,7 +58,7 @@ std::vector<std::string> splitWords(const std::string& line)
             std::size_t begin = i - 1;
             while (i < line.size() && line[i] != '"' && line[i] != '\\' && (quoted || !blank(line[i])))
                 ++i;
-            word += widen(line.substr(begin, i - begin));
+            word += utf8ToUtf16(line.substr(begin, i - begin));
             continue;
         }
         if (i >= line.size())
@@ -87,7 +87,7 @@ std::vector<std::string> splitWords(const std::string& line)
     if (quoted)
         throw ScriptError{"unterminated quoted text"};
     if (inWord)
-        words.push_back(narrow(word.c_str()));
+        words.push_back(utf16ToUtf8(word.c_str()));
     return words;
 }
 
@@ -146,7 +146,7 @@ std::uint32_t toColor(const std::string& word)
 template <std::size_t N>
 void setText(char16_t (&to)[N], const std::string& utf8, const char* field)
 {
-    std::u16string wide = widen(utf8);
+    std::u16string wide = utf8ToUtf16(utf8);
     if (wide.size() >= N)
         throw ScriptError{std::string(field) + " is longer than " + std::to_string(N - 1) + " units"};
     std::memset(to, 0, sizeof to);
@@ -252,8 +252,8 @@ void writeParam(JsonWriter& json, const TextParam& p)
         .value("dDuration", p.dDuration)
         .value("dFadeInTime", p.dFadeInTime)
         .value("dFadeOutTime", p.dFadeOutTime)
-        .value("szText", narrow(p.szText))
-        .value("szFontName", narrow(p.szFontName))
+        .value("szText", utf16ToUtf8(p.szText))
+        .value("szFontName", utf16ToUtf8(p.szFontName))
         .value("nFontSize", p.nFontSize)
         .value("clrFont", p.clrFont)
         .value("dAlpha", p.dAlpha)
@@ -358,7 +358,7 @@ private:
         bool scaled = name == "TextWndSaveImage2";
         expectArgs(name, args, scaled ? 3 : 1, scaled ? "an index, a file name, a width and a height"
                                                       : "an index and a file name");
-        std::u16string wide = widen(pathIn(args[0]));
+        std::u16string wide = utf8ToUtf16(pathIn(args[0]));
         if (wide.size() >= kPathUnits)
             throw ScriptError{"file name too long"};
         char16_t buffer[kPathUnits] = {};
@@ -368,7 +368,7 @@ private:
                                                 toInt(args[2], "height"))
                             : TextWndSaveImage(ctrl_, index, buffer);
         int savedErrno = errno;
-        json.value("result", result).value("path", narrow(buffer));
+        json.value("result", result).value("path", utf16ToUtf8(buffer));
         if (!result && savedErrno != 0)
             json.value("error", std::strerror(savedErrno));
     }
@@ -425,7 +425,7 @@ private:
         };
         if (name == "TextWndUpdateText") {
             expectArgs(name, args, 1, "an index and a text");
-            std::u16string text = widen(args[0]);
+            std::u16string text = utf8ToUtf16(args[0]);
             json.value("result", TextWndUpdateText(ctrl_, index, text.c_str()));
         } else if (name == "TextWndUpdateTextParam") {
             updateTextParam(json, index, args);
@@ -569,7 +569,7 @@ private:
             typeCode(static_cast<char32_t>(code));
         } else if (command == "type") {
             expectArgs(command, args, 1, "a text");
-            const std::u16string text = widen(args[0]);
+            const std::u16string text = utf8ToUtf16(args[0]);
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const char16_t c = text[i];
                 // Both halves of a pair go in before the messages are read.

@@ -25,7 +25,7 @@ bool Session::open(const Options& options, const std::string& templatePath, std:
         return false;
     }
     host_ = qvtxHostCreateWindow(0, 0, options.hostWidth, options.hostHeight);
-    std::u16string path = widen(templatePath);
+    std::u16string path = utf8ToUtf16(templatePath);
     ctrl_ = CreateTextWnd(host_, options.aspect, path.c_str(), 1, options.onlySaveImage ? 1 : 0);
     if (!ctrl_) {
         error = describeTemplateFailure(templatePath);

@@ -5,7 +5,7 @@
 #include "Frame.h"
 #include "Options.h"
 #include "QVTXTextCtrl.h"
-#include "WideText.h"
+#include "platform/win/Utf.h"
 
 #include <string>
 
@@ -43,7 +43,7 @@ private:
 // Why a template cannot be read, in one line.
 std::string describeTemplateFailure(const std::string& path);
 
-using qvtxtext::narrow;
-using qvtxtext::widen;
+using qvtx::win::utf16ToUtf8;
+using qvtx::win::utf8ToUtf16;
 
 } // namespace qvtxtool

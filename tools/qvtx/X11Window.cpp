@@ -1,6 +1,6 @@
 #include "X11Window.h"
 
-#include "WideText.h"
+#include "platform/win/Utf.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -205,7 +205,7 @@ struct X11Window::Impl {
                 n = Xutf8LookupString(ic, &xe.xkey, bytes, n, &looked, &status);
             }
             if (status == XLookupChars || status == XLookupBoth)
-                e.text = printable(qvtxtext::widen(std::string(bytes, static_cast<std::size_t>(n))));
+                e.text = printable(qvtx::win::utf8ToUtf16(std::string(bytes, static_cast<std::size_t>(n))));
         } else {
             // Without an input method: Latin-1 text, or the character a Unicode keysym names.
             int n = XLookupString(&xe.xkey, buffer, sizeof buffer, &looked, nullptr);

@@ -109,7 +109,7 @@ std::u16string utf8ToUtf16(const std::string& text)
     return utf8ToUtf16(text.data(), text.size());
 }
 
-std::size_t utf8ToUtf16(const char* text, std::size_t length, WCHAR* out, std::size_t capacity)
+std::size_t utf8ToUtf16(const char* text, std::size_t length, char16_t* out, std::size_t capacity)
 {
     if (!out || capacity == 0)
         return 0;
@@ -127,7 +127,7 @@ std::size_t utf8ToUtf16(const char* text, std::size_t length, WCHAR* out, std::s
     return n;
 }
 
-std::string utf16ToUtf8(const WCHAR* text, std::size_t length)
+std::string utf16ToUtf8(const char16_t* text, std::size_t length)
 {
     std::string out;
     out.reserve(length);
@@ -145,7 +145,7 @@ std::string utf16ToUtf8(const WCHAR* text, std::size_t length)
     return out;
 }
 
-std::string utf16ToUtf8(const WCHAR* text)
+std::string utf16ToUtf8(const char16_t* text)
 {
     return text ? utf16ToUtf8(text, wideLength(text)) : std::string();
 }
@@ -155,7 +155,7 @@ std::string utf16ToUtf8(const std::u16string& text)
     return utf16ToUtf8(text.data(), text.size());
 }
 
-std::size_t wideLength(const WCHAR* text, std::size_t capacity)
+std::size_t wideLength(const char16_t* text, std::size_t capacity)
 {
     if (!text)
         return 0;
@@ -165,7 +165,7 @@ std::size_t wideLength(const WCHAR* text, std::size_t capacity)
     return n;
 }
 
-std::size_t wideCopy(WCHAR* out, std::size_t capacity, const WCHAR* text, std::size_t length)
+std::size_t wideCopy(char16_t* out, std::size_t capacity, const char16_t* text, std::size_t length)
 {
     if (!out || capacity == 0)
         return 0;
@@ -181,7 +181,7 @@ std::size_t wideCopy(WCHAR* out, std::size_t capacity, const WCHAR* text, std::s
     return n;
 }
 
-int wideCompareNoCase(const WCHAR* a, const WCHAR* b)
+int wideCompareNoCase(const char16_t* a, const char16_t* b)
 {
     auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
     for (;; ++a, ++b) {
@@ -191,7 +191,7 @@ int wideCompareNoCase(const WCHAR* a, const WCHAR* b)
     }
 }
 
-bool isWideSpace(WCHAR c)
+bool isWideSpace(char16_t c)
 {
     switch (c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:

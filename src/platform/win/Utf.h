@@ -1,7 +1,7 @@
-// UTF-8 and UTF-16 conversions and the wide-string helpers of the runtime library.
+// UTF-8 and UTF-16 conversions and the wide-string helpers of the runtime library. They depend on
+// nothing else: built as a static library of their own, they are the one conversion that the
+// library, the tool and the tests all use.
 #pragma once
-
-#include "platform/win/WinTypes.h"
 
 #include <cstddef>
 #include <string>
@@ -14,25 +14,25 @@ std::u16string utf8ToUtf16(const std::string& text);
 
 // Converts UTF-8 into a fixed buffer of `capacity` units: at most capacity - 1 units and a
 // terminator are written, and a surrogate pair is never cut in half. Returns the units written.
-std::size_t utf8ToUtf16(const char* text, std::size_t length, WCHAR* out, std::size_t capacity);
+std::size_t utf8ToUtf16(const char* text, std::size_t length, char16_t* out, std::size_t capacity);
 
 // Converts UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string utf16ToUtf8(const WCHAR* text, std::size_t length);
-std::string utf16ToUtf8(const WCHAR* text);
+std::string utf16ToUtf8(const char16_t* text, std::size_t length);
+std::string utf16ToUtf8(const char16_t* text);
 std::string utf16ToUtf8(const std::u16string& text);
 
 // Length of a terminated wide string, reading at most `capacity` units.
-std::size_t wideLength(const WCHAR* text, std::size_t capacity = static_cast<std::size_t>(-1));
+std::size_t wideLength(const char16_t* text, std::size_t capacity = static_cast<std::size_t>(-1));
 
 // Copies a wide string into a fixed buffer of `capacity` units, cut at capacity - 1 units but never
 // between the halves of a surrogate pair; the result is always terminated. Returns the units copied.
-std::size_t wideCopy(WCHAR* out, std::size_t capacity, const WCHAR* text,
+std::size_t wideCopy(char16_t* out, std::size_t capacity, const char16_t* text,
                      std::size_t length = static_cast<std::size_t>(-1));
 
 // Compares two wide strings without regard to ASCII letter case, as the runtime's _wcsicmp.
-int wideCompareNoCase(const WCHAR* a, const WCHAR* b);
+int wideCompareNoCase(const char16_t* a, const char16_t* b);
 
 // The runtime's wide white-space class (iswspace).
-bool isWideSpace(WCHAR c);
+bool isWideSpace(char16_t c);
 
 } // namespace qvtx::win
