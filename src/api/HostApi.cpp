@@ -284,13 +284,21 @@ try {
 }
 
 QVTX_API int64_t qvtxHostNextTimerDue(void)
-{
+try {
+    if (!OnLibraryThread())
+        return -1;
     return qvtx::win::nextTimerDue().value_or(-1);
+} catch (...) {
+    return ExportFailed(__func__, int64_t(-1));
 }
 
 QVTX_API uint64_t qvtxHostScreenChanges(void)
-{
+try {
+    if (!OnLibraryThread())
+        return 0;
     return Desktop::instance().changeCount();
+} catch (...) {
+    return ExportFailed(__func__, uint64_t(0));
 }
 
 QVTX_API int qvtxHostMouseMove(int x, int y)

@@ -1,6 +1,7 @@
 // Introspection for tools and host developers: a plain copy of what a control and one of its boxes
 // hold, so that nothing outside the library needs the layout of its records or windows.
 #include "QVTXTextCtrl.h"
+#include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/Desktop.h"
@@ -129,9 +130,9 @@ void FillControl(QvtxState& out, const SubtitleCtrl& c)
 } // namespace
 
 extern "C" QVTX_API int qvtxHostGetState(SubtitleCtrl* ctrl, int index, QvtxState* state)
-{
+try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!ctrl || !state || state->size != sizeof(QvtxState))
+    if (!IsUsableControl(ctrl) || !state || state->size != sizeof(QvtxState))
         return 0;
     if (index != -1 && (index < 0 || index >= ctrl->nCount))
         return 0;
@@ -151,4 +152,6 @@ extern "C" QVTX_API int qvtxHostGetState(SubtitleCtrl* ctrl, int index, QvtxStat
     }
     std::memcpy(state, out.get(), sizeof(QvtxState));
     return 1;
+} catch (...) {
+    return ExportFailed(__func__, 0);
 }

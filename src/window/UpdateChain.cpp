@@ -114,8 +114,13 @@ int RunUpdateChain(CTextDlg* dlg, const BoxUpdate& update, UpdateRollback& rollb
     if (update.move == Move::Reshape)
         dlg->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
                           SWP_NOACTIVATE | SWP_NOZORDER | (interactive ? SWP_SHOWWINDOW : 0));
+    // A picture that could not be presented left the screen as it was: the window goes back, and
+    // its bitmap is drawn again as it was when the chain drew a new one.
     if (!presented) {
-        rollback.RestoreAndRedraw(Present::Yes);
+        if (update.layout == Layout::Again)
+            rollback.RestoreAndRedraw(Present::No);
+        else
+            rollback.Restore();
         return 0;
     }
     if (update.report == Report::Change)

@@ -73,8 +73,6 @@ protected:
     void SetUp() override
     {
         qvtxHostUseVirtualClock(1);
-        qvtxHostSetDebugSink([](const char* line, void* user) { static_cast<BadInput*>(user)->log.push_back(line); },
-                             this);
         host = qvtxHostCreateWindow(0, 0, 1280, 720);
         path = toWide(dir.write("t.json", R"({"name":"T","width":1,"height":1,"centerX":0.5,"centerY":0.5,
             "text":[{"textContent":"Caption","fontName":"Liberation Sans","fontSize":40,"alignment":"center",
@@ -89,7 +87,6 @@ protected:
     {
         DestoryTextWnd(ctrl);
         qvtxHostDestroyWindow(host);
-        qvtxHostSetDebugSink(nullptr, nullptr);
         qvtxHostUseVirtualClock(0);
     }
 
@@ -107,19 +104,13 @@ protected:
     }
 
     std::string PathIn(const std::string& name) const { return dir.path() + "/" + name; }
-    bool Logged(const std::string& part) const
-    {
-        for (const std::string& line : log)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& part) const { return log.has(part); }
 
+    qvtx::test::HostLog log;
     TempDir dir;
     HWND host = nullptr;
     std::u16string path;
     SubtitleCtrl* ctrl = nullptr;
-    std::vector<std::string> log;
     static constexpr int kVideo = 0, kRect = 1, kText = 2;
 };
 
@@ -149,6 +140,11 @@ std::vector<Row> EveryExport(SubtitleCtrl* c, int index, double expected)
         {"TextWndSaveImage", [=] { return TextWndSaveImage(c, index, buffer); }, expected},
         {"TextWndSaveImage2", [=] { return TextWndSaveImage2(c, index, buffer, 1920, 1080); }, expected},
         {"qvtxHostGetVideoPath", [=] { return qvtxHostGetVideoPath(c, index, buffer, 1024); }, expected},
+        // Index -1 asks qvtxHostGetState for the control alone; -2 is its bad index.
+        {"qvtxHostGetState", [=] {
+             static QvtxState state;
+             state.size = sizeof state;
+             return qvtxHostGetState(c, index == -1 ? -2 : index, &state); }, expected},
     };
 }
 

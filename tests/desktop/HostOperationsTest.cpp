@@ -211,13 +211,11 @@ TEST_F(HostOperations, ExportsWriteTheBoxOrHandBackTheVideo)
 
 TEST_F(HostOperations, AnImageThatCannotBeReadFailsToExport)
 {
-    std::vector<std::string> log;
+    qvtx::test::HostLog log;
     dir.write("broken.png", "\x89PNG\r\n\x1a\nthis is no picture");
     HWND other = qvtxHostCreateWindow(0, 0, 640, 360);
     std::u16string path = toWide(dir.write("i.json", R"({"name":"I","image":[{"name":"broken.png",
         "showRect":[0.1,0.1,0.5,0.5]}]})"));
-    qvtxHostSetDebugSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                         &log);
     SubtitleCtrl* images = CreateTextWnd(other, 16.0 / 9.0, path.c_str(), 1, 1);
     ASSERT_NE(images, nullptr);
     const std::string out = dir.path() + "/out.png";
@@ -226,16 +224,12 @@ TEST_F(HostOperations, AnImageThatCannotBeReadFailsToExport)
     EXPECT_EQ(TextWndSaveImage(images, 0, buffer), 0);
     EXPECT_EQ(TextWndSaveImage2(images, 0, buffer, 1920, 1080), 0);
     EXPECT_FALSE(std::filesystem::exists(out));
-    qvtxHostSetDebugSink(nullptr, nullptr);
     DestoryTextWnd(images);
     qvtxHostDestroyWindow(other);
     const std::string reason = "index:0 picture \"" + dir.path() + "/broken.png\" cannot be read";
-    auto logged = [&](const std::string& part) {
-        return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    };
-    EXPECT_TRUE(logged("apiDrawText2Graphic " + reason));
-    EXPECT_TRUE(logged("SaveImage failed! " + reason));
-    EXPECT_TRUE(logged("SaveImage2 failed! " + reason));
+    EXPECT_TRUE(log.has("apiDrawText2Graphic " + reason));
+    EXPECT_TRUE(log.has("SaveImage failed! " + reason));
+    EXPECT_TRUE(log.has("SaveImage2 failed! " + reason));
 }
 
 TEST_F(HostOperations, SetVerticalTurnsTheBoxUpright)

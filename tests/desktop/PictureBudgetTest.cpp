@@ -15,29 +15,17 @@ namespace {
 
 class PictureBudget : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qvtxHostSetDebugSink([](const char* line, void* user) { static_cast<PictureBudget*>(user)->log.push_back(line); },
-                             this);
-        host = qvtxHostCreateWindow(0, 0, 1280, 720);
-    }
+    void SetUp() override { host = qvtxHostCreateWindow(0, 0, 1280, 720); }
     void TearDown() override
     {
         qvtxHostSetPictureBudget(512LL << 20);
         qvtxHostDestroyWindow(host);
-        qvtxHostSetDebugSink(nullptr, nullptr);
     }
-    bool Logged(const std::string& part) const
-    {
-        for (const std::string& line : log)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& part) const { return log.has(part); }
 
+    qvtx::test::HostLog log;
     TempDir dir;
     HWND host = nullptr;
-    std::vector<std::string> log;
 };
 
 } // namespace

@@ -5,45 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 using qvtx::test::TempDir;
 using qvtx::test::toWide;
-
-namespace {
-
-struct Log {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    bool has(const std::string& part)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-};
-
-void Collect(const char* line, void* user)
-{
-    auto* log = static_cast<Log*>(user);
-    std::lock_guard<std::mutex> lock(log->mutex);
-    log->lines.emplace_back(line);
-}
-
-} // namespace
 
 TEST(Threads, CallsFromAnotherThreadAreRefusedWhileAControlLives)
 {
     TempDir dir;
     const std::u16string path = toWide(dir.write("t.json", R"({"name":"T","text":[{"textContent":"Caption",
         "fontSize":30,"alignment":"center","showRect":[0.1,0.1,0.5,0.7]}]})"));
-    Log log;
-    qvtxHostSetDebugSink(Collect, &log);
+    qvtx::test::HostLog log;
     HWND host = qvtxHostCreateWindow(0, 0, 640, 360);
     SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
     ASSERT_NE(ctrl, nullptr);
@@ -80,5 +53,4 @@ TEST(Threads, CallsFromAnotherThreadAreRefusedWhileAControlLives)
     });
     next.join();
     qvtxHostDestroyWindow(host);
-    qvtxHostSetDebugSink(nullptr, nullptr);
 }

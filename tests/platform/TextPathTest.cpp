@@ -657,3 +657,19 @@ TEST_F(TextPath, ShutdownReleasesFacesAndTheyComeBack)
     expectSameRect(measure(u"Again 文", sans, 30), before, 0);
     EXPECT_TRUE(FontFamily::GenericSansSerif()->IsAvailable());
 }
+
+TEST_F(TextPath, EmptiedCachesFillAgainWithTheSameOutlines)
+{
+    FontFamily family(u"Liberation Sans");
+    const RectF before = measure(u"Cached \u6587\u5B57 text", family, 40, FontStyleBold);
+    const RectF generic = measure(u"Generic", *FontFamily::GenericSansSerif(), 40);
+    // What the last control's destruction does: faces, outlines and shaped lines go, and come
+    // back on use; a family already held keeps working.
+    releaseCaches();
+    auto same = [](const RectF& a, const RectF& b) {
+        return a.X == b.X && a.Y == b.Y && a.Width == b.Width && a.Height == b.Height;
+    };
+    EXPECT_TRUE(same(measure(u"Cached \u6587\u5B57 text", family, 40, FontStyleBold), before));
+    EXPECT_TRUE(same(measure(u"Cached \u6587\u5B57 text", FontFamily(u"Liberation Sans"), 40, FontStyleBold), before));
+    EXPECT_TRUE(same(measure(u"Generic", *FontFamily::GenericSansSerif(), 40), generic));
+}

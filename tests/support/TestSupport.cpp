@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "QVTXTextCtrl.h"
 #include "platform/win/Utf.h"
 
 #include <array>
@@ -55,6 +56,37 @@ ToolRun runShell(const std::string& command)
 }
 
 } // namespace
+
+HostLog::HostLog()
+{
+    qvtxHostSetDebugSink(
+        [](const char* line, void* user) {
+            auto* log = static_cast<HostLog*>(user);
+            std::lock_guard<std::mutex> lock(log->mutex_);
+            log->lines_.emplace_back(line);
+        },
+        this);
+}
+
+HostLog::~HostLog()
+{
+    qvtxHostSetDebugSink(nullptr, nullptr);
+}
+
+bool HostLog::has(const std::string& part) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& line : lines_)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> HostLog::lines() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
 
 ToolRun runQvtx(const std::string& args)
 {

@@ -1,8 +1,10 @@
 // Helpers shared by the test suites: temporary folders and files.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 #include <vector>
 
 namespace qvtx::test {
@@ -22,6 +24,24 @@ public:
 
 private:
     std::string path_;
+};
+
+// The library's log lines written while it lives, through the host-side debug sink; lines may
+// come from any thread.
+class HostLog {
+public:
+    HostLog();
+    ~HostLog();
+    HostLog(const HostLog&) = delete;
+    HostLog& operator=(const HostLog&) = delete;
+
+    // Whether a line holds `part`.
+    bool has(const std::string& part) const;
+    std::vector<std::string> lines() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 // What the qvtx tool printed and its exit status. `out` holds standard output and error together,

@@ -1,4 +1,3 @@
-#include "platform/win/DebugOutput.h"
 #include "support/TestSupport.h"
 #include "template/ReadTemplate.h"
 
@@ -45,19 +44,7 @@ std::string withText(const std::string& members)
     return R"({"name":"T","text":[{)" + members + "}]}";
 }
 
-// The diagnostic lines written while it lives.
-struct Log {
-    Log() { qvtx::win::setDebugSink([](const char* line, void* user) { static_cast<Log*>(user)->lines.push_back(line); }, this); }
-    ~Log() { qvtx::win::setDebugSink(nullptr, nullptr); }
-    bool has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using Log = qvtx::test::HostLog;
 
 } // namespace
 
@@ -274,6 +261,11 @@ TEST(ReadTemplate, NoBackgroundRecordForCountZeroOrAbsurdCounts)
     EXPECT_EQ(none.ctrl.pBackground, nullptr);
     Read huge(R"({"name":"T","background":{"count":2000000000}})");
     EXPECT_EQ(huge.ok, 0) << "an area block that large cannot be allocated";
+    // A hundred bytes may not ask for more than 4096 areas, each 7 KB of records before any picture.
+    Read most(R"({"name":"T","background":{"count":4095},"text":[{}]})");
+    EXPECT_EQ(most.ok, 1);
+    Read tooMany(R"({"name":"T","background":{"count":4096},"text":[{}]})");
+    EXPECT_EQ(tooMany.ok, 0);
 }
 
 TEST(ReadTemplate, MediaNamesStayInsideTheTemplateFolder)

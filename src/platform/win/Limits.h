@@ -38,7 +38,9 @@ constexpr double kMaxAspectRatio = 100.0;
 // budget: a template of many full-frame areas fails to create instead of exhausting memory.
 constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
 
-// More areas than this cannot be shown or edited by anyone; such a template is refused.
-constexpr long long kMaxAreas = 65536;
+// More areas than this cannot be shown or edited by anyone, and each costs three records of 7 KB
+// (the control's and its window's two copies) before any picture: a template of more is refused,
+// so that a hundred bytes cannot ask for gigabytes of records.
+constexpr long long kMaxAreas = 4096;
 
 } // namespace qvtx
