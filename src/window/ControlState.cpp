@@ -48,6 +48,7 @@ struct LiveControl {
 };
 
 // Guarded by `mutex`, so that calls from a wrong thread are told apart from right ones safely.
+// Nothing is logged while it is held: the host's debug sink may call the library again.
 struct Registry {
     std::mutex mutex;
     std::unordered_map<const SubtitleCtrl*, LiveControl> controls;
@@ -84,14 +85,16 @@ long long PictureBytes(const CTextDlg* dlg, int width, int height, int angle)
 bool RegisterControl(SubtitleCtrl* ctrl, const char* caller)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (!r.controls.empty() && r.owner != std::this_thread::get_id()) {
-        LogWrongThread(caller);
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.controls.empty() || r.owner == std::this_thread::get_id()) {
+            r.owner = std::this_thread::get_id();
+            r.controls[ctrl].thread = r.owner;
+            return true;
+        }
     }
-    r.owner = std::this_thread::get_id();
-    r.controls[ctrl].thread = r.owner;
-    return true;
+    LogWrongThread(caller);
+    return false;
 }
 
 void UnregisterControl(SubtitleCtrl* ctrl)
@@ -111,9 +114,11 @@ void UnregisterControl(SubtitleCtrl* ctrl)
 bool OnLibraryThread(const char* caller)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.controls.empty() || r.owner == std::this_thread::get_id())
-        return true;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.controls.empty() || r.owner == std::this_thread::get_id())
+            return true;
+    }
     LogWrongThread(caller);
     return false;
 }
@@ -123,17 +128,19 @@ bool IsUsableControl(const SubtitleCtrl* ctrl, const char* caller)
     if (!ctrl)
         return false;
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.controls.find(ctrl);
-    if (it == r.controls.end()) {
-        debugPrintf("%s refused: %p is not a live control", caller, static_cast<const void*>(ctrl));
-        return false;
+    bool live = false;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.controls.find(ctrl);
+        live = it != r.controls.end();
+        if (live && it->second.thread == std::this_thread::get_id())
+            return true;
     }
-    if (it->second.thread != std::this_thread::get_id()) {
+    if (live)
         LogWrongThread(caller);
-        return false;
-    }
-    return true;
+    else
+        debugPrintf("%s refused: %p is not a live control", caller, static_cast<const void*>(ctrl));
+    return false;
 }
 
 CTextDlg* AreaWindow(SubtitleCtrl* ctrl, int index, const char* caller)
@@ -158,24 +165,27 @@ bool ReservePictures(CTextDlg* dlg, int width, int height, int angle)
     if (!dlg->m_pCtrl)
         return true;
     Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.controls.find(dlg->m_pCtrl);
-    if (it == r.controls.end())
-        return true;
-    LiveControl& control = it->second;
-    long long& held = control.windows[dlg];
     const long long wanted = PictureBytes(dlg, width, height, angle);
-    const long long total = control.pictureBytes - held + wanted;
-    if (wanted > held && total > pictureBudget) {
-        debugPrintf("TextWnd index:%d pictures of %d x %d would take the control's windows to %lld bytes, over "
-                    "its budget of %lld",
-                    dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : -1, width, height, total, pictureBudget.load());
+    long long total = 0;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.controls.find(dlg->m_pCtrl);
+        if (it == r.controls.end())
+            return true;
+        LiveControl& control = it->second;
+        long long& held = control.windows[dlg];
+        total = control.pictureBytes - held + wanted;
+        if (wanted <= held || total <= pictureBudget) {
+            control.pictureBytes = total;
+            held = wanted;
+            return true;
+        }
         control.budgetExceeded = true;
-        return false;
     }
-    control.pictureBytes = total;
-    held = wanted;
-    return true;
+    debugPrintf("TextWnd index:%d pictures of %d x %d would take the control's windows to %lld bytes, over its "
+                "budget of %lld",
+                dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : -1, width, height, total, pictureBudget.load());
+    return false;
 }
 
 void ReleasePictures(CTextDlg* dlg)
