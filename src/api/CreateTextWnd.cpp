@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 using qvtx::win::debugPrintf;
@@ -36,22 +37,30 @@ void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
         PlaceAreasAspectAdapted(ctrl, frame, aspectRatio);
 }
 
+// Deletes a window being made whose making failed or threw: its platform window first, when there
+// is one.
+struct PartMadeWindow {
+    void operator()(CTextDlg* dlg) const
+    {
+        if (dlg->GetSafeHwnd())
+            dlg->DestroyWindow();
+        delete dlg;
+    }
+};
+using MadeWindow = std::unique_ptr<CTextDlg, PartMadeWindow>;
+
 // Creates the window from the dialog resource; its initialisation places, renders and presents it.
-// A window whose first picture cannot reach the screen is destroyed again (with a log line), and
-// false is returned.
-bool CreatePresented(CTextDlg* dlg, int index)
+// A window whose first picture cannot be drawn or reach the screen is destroyed again (with a log
+// line), and null is returned; otherwise the window is the caller's.
+CTextDlg* CreatePresented(MadeWindow dlg, int index)
 {
-    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
-        delete dlg;
-        return false;
+    if (!dlg->Create(IDD_TEXTDLG, nullptr))
+        return nullptr;
+    if (!dlg->m_bFirstPicture) {
+        debugPrintf("CreateTextWnd failed: the picture of area %d could not be made or presented", index);
+        return nullptr;
     }
-    if (!dlg->m_bPresented) {
-        debugPrintf("CreateTextWnd failed: the picture of area %d could not be presented", index);
-        dlg->DestroyWindow();
-        delete dlg;
-        return false;
-    }
-    return true;
+    return dlg.release();
 }
 
 // Creates the window of one area: its own copy of the area, its first sizing, then the platform
@@ -59,7 +68,7 @@ bool CreatePresented(CTextDlg* dlg, int index)
 CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
                            int nOnlySaveImg)
 {
-    auto* dlg = new (std::nothrow) CTextDlg;
+    MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return nullptr;
     dlg->m_pCtrl = ctrl;
@@ -72,18 +81,17 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
     dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
-    if (!dlg->m_pTextArea) {
-        delete dlg;
+    if (!dlg->m_pTextArea)
         return nullptr;
-    }
     std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
     dlg->m_bHasTextArea = 1;
-    CalcTextWndSizeMulti(dlg, 1);
-    if (!CreatePresented(dlg, area.nIndex))
+    CalcTextWndSizeMulti(dlg.get(), 1);
+    CTextDlg* made = CreatePresented(std::move(dlg), area.nIndex);
+    if (!made)
         return nullptr;
-    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
-    area.pTextDlg = dlg;
-    return dlg;
+    made->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    area.pTextDlg = made;
+    return made;
 }
 
 // The one window of a control over a stretched background: it shows the whole template, its first
@@ -96,7 +104,7 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
         return true;
-    auto* dlg = new (std::nothrow) CTextDlg;
+    MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return false;
     dlg->m_pCtrl = ctrl;
@@ -111,10 +119,8 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
         ctrl->pAreas[i].fScale = 1.0;
     dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
     dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
-    if (!dlg->m_pTextArea || !dlg->m_pBackground) {
-        delete dlg;
+    if (!dlg->m_pTextArea || !dlg->m_pBackground)
         return false;
-    }
     std::memcpy(dlg->m_pTextArea, &ctrl->pAreas[0], sizeof(TextArea));
     dlg->m_bHasTextArea = 1;
     std::memcpy(dlg->m_pBackground, ctrl->pBackground, sizeof(BgRecord));
@@ -123,11 +129,12 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     dlg->m_fHeight = ctrl->fHeight;
     dlg->m_fCenterX = ctrl->fCenterX;
     dlg->m_fCenterY = ctrl->fCenterY;
-    CalcTextWndSizeBg(dlg, 1);
-    if (!CreatePresented(dlg, 0))
+    CalcTextWndSizeBg(dlg.get(), 1);
+    CTextDlg* made = CreatePresented(std::move(dlg), 0);
+    if (!made)
         return false;
-    dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
-    ctrl->pAreas[0].pTextDlg = dlg;
+    made->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
+    ctrl->pAreas[0].pTextDlg = made;
     return true;
 }
 
@@ -141,14 +148,15 @@ bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nSho
             TextArea& area = ctrl->pAreas[i];
             if ((area.nType == kAreaText) != texts)
                 continue;
-            if (!CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg))
-                return false;
+            const CTextDlg* made = CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg);
             if (PictureBudgetExceeded(ctrl)) {
                 debugPrintf("CreateTextWnd failed: the pictures of the windows would take more than the budget of "
                             "%lld bytes",
                             PictureBudget());
                 return false;
             }
+            if (!made)
+                return false;
         }
     }
     return true;
@@ -196,33 +204,39 @@ try {
     }
     ctrl->nFocusIndex = -1;
     ctrl->hParent = hParent;
-    if (!ReadTemplate(ctrl, pszTemplate)) {
-        UnregisterControl(ctrl);
-        std::free(ctrl);
-        return nullptr;
-    }
-
-    if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-        if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
-            ReleaseControl(ctrl);
+    // What is thrown part-way takes the control made so far with it on its way to the guard.
+    try {
+        if (!ReadTemplate(ctrl, pszTemplate)) {
+            UnregisterControl(ctrl);
+            std::free(ctrl);
             return nullptr;
         }
-        ctrl->bBgStretchMode = 1;
-        debugPrintf("CreateTextWnd nBgCount nStretch");
-    } else {
-        PlaceAreas(ctrl, hParent, dAspectRatio);
-        if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
-            ReleaseControl(ctrl);
-            return nullptr;
+        if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+                ReleaseControl(ctrl);
+                return nullptr;
+            }
+            ctrl->bBgStretchMode = 1;
+            debugPrintf("CreateTextWnd nBgCount nStretch");
+        } else {
+            PlaceAreas(ctrl, hParent, dAspectRatio);
+            if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
+                ReleaseControl(ctrl);
+                return nullptr;
+            }
         }
-    }
-
-    if (nOnlySaveImg == 0) {
-        // The new control's hooks replace the previous control's, which are removed.
-        RemoveHooks();
-        g_pHookOwner = ctrl;
-        g_hMouseHook = InstallMouseHook();
-        g_hKeyboardHook = InstallKeyboardHook();
+        if (nOnlySaveImg == 0) {
+            // The new control's hooks replace the previous control's, which are removed.
+            RemoveHooks();
+            g_pHookOwner = ctrl;
+            g_hMouseHook = InstallMouseHook();
+            g_hKeyboardHook = InstallKeyboardHook();
+        }
+    } catch (...) {
+        if (g_pHookOwner == ctrl)
+            RemoveHooks();
+        ReleaseControl(ctrl);
+        throw;
     }
     ctrl->nOnlySaveImg = nOnlySaveImg;
     if (nOnlySaveImg == 0)

@@ -69,9 +69,11 @@ void DrawHandles(Graphics& g, int x0, int y0, int w, int h, int size)
 
 } // namespace
 
-void ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
+bool ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
 {
     Bitmap scratch(W, H, PixelFormat32bppARGB);
+    if (scratch.GetLastStatus() != Ok)
+        return false;
     Graphics g(&scratch);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
@@ -113,6 +115,7 @@ void ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, 
     screen.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     screen.DrawImage(&scratch, RectF(0, 0, REAL(W), REAL(H)), 0, 0, REAL(scratch.GetWidth()),
                      REAL(scratch.GetHeight()), UnitPixel);
+    return true;
 }
 
 namespace {

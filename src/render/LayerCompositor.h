@@ -37,7 +37,8 @@ struct LayerPixels {
 
 // Draws the box's picture, `width` × `height` pixels, onto `screen`, a transparent surface of that
 // size, through a scratch bitmap. The host's client size limits the clip rectangle. Serves every box.
-void ComposeTextWndLayer(const LayerView& view, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
+// False, with `screen` untouched, when the scratch bitmap cannot be had.
+bool ComposeTextWndLayer(const LayerView& view, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
                          int hostHeight);
 
 // The same picture written straight into `target`, for the boxes that need no resampling: upright,

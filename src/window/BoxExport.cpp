@@ -134,7 +134,14 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         m_fImageScale = 1.0f;
         return 0;
     }
-    RenderTextWindow(this);
+    // A picture that cannot be drawn at the export's scale fails the export; the window's picture is
+    // drawn again at its own.
+    if (!RenderTextWindow(this)) {
+        debugPrintf("SaveImage2 failed! the picture cannot be drawn at %d x %d", nWidth, nHeight);
+        m_fImageScale = 1.0f;
+        RenderTextWindow(this);
+        return 0;
+    }
     CanvasPlacement placement;
     if (turned) {
         const int l = qvtx::truncToInt(inner.left * scale), t = qvtx::truncToInt(inner.top * scale);

@@ -119,22 +119,23 @@ int CTextDlg::UpdateTextWndLayer()
     const int hostHeight = host.bottom - host.top;
     const LayerView view = LayerViewOf(*this);
     const LayerPixels target{static_cast<std::uint32_t*>(previous ? bits : nullptr), W, H, true};
-    if (!ComposeUprightTextWndLayer(view, target, hostWidth, hostHeight)) {
+    bool composed = ComposeUprightTextWndLayer(view, target, hostWidth, hostHeight);
+    if (!composed) {
         Graphics screen(m_hMemDC);
-        ComposeTextWndLayer(view, screen, W, H, hostWidth, hostHeight);
+        composed = ComposeTextWndLayer(view, screen, W, H, hostWidth, hostHeight);
     }
 
     HDC windowDC = ::GetDC(m_hWnd);
     SIZE size{W, H};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const BOOL presented =
-        previous && UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+    // A picture that could not be composed is not presented: the screen keeps the last one.
+    const BOOL presented = previous && composed &&
+                           UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
     if (previous)
         SelectObject(m_hMemDC, previous);
     DeleteObject(section);
     ::ReleaseDC(m_hWnd, windowDC);
-    m_bPresented = presented ? 1 : 0;
     if (!presented) {
         debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
                     m_pTextArea ? m_pTextArea->nIndex : -1, W, H);

@@ -7,6 +7,7 @@
 #include "platform/win/Cursors.h"
 #include "platform/win/HotKeys.h"
 #include "window/BoxMotion.h"
+#include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
 #include <cstdlib>
@@ -74,7 +75,11 @@ BOOL CTextDlg::OnInitDialog()
         ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
     }
     PlaceWindow();
-    RedrawArea(this);
+    // A window may be kept without a picture of its own (an empty box draws none), but not when the
+    // memory for its picture could not be had or the screen could not take it.
+    RenderTextWindow(this);
+    const bool pictureMade = !m_pBitmap || m_pBitmap->GetLastStatus() != Gdiplus::OutOfMemory;
+    m_bFirstPicture = UpdateTextWndLayer() && pictureMade;
     if (!m_pfnRaiseAll)
         return TRUE;
     m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);

@@ -160,8 +160,9 @@ public:
     SubtitleCtrl* m_pCtrl = nullptr;
     // The first half of a surrogate pair typed, until its second half comes; 0 for none.
     int m_nHighSurrogate = 0;
-    // Whether the last composed picture reached the screen (UpdateTextWndLayer).
-    int m_bPresented = 0;
+    // Whether the window's first picture could be made and presented (OnInitDialog); a window
+    // without one is not kept.
+    int m_bFirstPicture = 0;
     // The renderer's text picture without the caret, reused while only the caret phase changes.
     std::unique_ptr<RenderCache> m_pRenderCache;
 

@@ -148,6 +148,7 @@ UpdateRollback::UpdateRollback(CTextDlg* dlg)
     if (dlg->m_pTextListResult)
         layout_ = std::make_unique<TextArea>(*dlg->m_pTextListResult);
     dlg->GetWindowRect(&window_);
+    visible_ = IsWindowVisible(dlg->GetSafeHwnd()) != FALSE;
 }
 
 UpdateRollback::~UpdateRollback()
@@ -204,6 +205,11 @@ void UpdateRollback::Restore()
     dlg->GetWindowRect(&now);
     if (now != window_)
         dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
+    // A reshape hides the window until its new picture is there.
+    if ((IsWindowVisible(dlg->GetSafeHwnd()) != FALSE) != visible_)
+        dlg->SetWindowPos(nullptr, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                              (visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
 void UpdateRollback::RestoreAndRedraw(Present present)

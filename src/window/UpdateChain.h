@@ -76,6 +76,7 @@ private:
     float centerX_, centerY_;
     double insetX_, insetY_;
     CRect window_;
+    bool visible_;
     // The background sizing's results (its per-area arrays hold kBgAreaCount entries).
     double bgScale_;
     int bgBoxWidth_, bgBoxHeight_, maxAreaWidth_, maxAreaHeight_;

@@ -1,6 +1,7 @@
 #include "platform/gdi/DibSection.h"
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Limits.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
         return nullptr;
     const std::uint64_t count = width * height;
 
+    if (qvtx::win::allocationFails())
+        return nullptr;
     auto bitmap = std::make_unique<BitmapObject>();
     bitmap->bits.reset(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(count)]());
     if (!bitmap->bits)

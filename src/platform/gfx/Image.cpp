@@ -2,6 +2,7 @@
 
 #include "platform/gfx/JpegCodec.h"
 #include "platform/gfx/PngCodec.h"
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
 
@@ -78,7 +79,9 @@ Status Image::allocate(int width, int height)
     if (!qvtx::surfaceFits(width, height))
         return record(OutOfMemory);
     const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    auto* memory = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
+    auto* memory = qvtx::win::allocationFails()
+                       ? nullptr
+                       : static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
     if (!memory)
         return record(OutOfMemory);
     pixels_.reset(memory);

@@ -1,5 +1,6 @@
 #include "platform/win/Desktop.h"
 
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Hooks.h"
@@ -23,6 +24,7 @@ Desktop& Desktop::instance()
 
 HWND Desktop::create(WindowKind kind, const RECT& rect, DWORD style, DWORD exStyle, HWND owner, WNDPROC proc)
 {
+    throwIfAllocationFails();
     auto window = std::make_unique<Window>();
     window->handle = reinterpret_cast<HWND>(nextHandle_);
     nextHandle_ += 0x10;
@@ -153,6 +155,7 @@ void resetPlatform()
 {
     Desktop::instance().reset();
     resetHooks();
+    resetAllocationFaults();
     useRealClock();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/win/LayeredWindow.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/LastError.h"
 
@@ -52,9 +53,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
         std::uint32_t key = colorKeyAsPixel(colorKey);
         // The window keeps its picture buffer from one update to the next.
         qvtx::win::Picture& picture = w->layered;
+        qvtx::win::throwIfAllocationFails();
+        picture.pixels.resize(static_cast<std::size_t>(width) * height);
         picture.width = width;
         picture.height = height;
-        picture.pixels.resize(static_cast<std::size_t>(width) * height);
         // Premultiplied source pixels at full constant alpha go over as they are.
         const bool plainCopy = perPixel && constant == 255u && !(flags & (ULW_COLORKEY | ULW_OPAQUE));
         for (int y = 0; y < height; ++y) {
