@@ -146,10 +146,9 @@ void PlaceAreasAspectAdapted(SubtitleCtrl* ctrl, FrameSize f, double aspectRatio
             }
             // A lone centred horizontal text is centred on its width as drawn, at its display scale.
             // A vertical text's width is its column, so it keeps the position its template gives it.
-            if (ctrl->nCount == 1 && a.bVertical == 0 && qvtx::win::wideCompareNoCase(a.szAlignment, u"center") == 0) {
-                TextArea copy = a;
+            if (ctrl->nCount == 1 && a.bVertical == 0 && AlignmentOf(&a) == TextAlignment::Center) {
                 int width = 0, height = 0;
-                DetectTextWidth(&copy, static_cast<int>(copy.nFontSize * copy.fScale), &width, &height);
+                DetectTextWidth(&a, DrawnFontSize(&a), &width, &height);
                 if (width >= 1 && height >= 1)
                     x = (f.W - width) / 2;
             }

@@ -38,6 +38,11 @@ int DrawnFontSize(const TextArea* area, float renderScale)
     return size;
 }
 
+REAL DrawnEmSize(const TextArea* area, float renderScale)
+{
+    return static_cast<REAL>(static_cast<double>(area->nFontSize) * area->fScale * renderScale);
+}
+
 std::u16string TextFamilyName(const TextArea* area)
 {
     std::size_t length = qvtx::win::wideLength(area->szFontName, kNameCapacity);

@@ -29,6 +29,9 @@ std::size_t AreaTextLength(const TextArea* area);
 // scale, truncated (a product beyond the int range, or not a number, saturates or gives 0). An export
 // at a render scale other than 1 (and above 0) draws that times the scale less one pixel, truncated.
 int DrawnFontSize(const TextArea* area, float renderScale = 1.0f);
+// Over a stretched background the text is drawn at an em size that is not truncated: the font size
+// times the display scale times the render scale.
+Gdiplus::REAL DrawnEmSize(const TextArea* area, float renderScale);
 
 // The alignment an area's name selects, compared without regard to case. What Other means is each
 // reader's rule: the text renderer and the caret search take it as Left, the background renderer as

@@ -129,7 +129,7 @@ StringFormat FormatWith(StringAlignment alignment, StringAlignment lineAlignment
 // Draws one area's text into its scaled rectangle r. False when its outline cannot be built.
 bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& content, RectF r, float scale)
 {
-    const REAL S = static_cast<REAL>(static_cast<double>(content.nFontSize) * content.fScale * scale);
+    const REAL S = DrawnEmSize(&content, scale);
     const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
     const TextAdder adder(content.szText, font);
     const int x0 = qvtx::truncToInt(r.X);

@@ -413,8 +413,8 @@ void Checker::checkPicture(const std::string& path, const std::string& file, con
     int w = 0, h = 0;
     if (qvtxHostLoadPicture(file.c_str(), nullptr, 0, &w, &h) <= 0)
         add(path, "media",
-            what + " " + file + " is not a picture the library can decode (PNG or JPEG, at most 16384 pixels a side); "
-                                "the area is drawn empty");
+            what + " " + file + " is not a picture the library can decode (PNG or JPEG, at most " +
+                std::to_string(QVTX_MAX_PICTURE_SIDE) + " pixels a side); the area is drawn empty");
 }
 
 void Checker::checkMedia(const cJSON* item, const char* key, const std::string& path, const WCHAR* libraryPath,

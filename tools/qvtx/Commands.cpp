@@ -46,7 +46,8 @@ const std::vector<CommandSpec>& commandTable()
          "DIR/area-<index>.png: at its size on screen (TextWndSaveImage), or scaled for a video --width pixels "
          "wide (TextWndSaveImage2). Prints one line per area: the file written, or for a video area the "
          "video's path, which the library hands back instead of a picture. A box that would be larger than "
-         "3840 pixels at that width is written at screen size, as the library does, with a warning on "
+         QVTX_LIMIT_TEXT(QVTX_MAX_EXPORT_SIDE) " pixels at that width is written at screen size, as the library "
+         "does, with a warning on "
          "stderr that names the area, the size asked for and the size written.",
          {kTemplate},
          1,

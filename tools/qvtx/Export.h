@@ -11,7 +11,7 @@
 namespace qvtxtool {
 
 // The largest box side TextWndSaveImage2 scales to; a larger box is saved at screen size.
-constexpr int kMaxExportSide = 3840;
+constexpr int kMaxExportSide = QVTX_MAX_EXPORT_SIDE;
 
 // Writes DIR/area-<index>.png for every area that has a window, through TextWndSaveImage2 when a
 // width is given and TextWndSaveImage otherwise; video areas print their video path. Returns the

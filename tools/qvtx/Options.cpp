@@ -115,7 +115,7 @@ const OptionSpec kOptOutFolder = {
 const OptionSpec kOptWidth = {
     "--width", "W", "the size on screen (TextWndSaveImage)",
     "width in pixels of the video the pictures are meant for (TextWndSaveImage2); a box that would be "
-    "larger than 3840 pixels is written at screen size, with a warning",
+    "larger than " QVTX_LIMIT_TEXT(QVTX_MAX_EXPORT_SIDE) " pixels is written at screen size, with a warning",
     "--width 1920", applyWidth};
 const OptionSpec kOptOnlySaveImage = {
     "--only-save-image", nullptr, "an interactive control",

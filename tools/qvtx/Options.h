@@ -2,6 +2,8 @@
 // command accepts is documented and every documented option is accepted.
 #pragma once
 
+#include "QVTXTextCtrl.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +65,12 @@ extern const OptionSpec kOptMan;
 extern const OptionSpec kOptExport;
 extern const OptionSpec kOptHelp;
 
-// Largest host window side: the preview is captured whole, so its size is bounded.
-constexpr int kMaxHostSide = 16384;
+// A limit of the library's public header as text, for help texts.
+#define QVTX_LIMIT_TEXT(limit) QVTX_LIMIT_TEXT_(limit)
+#define QVTX_LIMIT_TEXT_(limit) #limit
+
+// Largest host window side: the preview is captured whole, as one of the library's pictures.
+constexpr int kMaxHostSide = QVTX_MAX_PICTURE_SIDE;
 
 // Reads `args` (the words after the command name) against the command's options: "--name value",
 // "--name=value" and flags; "--" ends the options. Throws UsageError for an option the command does

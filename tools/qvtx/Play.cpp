@@ -584,8 +584,8 @@ private:
         } else if (command == "hostsize") {
             expectArgs(command, args, 2, "a width and a height");
             const int w = toInt(args[0], "the width"), h = toInt(args[1], "the height");
-            if (w < 0 || h < 0 || w > 16384 || h > 16384)
-                throw ScriptError{"hostsize takes a width and a height from 0 to 16384"};
+            if (w < 0 || h < 0 || w > kMaxHostSide || h > kMaxHostSide)
+                throw ScriptError{"hostsize takes a width and a height from 0 to " + std::to_string(kMaxHostSide)};
             std::string error;
             if (!session_.resize(options_, w, h, error))
                 throw ScriptError{error};
