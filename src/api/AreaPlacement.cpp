@@ -1,8 +1,8 @@
 #include "api/AreaPlacement.h"
 
 #include "layout/TextMeasure.h"
-#include "platform/win/Utf.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <cmath>
 

@@ -1,17 +1,17 @@
 #include "QVTXTextCtrl.h"
-#include "api/ExportGuard.h"
 #include "api/AreaPlacement.h"
+#include "api/ExportGuard.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
-#include "window/TextWndSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
 #include "window/InputHooks.h"
 #include "window/TextDlg.h"
+#include "window/TextWndSizing.h"
 
 #include <cstdlib>
 #include <cstring>

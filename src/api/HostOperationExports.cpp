@@ -2,12 +2,12 @@
 // export. Each export finds the area's window and hands the work to it; a window holds one area,
 // which its operations address as area 1.
 #include "api/ExportGuard.h"
-#include "window/TextUpdate.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
+#include "window/TextUpdate.h"
 
 #include <cmath>
 #include <initializer_list>

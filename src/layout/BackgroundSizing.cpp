@@ -3,10 +3,10 @@
 #include "layout/WindowSizing.h"
 
 #include "layout/LineLayout.h"
-#include "platform/win/Utf.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <cmath>

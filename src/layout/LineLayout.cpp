@@ -1,10 +1,10 @@
 #include "layout/LineLayout.h"
 
-#include "platform/win/DebugFormat.h"
 #include "layout/TextMeasure.h"
 #include "platform/gfx/TextLayout.h"
-#include "platform/win/Utf.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <cmath>

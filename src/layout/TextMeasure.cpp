@@ -1,10 +1,10 @@
 #include "layout/TextMeasure.h"
 
-#include "platform/win/DebugFormat.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/GraphicsPath.h"
-#include "platform/win/Utf.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <climits>

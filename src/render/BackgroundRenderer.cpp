@@ -13,8 +13,8 @@
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
-#include "platform/win/Utf.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <cstdint>
 #include <cstdlib>

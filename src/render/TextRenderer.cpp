@@ -10,8 +10,8 @@
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
-#include "platform/win/Utf.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "platform/gdi/Region.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Numeric.h"
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
-#include "platform/win/Numeric.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "window/CaretPlacement.h"
 
 #include "edit/CaretPosition.h"
-#include "layout/WindowSizing.h"
 #include "layout/TextMeasure.h"
+#include "layout/WindowSizing.h"
 #include "platform/win/Input.h"
 #include "window/TextDlg.h"
 

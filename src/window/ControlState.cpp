@@ -1,12 +1,11 @@
-#include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
-#include "window/UpdateChain.h"
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Startup.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Limits.h"
+#include "window/BoxPicture.h"
 #include "window/TextDlg.h"
 
 #include <atomic>

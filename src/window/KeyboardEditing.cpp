@@ -1,14 +1,14 @@
 // Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
 // move the caret while editing and nudge the box otherwise.
 #include "edit/EditTable.h"
-#include "window/TextUpdate.h"
-#include "window/UpdateChain.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
+#include "window/TextUpdate.h"
+#include "window/UpdateChain.h"
 
 #include <string>
 

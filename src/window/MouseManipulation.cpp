@@ -2,19 +2,17 @@
 // and corners, the cursor of each zone, entering editing by double click, and the group operations
 // through which the focus coordination drives boxes that are not under the mouse.
 #include "layout/WindowSizing.h"
-#include "window/CaretPlacement.h"
-#include "window/UpdateChain.h"
-#include "window/BoxPicture.h"
-#include "window/TextWndSizing.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "platform/win/Numeric.h"
 #include "window/BoxMotion.h"
+#include "window/CaretPlacement.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
 #include "window/TextDlg.h"
-#include "platform/win/Numeric.h"
+#include "window/UpdateChain.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,13 +1,12 @@
 // Scale, angle and show rectangle of a box: the host shapes boxes in fractions of its video frame.
-#include "window/UpdateChain.h"
 #include "layout/WindowSizing.h"
-#include "window/BoxPicture.h"
-#include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Numeric.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
-#include "platform/win/Numeric.h"
+#include "window/TextWndSizing.h"
+#include "window/UpdateChain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,12 @@
 // The window's timers: following the host window (1025) and the caret blink (1026).
-#include "window/UpdateChain.h"
-#include "window/BoxPicture.h"
-#include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Numeric.h"
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
-#include "platform/win/Numeric.h"
+#include "window/TextWndSizing.h"
+#include "window/UpdateChain.h"
 
 #include <cmath>
 
