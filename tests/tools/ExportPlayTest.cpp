@@ -187,6 +187,18 @@ state
     EXPECT_TRUE(Has(run.out, "\"m_bEditing\":1,\"m_bFixed\":0,\"m_nCaretPos\":")) << run.out;
 }
 
+// Script text goes through the library's checked conversion: bytes that are no UTF-8 and a half of a
+// surrogate pair without its other half each become U+FFFD.
+TEST(QvtxPlay, IllFormedTextBecomesReplacementCharacters)
+{
+    TempDir dir;
+    const std::string title = std::string(QVTX_SOURCE_DIR) + "/examples/title/title.json";
+    std::string script = dir.write("s.play", "call TextWndUpdateText 0 \"a\xFF\xC0" "b\\ud83d\"\nstate\n");
+    ToolRun run = runQvtx("play " + title + " " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"szText\":\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\"")) << run.out;
+}
+
 // The bubble example's script: the background window grows with its text and stays in the frame.
 TEST(QvtxPlay, BubbleGrowsWithItsText)
 {
