@@ -3,7 +3,7 @@
 //
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"

@@ -3,8 +3,8 @@
 //
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
-#include "edit/TextParam.h"
-#include "layout/WindowSizing.h"
+#include "window/TextUpdate.h"
+#include "window/TextWndSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"

@@ -3,9 +3,9 @@
 //
 // A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
-#include "edit/CaretPosition.h"
+#include "window/CaretPlacement.h"
 #include "layout/CaretIndex.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"

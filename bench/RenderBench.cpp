@@ -7,6 +7,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "render/LayerCompositor.h"
+#include "window/BoxPicture.h"
 #include "template/TextArea.h"
 #include "window/TextDlg.h"
 
@@ -173,9 +174,10 @@ void ComposeOnly(benchmark::State& state)
     ComposedBox box;
     std::vector<std::uint32_t> pixels(std::size_t(box.width) * box.height);
     const LayerPixels target{pixels.data(), box.width, box.height, true};
+    const LayerView view = LayerViewOf(*box.dlg);
     for (auto _ : state) {
         std::fill(pixels.begin(), pixels.end(), 0u);
-        benchmark::DoNotOptimize(ComposeUprightTextWndLayer(*box.dlg, target, 1920, 1080));
+        benchmark::DoNotOptimize(ComposeUprightTextWndLayer(view, target, 1920, 1080));
         benchmark::ClobberMemory();
     }
 }
@@ -185,10 +187,11 @@ void ComposeDrawn(benchmark::State& state)
 {
     ComposedBox box;
     Gdiplus::Bitmap target(box.width, box.height);
+    const LayerView view = LayerViewOf(*box.dlg);
     for (auto _ : state) {
         std::memset(target.pixels(), 0, std::size_t(box.width) * box.height * 4);
         Gdiplus::Graphics screen(&target);
-        ComposeTextWndLayer(*box.dlg, screen, box.width, box.height, 1920, 1080);
+        ComposeTextWndLayer(view, screen, box.width, box.height, 1920, 1080);
         benchmark::DoNotOptimize(target.pixels());
     }
 }

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/StringFormat.h"

@@ -22,6 +22,14 @@
 #define QVTX_API
 #endif
 
+/* The largest picture the library keeps or takes (a box's picture, a decoded image, a host's
+ * content, a capture, an export): QVTX_MAX_PICTURE_SIDE pixels a side and QVTX_MAX_PICTURE_PIXELS
+ * pixels (256 MiB of ARGB). Larger ones come only from absurd font sizes, scales or files. */
+#define QVTX_MAX_PICTURE_SIDE 16384
+#define QVTX_MAX_PICTURE_PIXELS (1 << 26)
+/* The largest box side of an export scaled for a video width: the width of 4K UHD video. */
+#define QVTX_MAX_EXPORT_SIDE 3840
+
 #ifdef __cplusplus
 extern "C" {
 typedef char16_t QVTX_WCHAR; /* UTF-16 code unit */
@@ -103,7 +111,9 @@ QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep);
  * the video's path is copied into `path` instead, up to 1024 UTF-16 units with the terminator, so
  * `path` MUST be a buffer of at least 1024 units (qvtxHostGetVideoPath takes a buffer of any size).
  * TextWndSaveImage writes the box at its size on screen; TextWndSaveImage2 scales it for a video
- * frame of width x height, both above 0 (otherwise it returns 0 and writes nothing). */
+ * frame of width x height, both above 0 (otherwise it returns 0 and writes nothing). A box that
+ * would be larger than QVTX_MAX_EXPORT_SIDE pixels a side at that scale is written at its size on
+ * screen instead. */
 QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* path);
 QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* path, int width, int height);
 QVTX_API int TextWndSetMouseEventFun(SubtitleCtrl* ctrl, MouseEventProc proc, void* user);
@@ -170,7 +180,7 @@ QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int heigh
                                               int pictureWidth, int pictureHeight);
 /* Replaces what a host window shows (a copy is kept); null pixels make it black again. Parts of the
  * window the picture does not reach are black. Pictures crossing this API (content, captures) are
- * at most 16384 pixels a side and 2^26 pixels; larger ones are refused (0). */
+ * within QVTX_MAX_PICTURE_SIDE and QVTX_MAX_PICTURE_PIXELS; larger ones are refused (0). */
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height);
 
 /* The clock behind timers and input times: real by default. The virtual clock starts at

@@ -6,7 +6,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
@@ -36,6 +36,24 @@ void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
         PlaceAreasAspectAdapted(ctrl, frame, aspectRatio);
 }
 
+// Creates the window from the dialog resource; its initialisation places, renders and presents it.
+// A window whose first picture cannot reach the screen is destroyed again (with a log line), and
+// false is returned.
+bool CreatePresented(CTextDlg* dlg, int index)
+{
+    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
+        delete dlg;
+        return false;
+    }
+    if (!dlg->m_bPresented) {
+        debugPrintf("CreateTextWnd failed: the picture of area %d could not be presented", index);
+        dlg->DestroyWindow();
+        delete dlg;
+        return false;
+    }
+    return true;
+}
+
 // Creates the window of one area: its own copy of the area, its first sizing, then the platform
 // window, whose initialisation places, renders and presents it.
 CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
@@ -61,10 +79,8 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
     dlg->m_bHasTextArea = 1;
     CalcTextWndSizeMulti(dlg, 1);
-    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
-        delete dlg;
+    if (!CreatePresented(dlg, area.nIndex))
         return nullptr;
-    }
     dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
     area.pTextDlg = dlg;
     return dlg;
@@ -108,10 +124,8 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     dlg->m_fCenterX = ctrl->fCenterX;
     dlg->m_fCenterY = ctrl->fCenterY;
     CalcTextWndSizeBg(dlg, 1);
-    if (!dlg->Create(IDD_TEXTDLG, nullptr)) {
-        delete dlg;
+    if (!CreatePresented(dlg, 0))
         return false;
-    }
     dlg->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
     ctrl->pAreas[0].pTextDlg = dlg;
     return true;

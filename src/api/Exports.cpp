@@ -126,6 +126,7 @@ try {
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
+    const int selected = dlg->m_bSelected, editing = dlg->m_bEditing, caretShow = dlg->m_bCaretShow;
     dlg->m_bSelected = focus;
     if (focus == 0) {
         dlg->m_bEditing = 0;
@@ -133,7 +134,13 @@ try {
         // A blink left running would draw the caret again in a box no longer edited.
         StopCaretBlink(dlg);
     }
-    RedrawArea(dlg);
+    if (!RedrawArea(dlg)) {
+        dlg->m_bSelected = selected;
+        dlg->m_bEditing = editing;
+        dlg->m_bCaretShow = caretShow;
+        RedrawArea(dlg);
+        return 0;
+    }
     return 1;
 } catch (...) {
     return ExportFailed(__func__, 0);
@@ -147,11 +154,17 @@ try {
         return 0;
     if (dlg->m_pTextArea && dlg->m_pTextArea->bVertical)
         return 1;
+    const int caretShow = dlg->m_bCaretShow, caretPos = dlg->m_nCaretPos;
     dlg->m_bCaretShow = 1;
     // The caret indexes the text: a position outside it would make the renderer read outside it.
     int length = dlg->m_pTextArea ? static_cast<int>(qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity - 1)) : 0;
     dlg->m_nCaretPos = std::clamp(position, 0, length);
-    RedrawArea(dlg);
+    if (!RedrawArea(dlg)) {
+        dlg->m_bCaretShow = caretShow;
+        dlg->m_nCaretPos = caretPos;
+        RedrawArea(dlg);
+        return 0;
+    }
     return 1;
 } catch (...) {
     return ExportFailed(__func__, 0);

@@ -2,7 +2,7 @@
 // export. Each export finds the area's window and hands the work to it; a window holds one area,
 // which its operations address as area 1.
 #include "api/ExportGuard.h"
-#include "edit/TextParam.h"
+#include "window/TextUpdate.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"

@@ -2,9 +2,6 @@
 
 #include "layout/CaretIndex.h"
 #include "layout/TextMeasure.h"
-#include "platform/win/Input.h"
-#include "platform/win/Utf.h"
-#include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
 
 #include <algorithm>
@@ -30,17 +27,6 @@ double Stretch(int windowSide, int handle, int boxSide)
     return boxSide > 0 && inner > 0 ? static_cast<double>(inner) / boxSide : 1.0;
 }
 
-enum class LineAlignment { Left, Center, Right };
-
-// Texts of an unknown alignment are drawn left-aligned, and searched so.
-LineAlignment AlignmentOf(const WCHAR* name)
-{
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
-        return LineAlignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
-        return LineAlignment::Right;
-    return LineAlignment::Left;
-}
 
 REAL LineWidth(const CString& line, const TextPathFont& font, const StringFormat& format)
 {
@@ -49,41 +35,36 @@ REAL LineWidth(const CString& line, const TextPathFont& font, const StringFormat
 
 } // namespace
 
-int GetCaretIndexFromCursor(CTextDlg* dlg)
+int CaretIndexAt(const CaretView& view, POINT point)
 {
-    const TextArea* result = dlg->m_pTextListResult;
-    if (dlg->m_nAngle > 0)
-        return dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
-    if (!result)
+    const TextArea* result = view.layout;
+    if (!result || !view.lines)
         return 0;
-
-    POINT p{};
-    GetCursorPos(&p);
-    CRect r;
-    dlg->GetWindowRect(&r);
-    const int m = dlg->m_nHandleSize;
+    const CStringArray& lines = *view.lines;
+    const int m = view.handleSize;
     // The point in text-box pixels, from the window's top-left corner.
-    const int px = Unstretched(p.x - r.left, Stretch(r.Width(), m, dlg->m_nTextWidth));
-    const int py = Unstretched(p.y - r.top, Stretch(r.Height(), m, dlg->m_nTextHeight));
+    const int px = Unstretched(point.x, Stretch(view.windowWidth, m, view.textWidth));
+    const int py = Unstretched(point.y, Stretch(view.windowHeight, m, view.textHeight));
 
     // Measured at the size the text is drawn at, so that the caret lands on the character drawn
     // under the point.
     const TextPathFont font = ResolveTextFont(result, DrawnFontSize(result));
-    const int lineCount = dlg->m_arrLines.GetSize();
+    const int lineCount = lines.GetSize();
     if (lineCount < 2) {
         const int length = static_cast<int>(AreaTextLength(result));
         return CaretIndexInLine(result->szText, length, font, px);
     }
 
     // The line under the point; a point above the first or below the last line takes that line.
-    const int lineHeight = std::max(r.Height() / lineCount, 1);
+    const int lineHeight = std::max(view.windowHeight / lineCount, 1);
     const int k = std::clamp(py / lineHeight, 0, lineCount - 1);
-    const CString& line = dlg->m_arrLines[k];
+    const CString& line = lines[k];
     const int length = line.GetLength();
 
     int within = 0;
-    const LineAlignment alignment = AlignmentOf(result->szAlignment);
-    if (alignment == LineAlignment::Left) {
+    // Texts of an unknown alignment are drawn left-aligned, and searched so.
+    const TextAlignment alignment = AlignmentOf(result);
+    if (alignment == TextAlignment::Left || alignment == TextAlignment::Other) {
         within = CaretIndexInLine(line, length, font, px);
     } else {
         // The renderer draws each line of centred text half its shortfall against the widest line
@@ -91,10 +72,10 @@ int GetCaretIndexFromCursor(CTextDlg* dlg)
         const StringFormat format = DefaultTextFormat(false);
         int widest = 0;
         for (int i = 0; i < lineCount; ++i)
-            widest = std::max(widest, qvtx::truncToInt(LineWidth(dlg->m_arrLines[i], font, format)));
+            widest = std::max(widest, qvtx::truncToInt(LineWidth(lines[i], font, format)));
         const REAL width = LineWidth(line, font, format);
         const REAL shortfall = static_cast<REAL>(widest) - width;
-        const REAL d = alignment == LineAlignment::Center ? shortfall / 2 : shortfall;
+        const REAL d = alignment == TextAlignment::Center ? shortfall / 2 : shortfall;
         const int x = qvtx::truncToInt(static_cast<float>(px) - d);
         if (static_cast<float>(x) > width)
             within = length;
@@ -106,6 +87,6 @@ int GetCaretIndexFromCursor(CTextDlg* dlg)
 
     int index = within;
     for (int i = 0; i < k; ++i)
-        index += dlg->m_arrLines[i].GetLength() + 2;
+        index += lines[i].GetLength() + 2;
     return index;
 }

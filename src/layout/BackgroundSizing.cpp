@@ -4,7 +4,6 @@
 
 #include "layout/LineLayout.h"
 #include "platform/win/Utf.h"
-#include "window/TextDlg.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
@@ -120,16 +119,16 @@ enum class PassResult { Done, NoBox, Failed };
 
 // One pass at scale s. NoBox when the template box at that scale has no pixel of width or height
 // (the grid divides by both) or is too large to draw; Failed when fitting or measuring fails.
-PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pass)
+PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, Pass* pass)
 {
-    const int vw = dlg.m_nVideoWidth;
-    const int vh = dlg.m_nVideoHeight;
-    const double r = dlg.m_dAspectRatio * 360.0 / 640.0;
+    const int vw = view.videoWidth;
+    const int vh = view.videoHeight;
+    const double r = view.aspectRatio * 360.0 / 640.0;
 
     // The box keeps the template's width-to-height ratio; its height refers to a 16:9 frame as wide
     // as the video frame. A box without a pixel of height or width has no ratio to keep.
-    const double H0 = static_cast<double>(static_cast<float>(vh) * dlg.m_fHeight) * r;
-    const double W0 = static_cast<float>(vw) * dlg.m_fWidth;
+    const double H0 = static_cast<double>(static_cast<float>(vh) * view.height) * r;
+    const double W0 = static_cast<float>(vw) * view.width;
     if (!(H0 >= 1.0 && H0 * s < kMaxBoxSide && W0 >= 1.0 && W0 < kMaxBoxSide))
         return PassResult::NoBox;
     const int H = qvtx::truncToInt(H0 * s);
@@ -141,7 +140,7 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
     pass->boxHeight = H;
 
     // The one background record the window holds.
-    const BgRecord* bg = dlg.m_pBackground;
+    const BgRecord* bg = view.background;
     pass->hasStretch = bg && bg->nStretch != 0;
     if ((pass->hasStretch && !EdgesInReach(bg->rtStretch, W, H)) || !EdgesInReach(area.rtShow, W, H))
         return PassResult::Failed;
@@ -152,11 +151,11 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
         pass->stretch[2] = stretch.x1;
         pass->stretch[3] = stretch.y1;
     } else {
-        std::copy(dlg.m_rtStretchPx, dlg.m_rtStretchPx + 4, pass->stretch);
+        std::copy(view.stretchPx, view.stretchPx + 4, pass->stretch);
     }
 
     // The centre of the box in the frame, held to the frame's reach so the limit below stays in range.
-    const double centre = static_cast<double>(static_cast<float>(vw) * dlg.m_fCenterX);
+    const double centre = static_cast<double>(static_cast<float>(vw) * view.centerX);
     const int cx = qvtx::truncToInt(std::isnan(centre) ? 0.0 : std::clamp(centre, -kMaxBoxSide, kMaxBoxSide));
     int textWidth = W;
     int textHeight = H;
@@ -194,14 +193,6 @@ PassResult RunPass(const CTextDlg& dlg, const TextArea& area, double s, Pass* pa
     return PassResult::Done;
 }
 
-template <typename T>
-bool EnsureZeroed(T** block, std::size_t count)
-{
-    if (!*block)
-        *block = static_cast<T*>(std::calloc(count, sizeof(T)));
-    return *block != nullptr;
-}
-
 } // namespace
 
 double BgRetryFactor(double aspect, int textWidth, int textHeight, int vw, int vh)
@@ -222,35 +213,25 @@ double BgRetryFactor(double aspect, int textWidth, int textHeight, int vw, int v
     return 0;
 }
 
-int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
+bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out)
 {
-    PlaceVideoFrame(dlg);
-    if (!dlg->m_pTextArea)
-        return 0;
-    // Every pass writes all of the sizes; one array serves them all and becomes the stored one.
-    int (*sizes)[2] = static_cast<int (*)[2]>(std::calloc(kAreaCount, sizeof(int[2])));
-    if (!sizes || !EnsureZeroed(&dlg->m_pAreaRects, kAreaCount) || !EnsureZeroed(&dlg->m_pTextListResult, kAreaCount)) {
-        std::free(sizes);
-        return 0;
-    }
-
+    if (!view.area)
+        return false;
     // With a stretch rectangle every area is laid out as multi-line text.
-    auto area = std::make_unique<TextArea>(*dlg->m_pTextArea);
-    const bool stretched = dlg->m_pBackground && dlg->m_pBackground->nStretch != 0;
+    auto area = std::make_unique<TextArea>(*view.area);
+    const bool stretched = view.background && view.background->nStretch != 0;
     if (stretched)
         area->bMultiLine = 1;
 
     // A retry whose shrunken box has no pixel left ends the passes at the last box there was.
     auto pass = std::make_unique<Pass>();
     auto trial = std::make_unique<Pass>();
-    double s = nInit ? 1.0 : 1.0 * dlg->m_dBgScale;
+    double s = nInit ? 1.0 : 1.0 * view.settledScale;
     double settled = s;
     for (int retries = 0;; ++retries) {
-        const PassResult result = RunPass(*dlg, *area, s, trial.get());
-        if (result == PassResult::Failed || (result == PassResult::NoBox && retries == 0)) {
-            std::free(sizes);
-            return 0;
-        }
+        const PassResult result = RunPass(view, *area, s, trial.get());
+        if (result == PassResult::Failed || (result == PassResult::NoBox && retries == 0))
+            return false;
         if (result == PassResult::NoBox)
             break;
         std::swap(pass, trial);
@@ -258,45 +239,28 @@ int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
         if (!nInit || retries >= kMaxRetries)
             break;
         const double factor =
-            BgRetryFactor(dlg->m_dAspectRatio, pass->textWidth, pass->textHeight, dlg->m_nVideoWidth, dlg->m_nVideoHeight);
+            BgRetryFactor(view.aspectRatio, pass->textWidth, pass->textHeight, view.videoWidth, view.videoHeight);
         if (factor == 0)
             break;
         s *= factor;
     }
 
-    // A box too large for the pictures a window keeps cannot be drawn or shown; the window keeps the
-    // box it had.
-    if (!TextBoxFits(pass->textWidth, pass->textHeight, dlg->m_nAngle, dlg->m_nHandleSize)) {
-        qvtx::win::debugPrintf("TextWnd CalcTextWndSizeBg size:%d x %d is beyond the picture limits", pass->textWidth,
-                               pass->textHeight);
-        std::free(sizes);
-        return 0;
-    }
-    if (stretched)
-        dlg->m_pTextArea->bMultiLine = 1;
+    out->multiLine = stretched;
+    out->scale = settled;
+    out->boxWidth = pass->boxWidth;
+    out->boxHeight = pass->boxHeight;
+    std::copy(pass->stretch, pass->stretch + 4, out->stretch);
+    out->textWidth = pass->textWidth;
+    out->textHeight = pass->textHeight;
+    out->maxWidth = pass->maxWidth;
+    out->maxHeight = pass->maxHeight;
     for (int i = 0; i < kAreaCount; ++i) {
-        const AreaLayout& out = pass->areas[i];
-        TextArea* result = &dlg->m_pTextListResult[i];
-        const WCHAR* text = out.splitText ? out.text.data() : area->szText;
-        qvtx::win::wideCopy(result->szText, kTextCapacity, text);
-        std::memcpy(result->szFontName, area->szFontName, sizeof(result->szFontName));
-        std::memcpy(result->szFontFile, area->szFontFile, sizeof(result->szFontFile));
-        result->nFontSize = out.fontSize;
-        // The areas are measured in box pixels at their font size, so that size is the one drawn.
-        result->fScale = 1.0;
-        std::copy(out.rect, out.rect + 4, dlg->m_pAreaRects[i]);
-        sizes[i][0] = out.size[0];
-        sizes[i][1] = out.size[1];
+        const AreaLayout& from = pass->areas[i];
+        BgAreaLayout& to = out->areas[i];
+        std::copy(from.rect, from.rect + 4, to.rect);
+        std::copy(from.size, from.size + 2, to.size);
+        to.fontSize = from.fontSize;
+        qvtx::win::wideCopy(to.text.data(), kTextCapacity, from.splitText ? from.text.data() : area->szText);
     }
-    std::copy(pass->stretch, pass->stretch + 4, dlg->m_rtStretchPx);
-    dlg->m_nTextWidth = pass->textWidth;
-    dlg->m_nTextHeight = pass->textHeight;
-    dlg->m_dBgScale = settled;
-    std::free(dlg->m_pAreaSizes);
-    dlg->m_pAreaSizes = sizes;
-    dlg->m_nMaxAreaWidth = pass->maxWidth;
-    dlg->m_nMaxAreaHeight = pass->maxHeight;
-    dlg->m_nBgBoxWidth = pass->boxWidth;
-    dlg->m_nBgBoxHeight = pass->boxHeight;
-    return 1;
+    return true;
 }

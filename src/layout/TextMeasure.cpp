@@ -30,9 +30,12 @@ std::size_t AreaTextLength(const TextArea* area)
     return qvtx::win::wideLength(area->szText, kTextCapacity - 1);
 }
 
-int DrawnFontSize(const TextArea* area)
+int DrawnFontSize(const TextArea* area, float renderScale)
 {
-    return qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
+    const int size = qvtx::truncToInt(static_cast<double>(area->nFontSize) * area->fScale);
+    if (renderScale > 0 && renderScale != 1.0f)
+        return qvtx::truncToInt(static_cast<float>(size) * renderScale - 1.0f);
+    return size;
 }
 
 std::u16string TextFamilyName(const TextArea* area)
@@ -117,13 +120,6 @@ int GetSpaceWidth(const TextArea* area, int fontSize)
 
 namespace {
 
-bool IsKnownAlignment(const WCHAR* alignment)
-{
-    return qvtx::win::wideCompareNoCase(alignment, u"left") == 0 ||
-           qvtx::win::wideCompareNoCase(alignment, u"right") == 0 ||
-           qvtx::win::wideCompareNoCase(alignment, u"center") == 0;
-}
-
 int CountLines(const WCHAR* text, int length)
 {
     int lines = 1;
@@ -164,16 +160,32 @@ int CountTrailingBreaks(const WCHAR* text, int length)
 
 } // namespace
 
+TextAlignment AlignmentOf(const TextArea* area)
+{
+    const WCHAR* name = area->szAlignment;
+    if (qvtx::win::wideCompareNoCase(name, u"left") == 0)
+        return TextAlignment::Left;
+    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+        return TextAlignment::Center;
+    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
+        return TextAlignment::Right;
+    return TextAlignment::Other;
+}
+
 int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height)
+{
+    // The box does not depend on the alignment, but only the three known values are measured.
+    if (AlignmentOf(area) == TextAlignment::Other)
+        return 1;
+    return MeasureTextBlock(area, fontSize, width, height);
+}
+
+int MeasureTextBlock(const TextArea* area, int fontSize, int* width, int* height)
 {
     const StringFormat format = DefaultTextFormat(area->bVertical != 0);
     const WCHAR* text = area->szText;
     const int length = static_cast<int>(AreaTextLength(area));
     const int lines = CountLines(text, length);
-
-    // The box does not depend on the alignment, but only the three known values are measured.
-    if (!IsKnownAlignment(area->szAlignment))
-        return 1;
 
     const TextPathFont font = ResolveTextFont(area, fontSize);
     const TextPathBounds measured = MeasureTextPath(text, length, font, &format);

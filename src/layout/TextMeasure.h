@@ -25,9 +25,16 @@ int TextStyleBits(const TextArea* area);
 // holds before one.
 std::size_t AreaTextLength(const TextArea* area);
 
-// The size the renderers draw the area's text at: its font size times its display scale, truncated
-// (a product beyond the int range, or not a number, saturates or gives 0).
-int DrawnFontSize(const TextArea* area);
+// The one rule for the size an area's text is measured and drawn at: its font size times its display
+// scale, truncated (a product beyond the int range, or not a number, saturates or gives 0). An export
+// at a render scale other than 1 (and above 0) draws that times the scale less one pixel, truncated.
+int DrawnFontSize(const TextArea* area, float renderScale = 1.0f);
+
+// The alignment an area's name selects, compared without regard to case. What Other means is each
+// reader's rule: the text renderer and the caret search take it as Left, the background renderer as
+// Right, the block measure measures nothing for it.
+enum class TextAlignment { Left, Center, Right, Other };
+TextAlignment AlignmentOf(const TextArea* area);
 
 // The area's font name, or "Times New Roman" when it is empty.
 std::u16string TextFamilyName(const TextArea* area);
@@ -66,3 +73,5 @@ int GetSpaceWidth(const TextArea* area, int fontSize);
 // wanted. Returns 1, or 0 when measuring failed (outputs untouched). An alignment other than
 // "left", "right" or "center" (any case) measures nothing and returns 1 with the outputs untouched.
 int DetectTextWidth(const TextArea* area, int fontSize, int* width, int* height);
+// The same measure whatever the alignment: the box does not depend on it.
+int MeasureTextBlock(const TextArea* area, int fontSize, int* width, int* height);

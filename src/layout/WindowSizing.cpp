@@ -1,13 +1,10 @@
 #include "layout/WindowSizing.h"
 
-#include "platform/win/DebugFormat.h"
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
-#include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
-#include "platform/win/Utf.h"
-#include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,22 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The block measure leaves its outputs alone for an alignment other than left, right or center,
-// which would leave such a text without a box. The renderer draws it left-aligned, so it is
-// measured as left-aligned text.
-void MeasureTextBox(const TextArea* area, int fontSize, int* w, int* h)
-{
-    const WCHAR* align = area->szAlignment;
-    if (qvtx::win::wideCompareNoCase(align, u"left") == 0 || qvtx::win::wideCompareNoCase(align, u"right") == 0 ||
-        qvtx::win::wideCompareNoCase(align, u"center") == 0) {
-        DetectTextWidth(area, fontSize, w, h);
-        return;
-    }
-    TextArea left = *area;
-    qvtx::win::wideCopy(left.szAlignment, kNameCapacity, u"left");
-    DetectTextWidth(&left, fontSize, w, h);
-}
 
 // Texts longer than this are not fitted; they get the fixed size.
 constexpr std::size_t kMaxFittedLength = 50;
@@ -78,11 +59,23 @@ void MeasureEmptyBox(const TextArea* area, int fontSize, int* width, int* height
 
 } // namespace
 
+TurnedSquare TurnedSquareOf(int width, int height, int handleSize)
+{
+    TurnedSquare square;
+    const int d = qvtx::truncToInt(std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
+    square.side = qvtx::clampToInt(static_cast<long long>(d) + handleSize);
+    if (d > 0) {
+        square.insetX = (d - width) / (2.0 * d);
+        square.insetY = (d - height) / (2.0 * d);
+    }
+    return square;
+}
+
 bool TextBoxFits(int width, int height, int angle, int handleSize)
 {
     if (width < 0 || height < 0)
         return false;
-    if (angle > 0) {
+    if (IsRotated(angle)) {
         const double side = std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height);
         return side + handleSize <= qvtx::kMaxSurfaceSide &&
                qvtx::surfaceFits(static_cast<long long>(side) + handleSize, static_cast<long long>(side) + handleSize);
@@ -90,103 +83,76 @@ bool TextBoxFits(int width, int height, int angle, int handleSize)
     return qvtx::surfaceFits(static_cast<long long>(width) + handleSize, static_cast<long long>(height) + handleSize);
 }
 
-void PlaceVideoFrame(CTextDlg* dlg)
+VideoFrame VideoFrameIn(int cw, int ch, POINT hostOrigin, double aspect)
 {
-    RECT client{};
-    RECT window{};
-    GetClientRect(dlg->m_hParentWnd, &client);
-    GetWindowRect(dlg->m_hParentWnd, &window);
-    const int cw = client.right;
-    const int ch = client.bottom;
-    const double aspect = dlg->m_dAspectRatio;
-
+    VideoFrame f;
     if (aspect > 0.0 && double(cw) / double(ch) > aspect) {
-        dlg->m_nVideoHeight = ch;
-        dlg->m_nVideoWidth = qvtx::truncToInt(ch * aspect);
-        dlg->m_nVideoLeft = (cw - dlg->m_nVideoWidth) / 2;
-        dlg->m_nVideoTop = 0;
+        f.height = ch;
+        f.width = qvtx::truncToInt(ch * aspect);
+        f.left = (cw - f.width) / 2;
+        f.top = 0;
     } else if (aspect > 0.0) {
-        dlg->m_nVideoWidth = cw;
-        dlg->m_nVideoHeight = qvtx::truncToInt(cw / aspect);
-        dlg->m_nVideoLeft = 0;
-        dlg->m_nVideoTop = (ch - dlg->m_nVideoHeight) / 2;
+        f.width = cw;
+        f.height = qvtx::truncToInt(cw / aspect);
+        f.left = 0;
+        f.top = (ch - f.height) / 2;
     } else {
-        dlg->m_nVideoWidth = cw;
-        dlg->m_nVideoHeight = ch;
-        dlg->m_nVideoLeft = 0;
-        dlg->m_nVideoTop = 0;
+        f.width = cw;
+        f.height = ch;
     }
-
-    const int left = window.left + dlg->m_nVideoLeft;
-    const int top = window.top + dlg->m_nVideoTop;
-    dlg->m_rtVideo = CRect(left, top, left + dlg->m_nVideoWidth, top + dlg->m_nVideoHeight);
+    const int left = hostOrigin.x + f.left;
+    const int top = hostOrigin.y + f.top;
+    f.screen = CRect(left, top, left + f.width, top + f.height);
+    return f;
 }
 
-int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
+TextBoxLayout LayOutTextBox(const TextArea& source, int videoWidth, int videoHeight, int presentWidth)
 {
-    PlaceVideoFrame(dlg);
-    TextArea* area = dlg->m_pTextArea;
-    if (area->rtShow[0] == 0.0f && area->rtShow[1] == 0.0f)
-        dlg->m_bFixed = 1;
-
-    if (!dlg->m_pTextListResult) {
-        dlg->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        if (!dlg->m_pTextListResult)
-            return 0;
+    TextBoxLayout out;
+    out.fixed = source.rtShow[0] == 0.0f && source.rtShow[1] == 0.0f;
+    out.fontSize = source.nFontSize;
+    if (source.nType == kAreaColorRect || source.nType == kAreaImage || source.nType == kAreaVideo) {
+        out.width = qvtx::truncToInt((1.0 - source.rtShow[0] - source.rtShow[2]) * videoWidth);
+        out.height = qvtx::truncToInt((1.0 - source.rtShow[1] - source.rtShow[3]) * videoHeight);
+        return out;
     }
-    std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
-    TextArea* result = dlg->m_pTextListResult;
+    if (source.nType != kAreaText)
+        return out;
 
-    int w = 0;
-    int h = 0;
-    if (area->nType == kAreaText) {
-        const std::size_t length = AreaTextLength(area);
-        SplitLines(area->szText, length, &dlg->m_arrLines);
-        if (length == 0 && dlg->m_nTextWidth > 0)
-            return 1;
+    const std::size_t length = AreaTextLength(&source);
+    SplitLines(source.szText, length, &out.lines);
+    if (length == 0 && presentWidth > 0) {
+        out.keepBox = true;
+        return out;
+    }
 
-        int fs = area->nFontSize;
-        if (fs == 0) {
-            // The fitted size becomes the area's own, so later sizings skip the fitting.
-            // The fitted size is drawn fScale times larger, so it is fitted in the frame as the
-            // unscaled design sees it; fitting in the real frame would overflow the box by fScale.
-            const double scale = result->fScale > 0 ? result->fScale : 1.0;
-            if (length <= kMaxFittedLength)
-                apiGetTextBound(qvtx::truncToInt(dlg->m_nVideoWidth / scale),
-                                qvtx::truncToInt(dlg->m_nVideoHeight / scale), 0, 1, area, &fs, nullptr);
-            else
-                fs = kUnfittedFontSize;
-            area->nFontSize = fs;
-        }
-
-        fs = qvtx::truncToInt(fs * result->fScale);
-        if (length > 0)
-            MeasureTextBox(area, fs, &w, &h);
+    // The area as it is measured: with its fitted size once it has one.
+    const TextArea* area = &source;
+    std::unique_ptr<TextArea> fitted;
+    if (source.nFontSize == 0) {
+        fitted = std::make_unique<TextArea>(source);
+        int fs = 0;
+        // The fitted size becomes the area's own, so later sizings skip the fitting.
+        // The fitted size is drawn fScale times larger, so it is fitted in the frame as the
+        // unscaled design sees it; fitting in the real frame would overflow the box by fScale.
+        const double scale = source.fScale > 0 ? source.fScale : 1.0;
+        if (length <= kMaxFittedLength)
+            apiGetTextBound(qvtx::truncToInt(videoWidth / scale), qvtx::truncToInt(videoHeight / scale), 0, 1,
+                            &source, &fs, nullptr);
         else
-            MeasureEmptyBox(area, fs, &w, &h);
-        // The renderers draw at the working copy's size times fScale, so the copy takes the fitted
-        // size before scaling; the scaled size would be scaled twice and overflow the box.
-        if (result->nFontSize == 0)
-            result->nFontSize = area->nFontSize;
-        if (nInit)
-            dlg->m_fCenterX = 2.0f;
-    } else if (area->nType == kAreaColorRect || area->nType == kAreaImage || area->nType == kAreaVideo) {
-        w = qvtx::truncToInt((1.0 - area->rtShow[0] - area->rtShow[2]) * dlg->m_nVideoWidth);
-        h = qvtx::truncToInt((1.0 - area->rtShow[1] - area->rtShow[3]) * dlg->m_nVideoHeight);
+            fs = kUnfittedFontSize;
+        fitted->nFontSize = fs;
+        out.fontSize = fs;
+        area = fitted.get();
     }
 
-    // A box too large for the pictures a window keeps cannot be drawn or shown: the sizing fails and
-    // the window keeps the box it had.
-    if (!TextBoxFits(w, h, dlg->m_nAngle, dlg->m_nHandleSize)) {
-        qvtx::win::debugPrintf("TextWnd CalcTextWndSizeMulti index:%d size:%d x %d is beyond the picture limits",
-                               area->nIndex, w, h);
-        return 0;
-    }
-    qvtx::win::debugPrintf("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
-              "fScale:%.3f",
-              area->nIndex, nInit, result->nFontSize, w, h, area->rtShow[0], area->rtShow[1], area->rtShow[2],
-              area->rtShow[3], area->fScale);
-    dlg->m_nTextWidth = w;
-    dlg->m_nTextHeight = h;
-    return 1;
+    const int drawn = DrawnFontSize(area);
+    // The block measure leaves its outputs alone for an alignment other than left, right or
+    // center, which would leave such a text without a box. The renderer draws it left-aligned,
+    // and the box does not depend on the alignment: it is measured all the same.
+    if (length > 0)
+        MeasureTextBlock(area, drawn, &out.width, &out.height);
+    else
+        MeasureEmptyBox(area, drawn, &out.width, &out.height);
+    return out;
 }

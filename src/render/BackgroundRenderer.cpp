@@ -1,8 +1,7 @@
 // The background renderer: the window over a stretched background draws the background picture as a
 // nine-part grid whose corners keep their size, then its area's text in the rectangle the
 // background sizing laid out, with stroke, shadow and fill.
-#include "render/RenderSurface.h"
-#include "window/TextDlg.h"
+#include "render/BackgroundRenderer.h"
 
 #include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
@@ -25,12 +24,6 @@ using namespace Gdiplus;
 using qvtx::win::debugPrintf;
 
 namespace {
-
-// A value times the render scale, in single precision, truncated toward zero.
-int Scaled(int value, float scale)
-{
-    return qvtx::truncToInt(static_cast<float>(value) * scale);
-}
 
 // One column or row of the grid: where it starts and how far it reaches, in the picture and in the
 // bitmap.
@@ -85,12 +78,18 @@ void DrawNineParts(Graphics& graphics, Image& image, const GridSpan columns[3], 
 
 enum class Alignment { Left, Center, Right };
 
-Alignment AlignmentOf(const WCHAR* name)
+// Over a background, a text of an unknown alignment is drawn right-aligned.
+Alignment DrawnAlignment(const TextArea& area)
 {
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+    switch (AlignmentOf(&area)) {
+    case TextAlignment::Center:
         return Alignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"left") == 0)
+    case TextAlignment::Left:
         return Alignment::Left;
+    case TextAlignment::Right:
+    case TextAlignment::Other:
+        break;
+    }
     return Alignment::Right;
 }
 
@@ -128,10 +127,8 @@ StringFormat FormatWith(StringAlignment alignment, StringAlignment lineAlignment
 }
 
 // Draws one area's text into its scaled rectangle r. False when its outline cannot be built.
-bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, RectF r, float scale)
+bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& content, RectF r, float scale)
 {
-    if (content.szFontName[0] == 0)
-        qvtx::win::wideCopy(content.szFontName, kNameCapacity, u"Times New Roman");
     const REAL S = static_cast<REAL>(static_cast<double>(content.nFontSize) * content.fScale * scale);
     const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
     const TextAdder adder(content.szText, font);
@@ -140,7 +137,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, TextArea& content, 
 
     GraphicsPath path(FillModeAlternate);
     const StringFormat near = FormatWith(StringAlignmentNear, StringAlignmentNear);
-    const Alignment alignment = AlignmentOf(style.szAlignment);
+    const Alignment alignment = DrawnAlignment(style);
     StringFormat format = near;
     Status added = Ok;
     switch (alignment) {
@@ -210,39 +207,40 @@ struct FreeDeleter {
 
 } // namespace
 
-int CTextDlg::apiDrawEffectText2Graphic()
+int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
 {
-    const float s = m_fImageScale;
+    const float s = view.imageScale;
     // The rectangles are scaled in a copy; the sizing's own stay as they are.
-    if (!m_pAreaRects || !m_pTextListResult || !m_pTextArea)
+    if (!view.areaRects || !view.layouts || !view.areas)
         return 0;
     std::unique_ptr<float[][4], FreeDeleter> rects(static_cast<float(*)[4]>(std::calloc(kBgAreaCount, sizeof(float[4]))));
     if (!rects)
         return 0;
     for (int i = 0; i < kBgAreaCount; ++i)
         for (int k = 0; k < 4; ++k)
-            rects[i][k] = m_pAreaRects[i][k] * s;
+            rects[i][k] = view.areaRects[i][k] * s;
 
-    const int L = Scaled(m_rtStretchPx[0], s);
-    const int T = Scaled(m_rtStretchPx[1], s);
-    const int R = Scaled(m_rtStretchPx[2], s);
-    const int B = Scaled(m_rtStretchPx[3], s);
-    const int BW = Scaled(m_nBgBoxWidth, s);
-    const int BH = Scaled(m_nBgBoxHeight, s);
-    const int MW = Scaled(m_nMaxAreaWidth, s);
-    const int W = Scaled(m_nTextWidth, s);
-    const int H = Scaled(m_nTextHeight, s);
+    const int L = ScaledSide(view.stretchPx[0], s);
+    const int T = ScaledSide(view.stretchPx[1], s);
+    const int R = ScaledSide(view.stretchPx[2], s);
+    const int B = ScaledSide(view.stretchPx[3], s);
+    const int BW = ScaledSide(view.boxWidth, s);
+    const int BH = ScaledSide(view.boxHeight, s);
+    const int MW = ScaledSide(view.maxAreaWidth, s);
+    const int W = ScaledSide(view.textWidth, s);
+    const int H = ScaledSide(view.textHeight, s);
     // The grid divides by the box; without one (a scale that leaves no pixel of it) nothing is drawn
     // and the bitmap stays as it was.
-    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(*this, W, H, "apiDrawEffectText2Graphic"))
+    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(W, H, view.areas->nIndex, "apiDrawEffectText2Graphic", view.allowPicture))
         return 0;
 
-    if (!NewSurface(*this, W, H))
+    if (!NewSurface(picture, W, H))
         return 0;
-    if (!m_pBackground)
+    if (!view.background)
         return 0;
+    Graphics& graphics = *picture.graphics;
     {
-        Image image(m_pBackground->szImagePath);
+        Image image(view.background->szImagePath);
         const unsigned iw = image.GetWidth();
         const unsigned ih = image.GetHeight();
         if (iw == 0 || ih == 0)
@@ -253,12 +251,12 @@ int CTextDlg::apiDrawEffectText2Graphic()
         GridSpan rows[3];
         GridSpans(iw, L, R, BW, MW, false, columns);
         GridSpans(ih, T, B, BH, M, true, rows);
-        DrawNineParts(*m_pGraphics, image, columns, rows);
+        DrawNineParts(graphics, image, columns, rows);
     }
 
     for (int i = 0; i < kBgAreaCount; ++i) {
         const RectF r(rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
-        if (!DrawAreaText(*m_pGraphics, m_pTextArea[i], m_pTextListResult[i], r, s))
+        if (!DrawAreaText(graphics, view.areas[i], view.layouts[i], r, s))
             return 0;
     }
     return 1;

@@ -1,15 +1,10 @@
 #include "render/LayerCompositor.h"
 
-#include "platform/gdi/DeviceContext.h"
-#include "platform/gdi/DibSection.h"
-#include "platform/gdi/GdiObjects.h"
+#include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Pen.h"
-#include "platform/win/Desktop.h"
-#include "platform/win/LayeredWindow.h"
-#include "window/TextDlg.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +69,7 @@ void DrawHandles(Graphics& g, int x0, int y0, int w, int h, int size)
 
 } // namespace
 
-void ComposeTextWndLayer(CTextDlg& dlg, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
+void ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
 {
     Bitmap scratch(W, H, PixelFormat32bppARGB);
     Graphics g(&scratch);
@@ -82,35 +77,35 @@ void ComposeTextWndLayer(CTextDlg& dlg, Graphics& screen, int W, int H, int host
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
 
     int x0, y0, w, h;
-    if (dlg.m_nAngle > 0) {
-        RECT inner{};
-        dlg.GetInnerRect(&inner);
+    if (IsRotated(view.angle)) {
+        const RECT& inner = view.inner;
         x0 = inner.left;
         y0 = inner.top;
         w = inner.right - inner.left;
         h = inner.bottom - inner.top;
     } else {
-        x0 = y0 = dlg.m_nHandleSize / 2;
-        w = W - dlg.m_nHandleSize;
-        h = H - dlg.m_nHandleSize;
+        x0 = y0 = view.handleSize / 2;
+        w = W - view.handleSize;
+        h = H - view.handleSize;
     }
 
     // Set before the rotation, so the clip stays an upright rectangle in window pixels.
-    if (dlg.m_nClipX > 0 || dlg.m_nClipY > 0 || dlg.m_nClipWidth > 0 || dlg.m_nClipHeight > 0)
-        screen.SetClipRect(REAL(dlg.m_nClipX), REAL(dlg.m_nClipY), REAL(std::min(dlg.m_nClipWidth, hostWidth)),
-                           REAL(std::min(dlg.m_nClipHeight, hostHeight)), CombineModeReplace);
+    const int* clip = view.clip;
+    if (clip[0] > 0 || clip[1] > 0 || clip[2] > 0 || clip[3] > 0)
+        screen.SetClipRect(REAL(clip[0]), REAL(clip[1]), REAL(std::min(clip[2], hostWidth)),
+                           REAL(std::min(clip[3], hostHeight)), CombineModeReplace);
 
-    if (dlg.m_pGraphics)
-        g.DrawImage(dlg.m_pBitmap, REAL(x0), REAL(y0), REAL(w), REAL(h));
+    if (view.picture)
+        g.DrawImage(const_cast<Bitmap*>(view.picture), REAL(x0), REAL(y0), REAL(w), REAL(h));
 
-    if (dlg.m_bSelected) {
+    if (view.selected) {
         DrawFrame(g, x0, y0, x0 + w, y0 + h);
-        DrawHandles(g, x0, y0, w, h, dlg.m_nHandleSize);
+        DrawHandles(g, x0, y0, w, h, view.handleSize);
     }
 
-    if (dlg.m_nAngle > 0) {
+    if (IsRotated(view.angle)) {
         screen.TranslateTransform(REAL(W / 2), REAL(H / 2), MatrixOrderPrepend);
-        screen.RotateTransform(REAL(dlg.m_nAngle), MatrixOrderPrepend);
+        screen.RotateTransform(REAL(view.angle), MatrixOrderPrepend);
         screen.TranslateTransform(REAL(-(W / 2)), REAL(-(H / 2)), MatrixOrderPrepend);
     }
 
@@ -176,28 +171,29 @@ private:
 
 } // namespace
 
-bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, int hostWidth, int hostHeight)
+bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight)
 {
     const int W = target.width;
     const int H = target.height;
-    const int m = dlg.m_nHandleSize;
+    const int m = view.handleSize;
     const int x0 = m / 2, y0 = m / 2, w = W - m, h = H - m;
-    const Bitmap* text = dlg.m_pGraphics ? dlg.m_pBitmap : nullptr;
-    if (dlg.m_nAngle > 0 || w <= 0 || h <= 0 || !target.bits || m < 0)
+    const Bitmap* text = view.picture;
+    if (IsRotated(view.angle) || w <= 0 || h <= 0 || !target.bits || m < 0)
         return false;
-    if (dlg.m_pGraphics && (!text || !text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
+    if (text && (!text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
         return false;
 
     int left = 0, top = 0, right = W, bottom = H;
-    if (dlg.m_nClipX > 0 || dlg.m_nClipY > 0 || dlg.m_nClipWidth > 0 || dlg.m_nClipHeight > 0) {
-        const int clipWidth = std::min(dlg.m_nClipWidth, hostWidth);
-        const int clipHeight = std::min(dlg.m_nClipHeight, hostHeight);
+    const int* clip = view.clip;
+    if (clip[0] > 0 || clip[1] > 0 || clip[2] > 0 || clip[3] > 0) {
+        const int clipWidth = std::min(clip[2], hostWidth);
+        const int clipHeight = std::min(clip[3], hostHeight);
         if (clipWidth < 0 || clipHeight < 0)
             return false;
-        left = std::max(left, dlg.m_nClipX);
-        top = std::max(top, dlg.m_nClipY);
-        right = std::min(right, dlg.m_nClipX + clipWidth);
-        bottom = std::min(bottom, dlg.m_nClipY + clipHeight);
+        left = std::max(left, clip[0]);
+        top = std::max(top, clip[1]);
+        right = std::min(right, clip[0] + clipWidth);
+        bottom = std::min(bottom, clip[1] + clipHeight);
     }
     if (left >= right || top >= bottom)
         return true;
@@ -210,7 +206,7 @@ bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, 
                         std::size_t(to - from) * 4);
     }
 
-    if (dlg.m_bSelected) {
+    if (view.selected) {
         const PixelPainter paint(target, left, top, right, bottom);
         for (const FrameEdge& e : FrameEdges(x0, y0, x0 + w, y0 + h)) {
             paint.line(e.xa, e.ya, e.xb, e.yb, kFrameLight, false);
@@ -224,43 +220,3 @@ bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, 
     return true;
 }
 
-int CTextDlg::UpdateTextWndLayer()
-{
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    const int W = client.right - client.left;
-    const int H = client.bottom - client.top;
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = W;
-    info.bmiHeader.biHeight = H;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = static_cast<DWORD>(W) * static_cast<DWORD>(H) * 4;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(m_hMemDC, section);
-
-    RECT host{};
-    ::GetClientRect(m_hParentWnd, &host);
-    const int hostWidth = host.right - host.left;
-    const int hostHeight = host.bottom - host.top;
-    const LayerPixels target{static_cast<std::uint32_t*>(previous ? bits : nullptr), W, H, true};
-    if (!ComposeUprightTextWndLayer(*this, target, hostWidth, hostHeight)) {
-        Graphics screen(m_hMemDC);
-        ComposeTextWndLayer(*this, screen, W, H, hostWidth, hostHeight);
-    }
-
-    HDC windowDC = ::GetDC(m_hWnd);
-    SIZE size{W, H};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
-    if (previous)
-        SelectObject(m_hMemDC, previous);
-    DeleteObject(section);
-    ::ReleaseDC(m_hWnd, windowDC);
-    return 1;
-}

@@ -5,11 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win/WinTypes.h"
+
 namespace Gdiplus {
+class Bitmap;
 class Graphics;
 } // namespace Gdiplus
 
-class CTextDlg;
+// What the compositor draws from. Read only.
+struct LayerView {
+    const Gdiplus::Bitmap* picture = nullptr; // the last render's bitmap; null before the first render
+    int handleSize = 8; // the side of a handle, and the band between window and text box
+    int angle = 0;      // the box is turned about the window centre while this is above 0
+    RECT inner{};       // the text box of a turned window (GetInnerRect)
+    bool selected = false;
+    int clip[4] = {0, 0, 0, 0}; // x, y, width, height in window pixels; all 0: no clip
+};
 
 // A transparent picture to compose into: premultiplied ARGB, `width` values a row.
 struct LayerPixels {
@@ -24,13 +35,12 @@ struct LayerPixels {
     }
 };
 
-// Draws the picture of `dlg`, `width` × `height` pixels, onto `screen`, a transparent surface of
-// that size, through a scratch bitmap. The host's client size limits the clip rectangle. Serves
-// every box.
-void ComposeTextWndLayer(CTextDlg& dlg, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
+// Draws the box's picture, `width` × `height` pixels, onto `screen`, a transparent surface of that
+// size, through a scratch bitmap. The host's client size limits the clip rectangle. Serves every box.
+void ComposeTextWndLayer(const LayerView& view, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
                          int hostHeight);
 
 // The same picture written straight into `target`, for the boxes that need no resampling: upright,
 // with a bitmap that fills the text box one to one (or none yet), frame and handles on whole
 // pixels. Returns false and leaves `target` untouched for any other box.
-bool ComposeUprightTextWndLayer(const CTextDlg& dlg, const LayerPixels& target, int hostWidth, int hostHeight);
+bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight);

@@ -13,7 +13,7 @@ class Bitmap;
 class Graphics;
 } // namespace Gdiplus
 
-class CTextDlg;
+struct TextRenderView;
 
 // Everything the caret-free picture of a text area and its caret rectangle depend on.
 struct RenderInputs {
@@ -27,8 +27,8 @@ struct RenderInputs {
     TextArea layoutArea{};
     std::vector<std::u16string> lines;
 
-    // Takes the inputs from the window; false when it has no area copies.
-    bool capture(const CTextDlg& dlg);
+    // Takes the inputs from what the renderer draws; false without the area copies.
+    bool capture(const TextRenderView& view);
     bool operator==(const RenderInputs& other) const;
 };
 

@@ -4,8 +4,6 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
-#include "window/ControlState.h"
-#include "window/TextDlg.h"
 #include "platform/win/Numeric.h"
 
 #include <cmath>
@@ -26,33 +24,39 @@ ARGB ArgbOf(BYTE alpha, COLORREF color)
     return (ARGB(alpha) << 24) | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
 }
 
-bool SurfaceAllowed(CTextDlg& dlg, int width, int height, const char* renderer)
+int ScaledSide(int side, float scale)
+{
+    return qvtx::truncToInt(static_cast<float>(side) * scale);
+}
+
+bool SurfaceAllowed(int width, int height, int index, const char* renderer, const PictureGate& gate)
 {
     if (width <= 0 || height <= 0)
         return false;
     if (!qvtx::surfaceFits(width, height)) {
-        qvtx::win::debugPrintf("%s index:%d picture of %d x %d is beyond the picture limits", renderer,
-                               dlg.m_pTextArea ? dlg.m_pTextArea->nIndex : -1, width, height);
+        qvtx::win::debugPrintf("%s index:%d picture of %d x %d is beyond the picture limits", renderer, index, width,
+                               height);
         return false;
     }
-    return dlg.m_fImageScale != 1.0f || ReservePictures(&dlg, width, height, dlg.m_nAngle);
+    return !gate || gate(width, height);
 }
 
-bool NewSurface(CTextDlg& dlg, int width, int height)
+bool NewSurface(BoxPicture picture, int width, int height)
 {
-    delete dlg.m_pGraphics;
-    dlg.m_pGraphics = nullptr;
-    Bitmap* bitmap = dlg.m_pBitmap;
+    delete picture.graphics;
+    picture.graphics = nullptr;
+    Bitmap* bitmap = picture.bitmap;
     if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
         bitmap->GetLastStatus() == Ok) {
         std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     } else {
         delete bitmap;
-        dlg.m_pBitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+        picture.bitmap = nullptr;
+        picture.bitmap = new Bitmap(width, height, PixelFormat32bppARGB);
     }
-    dlg.m_pGraphics = new Graphics(dlg.m_pBitmap);
-    return dlg.m_pGraphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
-           dlg.m_pGraphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
+    picture.graphics = new Graphics(picture.bitmap);
+    return picture.graphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&
+           picture.graphics->SetInterpolationMode(InterpolationModeHighQualityBicubic) == Ok;
 }
 
 namespace {

@@ -1,10 +1,32 @@
-// What both renderers share: the window's fresh drawing surface and the colour rules.
+// What both renderers share: the picture a window lends them, its fresh drawing surface and the
+// colour rules.
 #pragma once
 
 #include "platform/gfx/GdiplusTypes.h"
 #include "platform/win/WinTypes.h"
 
-class CTextDlg;
+#include <functional>
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+} // namespace Gdiplus
+
+// The picture a window keeps: the bitmap of its last render and the drawing surface on it, which
+// exists once a render has drawn. The window lends it to a renderer, which replaces or reuses the
+// two and touches nothing else of the window.
+struct BoxPicture {
+    Gdiplus::Bitmap*& bitmap;
+    Gdiplus::Graphics*& graphics;
+};
+
+// Whether the window may keep a picture of width x height pixels besides the one it has: the window
+// answers from its control's picture budget.
+using PictureGate = std::function<bool(int width, int height)>;
+
+// A picture drawn at `scale` times the window's box: each side times the scale in single precision,
+// truncated toward zero.
+int ScaledSide(int side, float scale);
 
 // The alpha byte of an opacity: the low 8 bits of opacity x 255 truncated toward zero. Values a
 // template cannot hold (not finite, or far outside 0 to 1) give 0 instead of an undefined conversion.
@@ -19,13 +41,13 @@ Gdiplus::ARGB ArgbOf(BYTE alpha, COLORREF color);
 Gdiplus::REAL StrokeWidthAt(int strokeWidth, float renderScale);
 Gdiplus::REAL ShadowOffsetAt(float renderScale);
 
-// A blank width x height bitmap and a fresh surface on it in the window, in place of the previous
+// A blank width x height bitmap and a fresh surface on it in the picture, in place of the previous
 // ones; false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap
 // does). A previous bitmap of the same size is cleared and kept, which saves the allocator handing
 // out and the system faulting in a new picture on every render.
-bool NewSurface(CTextDlg& dlg, int width, int height);
+bool NewSurface(BoxPicture picture, int width, int height);
 
-// Whether the window may have a picture of width x height: not empty, within the surface limits
-// (a log line otherwise) and, at screen scale, within its control's budget. Checked before the
-// present picture is touched, so that a refused render leaves the window as it was.
-bool SurfaceAllowed(CTextDlg& dlg, int width, int height, const char* renderer);
+// Whether area `index` may have a picture of width x height: not empty, within the surface limits
+// (a log line from `renderer` otherwise) and let through by the gate. Checked before the present
+// picture is touched, so that a refused render leaves the window as it was.
+bool SurfaceAllowed(int width, int height, int index, const char* renderer, const PictureGate& gate);

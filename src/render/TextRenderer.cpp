@@ -1,8 +1,6 @@
 // The text renderer: draws a window's area (text with background, stroke, shadow, fill and caret, or
 // a colour rectangle, image or video thumbnail) into the window's bitmap.
-#include "render/RenderCache.h"
-#include "render/RenderSurface.h"
-#include "window/TextDlg.h"
+#include "render/TextRenderer.h"
 
 #include "layout/TextMeasure.h"
 #include "platform/gfx/Bitmap.h"
@@ -59,12 +57,18 @@ CaretLine LocateCaret(const CStringArray& lines, const WCHAR* text, int textLeng
 
 enum class Alignment { Left, Center, Right };
 
-Alignment AlignmentOf(const WCHAR* name)
+// Texts of an unknown alignment are drawn left-aligned.
+Alignment DrawnAlignment(const TextArea* area)
 {
-    if (qvtx::win::wideCompareNoCase(name, u"center") == 0)
+    switch (AlignmentOf(area)) {
+    case TextAlignment::Center:
         return Alignment::Center;
-    if (qvtx::win::wideCompareNoCase(name, u"right") == 0)
+    case TextAlignment::Right:
         return Alignment::Right;
+    case TextAlignment::Left:
+    case TextAlignment::Other:
+        break;
+    }
     return Alignment::Left;
 }
 
@@ -111,59 +115,56 @@ void FillCaret(Graphics& graphics, float x, float y, float height)
     graphics.FillRectangle(&white, std::max(x, 5.0f), y, 2.0f, height);
 }
 
-// Draws the text area into the window's fresh surface and puts the caret rectangle into `out` (x
-// below 0: no caret); the caret itself is left to the caller.
-void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
+// Draws the text area into the fresh surface and puts the caret rectangle into `out` (x below 0: no
+// caret); the caret itself is left to the caller.
+void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, RenderCache& out)
 {
-    Graphics& graphics = *dlg.m_pGraphics;
-    const TextArea* area = dlg.m_pTextListResult;
+    const TextArea* area = view.layout;
+    const CStringArray& lines = *view.lines;
     const WCHAR* text = area->szText;
     const int textLength = TextLength(text);
     out.caretX = -1;
 
-    int S = DrawnFontSize(area);
+    const int S = DrawnFontSize(area, view.imageScale);
     GraphicsPath path(FillModeAlternate);
     StringFormat format(0, 0);
     format.SetAlignment(StringAlignmentNear);
     format.SetLineAlignment(StringAlignmentNear);
 
-    const bool caretActive = dlg.m_bEditing || dlg.m_bCaretShow;
+    const bool caretActive = view.editing || view.caretShow;
     CaretLine caret;
     if (caretActive)
-        caret = LocateCaret(dlg.m_arrLines, text, textLength, dlg.m_nCaretPos);
-
-    if (dlg.m_fImageScale > 0 && dlg.m_fImageScale != 1.0f)
-        S = qvtx::truncToInt(static_cast<float>(S) * dlg.m_fImageScale - 1.0f);
+        caret = LocateCaret(lines, text, textLength, view.caretPos);
 
     const TextPathFont font = ResolveTextFont(area, S);
 
     if (area->bUseBackClr) {
-        double alpha = dlg.m_pTextArea->dBackColorAlpha;
+        double alpha = view.area->dBackColorAlpha;
         if (alpha >= static_cast<double>(0.99f))
             alpha = area->dAlpha;
         SolidBrush back{Color(ArgbOf(AlphaByte(alpha), area->clrBack))};
         graphics.FillRectangle(&back, 0.0f, 0.0f, REAL(W), REAL(H));
     }
 
-    const bool vertical = dlg.m_pTextArea->bVertical != 0;
+    const bool vertical = view.area->bVertical != 0;
     if (vertical)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
 
-    const Alignment alignment = AlignmentOf(area->szAlignment);
+    const Alignment alignment = DrawnAlignment(area);
     // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
     // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
-    const int lineCount = dlg.m_arrLines.GetSize();
+    const int lineCount = lines.GetSize();
     const int caretLineIndex = std::min(std::max(caret.line, 1), std::max(lineCount, 1)) - 1;
     RectF prefix;
     int spaceWidth = 0;
-    const int caretPos = dlg.m_nCaretPos;
+    const int caretPos = view.caretPos;
     auto measurePrefix = [&](REAL y) {
         if (!caretActive)
             return;
         if (caret.column > 0 && caretLineIndex < lineCount) {
-            const CString cut = dlg.m_arrLines[caretLineIndex].Left(caret.column);
+            const CString cut = lines[caretLineIndex].Left(caret.column);
             GraphicsPath prefixPath(FillModeAlternate);
             prefix = placer.bounds(prefixPath, cut, 0, y);
         }
@@ -258,8 +259,8 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
                 GraphicsPath linePath(FillModeAlternate);
                 int maxWidth = 0;
                 for (int i = 0; i < lineCount; ++i)
-                    maxWidth = std::max(maxWidth, qvtx::truncToInt(placer.bounds(linePath, dlg.m_arrLines[i], 0, 0).Width));
-                const REAL lineWidth = placer.bounds(linePath, dlg.m_arrLines[caretLineIndex], 0, 0).Width;
+                    maxWidth = std::max(maxWidth, qvtx::truncToInt(placer.bounds(linePath, lines[i], 0, 0).Width));
+                const REAL lineWidth = placer.bounds(linePath, lines[caretLineIndex], 0, 0).Width;
                 if (alignment == Alignment::Center)
                     cx = qvtx::truncToInt((maxWidth - lineWidth) * 0.5 + cx);
                 else
@@ -276,14 +277,14 @@ void DrawText(CTextDlg& dlg, int W, int H, RenderCache& out)
 
     const BYTE textAlpha = AlphaByte(area->dAlpha);
     if (area->nStrokeWidth > 0) {
-        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), StrokeWidthAt(area->nStrokeWidth, dlg.m_fImageScale),
+        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), StrokeWidthAt(area->nStrokeWidth, view.imageScale),
                 UnitWorld);
         pen.SetLineJoin(LineJoinRound);
         graphics.DrawPath(&pen, &path);
     }
     if (area->nShadow > 0) {
         GraphicsPath shadow(FillModeAlternate);
-        placer.add(shadow, text, REAL(x) + ShadowOffsetAt(dlg.m_fImageScale), REAL(y));
+        placer.add(shadow, text, REAL(x) + ShadowOffsetAt(view.imageScale), REAL(y));
         SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
         graphics.FillPath(&brush, &shadow);
     }
@@ -337,51 +338,52 @@ bool CaretPixelsAsLeft(const RenderCache& cache, Bitmap& bitmap)
 
 } // namespace
 
-int CTextDlg::apiDrawText2Graphic()
+int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_ptr<RenderCache>& cachePtr)
 {
-    const int W = qvtx::truncToInt(static_cast<float>(m_nTextWidth) * m_fImageScale);
-    const int H = qvtx::truncToInt(static_cast<float>(m_nTextHeight) * m_fImageScale);
+    const int W = ScaledSide(view.textWidth, view.imageScale);
+    const int H = ScaledSide(view.textHeight, view.imageScale);
+    const TextArea* area = view.area;
 
-    const bool cacheable = m_pTextArea && m_pTextListResult && m_pTextArea->nType == kAreaText &&
-                           m_pTextListResult->szText[0] != 0;
+    const bool cacheable = area && view.layout && area->nType == kAreaText && view.layout->szText[0] != 0;
     RenderInputs inputs;
     if (cacheable) {
-        inputs.capture(*this);
+        inputs.capture(view);
         // Only the caret phase changed since the last render: the text picture is the same.
-        RenderCache* cache = m_pRenderCache.get();
-        if (cache && cache->valid && cache->inputs == inputs && m_pBitmap && m_pGraphics &&
-            m_pBitmap == cache->bitmap && m_pGraphics == cache->graphics && m_pBitmap->pixels() &&
-            int(m_pBitmap->GetWidth()) == W && int(m_pBitmap->GetHeight()) == H &&
-            CaretPixelsAsLeft(*cache, *m_pBitmap)) {
-            const bool showCaret = cache->caretX >= 0 && m_bCaretShow;
+        RenderCache* cache = cachePtr.get();
+        Bitmap* bitmap = picture.bitmap;
+        if (cache && cache->valid && cache->inputs == inputs && bitmap && picture.graphics &&
+            bitmap == cache->bitmap && picture.graphics == cache->graphics && bitmap->pixels() &&
+            int(bitmap->GetWidth()) == W && int(bitmap->GetHeight()) == H && CaretPixelsAsLeft(*cache, *bitmap)) {
+            const bool showCaret = cache->caretX >= 0 && view.caretShow;
             if (showCaret && !cache->caretDrawn)
-                FillCaret(*m_pGraphics, cache->caretX, cache->caretY, cache->caretHeight);
+                FillCaret(*picture.graphics, cache->caretX, cache->caretY, cache->caretHeight);
             if (!showCaret && cache->caretDrawn)
-                ForCaretPixels(*cache, *m_pBitmap, [&](std::uint32_t& p, std::size_t i) { p = cache->underCaret[i]; });
+                ForCaretPixels(*cache, *bitmap, [&](std::uint32_t& p, std::size_t i) { p = cache->underCaret[i]; });
             cache->caretDrawn = showCaret;
             return 1;
         }
     }
-    if (!SurfaceAllowed(*this, W, H, "apiDrawText2Graphic"))
+    if (!SurfaceAllowed(W, H, area ? area->nIndex : -1, "apiDrawText2Graphic", view.allowPicture))
         return 0;
-    if (m_pRenderCache)
-        m_pRenderCache->valid = false;
+    if (cachePtr)
+        cachePtr->valid = false;
 
-    if (!NewSurface(*this, W, H))
+    if (!NewSurface(picture, W, H))
         return 0;
-    if (!m_pTextArea)
+    if (!area)
         return 1;
+    Graphics& graphics = *picture.graphics;
 
-    switch (m_pTextArea->nType) {
+    switch (area->nType) {
     case kAreaVideo:
-        DrawImageFile(*m_pGraphics, *m_pTextArea, m_pTextArea->szThumbPath, W, H);
+        DrawImageFile(graphics, *area, area->szThumbPath, W, H);
         return 1;
     case kAreaImage:
-        DrawImageFile(*m_pGraphics, *m_pTextArea, m_pTextArea->szImagePath, W, H);
+        DrawImageFile(graphics, *area, area->szImagePath, W, H);
         return 1;
     case kAreaColorRect: {
-        SolidBrush brush{Color(ArgbOf(0xFF, m_pTextArea->clrRect))};
-        m_pGraphics->FillRectangle(&brush, 0.0f, 0.0f, REAL(W), REAL(H));
+        SolidBrush brush{Color(ArgbOf(0xFF, area->clrRect))};
+        graphics.FillRectangle(&brush, 0.0f, 0.0f, REAL(W), REAL(H));
         return 1;
     }
     case kAreaText:
@@ -389,30 +391,30 @@ int CTextDlg::apiDrawText2Graphic()
     default:
         return 1;
     }
-    if (!m_pTextListResult)
+    if (!view.layout)
         return 1;
 
-    if (m_pTextListResult->szText[0] == 0) {
-        if (m_bCaretShow) {
+    if (view.layout->szText[0] == 0) {
+        if (view.caretShow) {
             SolidBrush white{Color(kCaretColor)};
-            m_pGraphics->FillRectangle(&white, REAL(W / 2), 0.0f, 2.0f, REAL(H));
+            graphics.FillRectangle(&white, REAL(W / 2), 0.0f, 2.0f, REAL(H));
         }
         return 1;
     }
 
-    if (!m_pRenderCache)
-        m_pRenderCache.reset(new RenderCache);
-    RenderCache& cache = *m_pRenderCache;
-    DrawText(*this, W, H, cache);
+    if (!cachePtr)
+        cachePtr = std::make_unique<RenderCache>();
+    RenderCache& cache = *cachePtr;
+    DrawText(view, graphics, W, H, cache);
 
     cache.underCaret.clear();
-    ForCaretPixels(cache, *m_pBitmap, [&](std::uint32_t p, std::size_t) { cache.underCaret.push_back(p); });
-    cache.caretDrawn = cache.caretX >= 0 && m_bCaretShow;
+    ForCaretPixels(cache, *picture.bitmap, [&](std::uint32_t p, std::size_t) { cache.underCaret.push_back(p); });
+    cache.caretDrawn = cache.caretX >= 0 && view.caretShow;
     if (cache.caretDrawn)
-        FillCaret(*m_pGraphics, cache.caretX, cache.caretY, cache.caretHeight);
+        FillCaret(graphics, cache.caretX, cache.caretY, cache.caretHeight);
     cache.inputs = std::move(inputs);
-    cache.bitmap = m_pBitmap;
-    cache.graphics = m_pGraphics;
+    cache.bitmap = picture.bitmap;
+    cache.graphics = picture.graphics;
     cache.valid = true;
     return 1;
 }

@@ -1,5 +1,6 @@
 // Box geometry and hit testing: the text box inside its window, rotation, hit zones, placement
 // over the host window and the part of the window inside the video frame.
+#include "layout/WindowSizing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Region.h"
 #include "platform/win/DebugFormat.h"
@@ -97,7 +98,7 @@ void CTextDlg::UpdateCornerRotatePoint()
 
 int CTextDlg::IsPointInBox(POINT point)
 {
-    if (m_nAngle <= 0) {
+    if (!IsRotated(m_nAngle)) {
         CRect body;
         GetWindowRect(&body);
         body.DeflateRect(kBand, kBand);
@@ -120,7 +121,7 @@ int CTextDlg::IsPointInBox(POINT point)
 
 int CTextDlg::CheckMouseStaus(POINT point)
 {
-    if (m_nAngle <= 0) {
+    if (!IsRotated(m_nAngle)) {
         CRect window;
         GetWindowRect(&window);
         int l = 0;

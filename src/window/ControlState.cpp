@@ -1,6 +1,8 @@
+#include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
+#include "layout/WindowSizing.h"
 #include "platform/gfx/Startup.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Hooks.h"
@@ -73,8 +75,8 @@ long long PictureBytes(const CTextDlg* dlg, int width, int height, int angle)
 {
     const long long m = dlg->m_nHandleSize;
     long long w = width + m, h = height + m;
-    if (angle > 0)
-        w = h = static_cast<long long>(std::sqrt(double(width) * width + double(height) * height)) + m;
+    if (IsRotated(angle))
+        w = h = TurnedSquareOf(width, height, dlg->m_nHandleSize).side;
     return 4LL * width * height + 2 * 4LL * w * h;
 }
 
@@ -210,10 +212,11 @@ bool PictureBudgetExceeded(const SubtitleCtrl* ctrl)
     return it != r.controls.end() && it->second.budgetExceeded;
 }
 
-void RedrawArea(CTextDlg* dlg)
+int RedrawArea(CTextDlg* dlg)
 {
-    RenderTextWindow(dlg);
-    dlg->UpdateTextWndLayer();
+    const int rendered = RenderTextWindow(dlg);
+    const int presented = dlg->UpdateTextWndLayer();
+    return rendered && presented ? 1 : 0;
 }
 
 void SelectAllAreas()

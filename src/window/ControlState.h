@@ -55,8 +55,9 @@ void ReleasePictures(CTextDlg* dlg);
 // Whether a reservation of the control's windows was refused since it was registered.
 bool PictureBudgetExceeded(const SubtitleCtrl* ctrl);
 
-// Renders the window's picture again and presents it.
-void RedrawArea(CTextDlg* dlg);
+// Renders the window's picture again and presents it: 1, or 0 when it could not be drawn or
+// presented.
+int RedrawArea(CTextDlg* dlg);
 
 // Selects every selectable area of the current control (the hot-key action).
 void SelectAllAreas();

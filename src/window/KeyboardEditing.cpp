@@ -1,7 +1,8 @@
 // Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
 // move the caret while editing and nudge the box otherwise.
 #include "edit/EditTable.h"
-#include "edit/TextParam.h"
+#include "window/TextUpdate.h"
+#include "window/UpdateChain.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
@@ -144,10 +145,12 @@ void CTextDlg::KeyDown(UINT key)
         return;
     }
     w.OffsetRect(dx, dy);
-    MoveWindow(&w, TRUE);
-    KeepOffsets(this, w);
+    UpdateRollback rollback(this);
+    BoxUpdate update;
+    update.layout = Layout::Keep;
+    update.place = [w](const CTextDlg&, const CRect&) { return w; };
     // The nudged place is the box's anchor, as after a drag, so that a later text update keeps it.
-    KeepCentre(this, w);
-    UpdateVisibleRect(w);
-    UpdateTextWndLayer();
+    update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
+    update.report = Report::None;
+    RunUpdateChain(this, update, rollback);
 }

@@ -1,8 +1,11 @@
 // Mouse manipulation of one box: selecting, moving (with the host's veto), resizing by its edges
 // and corners, the cursor of each zone, entering editing by double click, and the group operations
 // through which the focus coordination drives boxes that are not under the mouse.
-#include "edit/CaretPosition.h"
-#include "edit/UpdateChain.h"
+#include "layout/WindowSizing.h"
+#include "window/CaretPlacement.h"
+#include "window/UpdateChain.h"
+#include "window/BoxPicture.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
@@ -86,12 +89,14 @@ void MoveAsked(CTextDlg* dlg, const CRect& r, Centre centre)
             return;
         }
     }
-    dlg->MoveWindow(&r, TRUE);
-    dlg->UpdateVisibleRect(r);
-    dlg->UpdateTextWndLayer();
-    KeepOffsets(dlg, r);
+    UpdateRollback rollback(dlg);
+    BoxUpdate update;
+    update.layout = Layout::Keep;
+    update.place = [r](const CTextDlg&, const CRect&) { return r; };
     if (centre == Centre::Keep)
-        KeepCentre(dlg, r);
+        update.settled = [](CTextDlg& moved, const CRect& placed) { KeepCentre(&moved, placed); };
+    update.report = Report::None;
+    RunUpdateChain(dlg, update, rollback);
 }
 
 } // namespace
@@ -192,7 +197,7 @@ void CTextDlg::ResizeBy(int code, POINT p)
     const int dy = p.y - m_ptLButtonDown.y;
     const CRect& v = m_rtVideo;
     const int m = m_nHandleSize;
-    const double k = m_nAngle >= 1 || m_nTextHeight <= 0 ? 1.0 : static_cast<double>(m_nTextWidth) / m_nTextHeight;
+    const double k = IsRotated(m_nAngle) || m_nTextHeight <= 0 ? 1.0 : static_cast<double>(m_nTextWidth) / m_nTextHeight;
     const bool keep = m_bKeepAspect != 0;
     // Each frame edge limits only when it lies past the screen's origin.
     auto limitLeft = [&](int x) { return v.left > 0 ? std::max(x, int(v.left)) : x; };
@@ -257,39 +262,31 @@ void CTextDlg::ResizeBy(int code, POINT p)
     if ((vertical ? b - t : r - l) <= kMinimumSide)
         return;
 
-    MoveWindow(l, t, r - l, b - t, FALSE);
-    CRect w(l, t, r, b);
-    UpdateVisibleRect(w);
-    KeepOffsets(this, w);
-    KeepCentre(this, w);
-
+    const CRect dragged(l, t, r, b);
+    UpdateRollback rollback(this);
+    BoxUpdate update;
+    update.move = Move::Quiet;
+    update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
     if (m_pTextArea && m_pTextArea->nType == kAreaText) {
         if (m_nTextWidth > 0)
             m_pTextArea->fScale = static_cast<double>(r - l - m) / m_nTextWidth * m_pTextArea->fScale;
-        ResizeTextWindow(this);
-        RenderTextWindow(this);
         // The new text box differs a little from the dragged rectangle: the window takes the box,
         // the edges the drag did not move staying where they are.
-        int cx = m_nTextWidth + m, cy = m_nTextHeight + m;
-        if (m_nAngle > 0) {
-            const int d = qvtx::truncToInt(std::sqrt(double(m_nTextWidth) * m_nTextWidth +
-                                                     double(m_nTextHeight) * m_nTextHeight));
-            cx = cy = d + m;
-            if (d > 0) {
-                m_dInsetX = (d - m_nTextWidth) / (2.0 * d);
-                m_dInsetY = (d - m_nTextHeight) / (2.0 * d);
-            }
-        }
         const bool fromLeft = code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT;
         const bool fromTop = code == HTTOP || code == HTTOPLEFT || code == HTTOPRIGHT;
-        const int x = fromLeft ? r - cx : l;
-        const int y = fromTop ? b - cy : t;
-        w = CRect(x, y, x + cx, y + cy);
-        MoveWindow(&w, FALSE);
-        UpdateVisibleRect(w);
-        KeepOffsets(this, w);
-        KeepCentre(this, w);
-    } else if (m_pTextArea && m_nVideoWidth > 0 && m_nVideoHeight > 0) {
+        update.place = [dragged, fromLeft, fromTop](const CTextDlg& dlg, const CRect&) {
+            const SIZE size = BoxWindowSize(dlg);
+            const int x = fromLeft ? dragged.right - size.cx : dragged.left;
+            const int y = fromTop ? dragged.bottom - size.cy : dragged.top;
+            return CRect(x, y, x + size.cx, y + size.cy);
+        };
+        RunUpdateChain(this, update, rollback);
+        return;
+    }
+    update.layout = Layout::Keep;
+    update.place = [dragged](const CTextDlg&, const CRect&) { return dragged; };
+    update.report = Report::None;
+    if (m_pTextArea && m_nVideoWidth > 0 && m_nVideoHeight > 0) {
         // The new size is the area's own from now on, so that sizing it again for a resized host
         // keeps it rather than going back to the template's. Only the size is read again: the
         // left and top stay, and with them whether the area is fixed. The sizing truncates the
@@ -298,9 +295,7 @@ void CTextDlg::ResizeBy(int code, POINT p)
         area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - (r - l - m + 0.25) / m_nVideoWidth);
         area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - (b - t - m + 0.25) / m_nVideoHeight);
     }
-    UpdateTextWndLayer();
-    if (m_pTextArea && m_pTextArea->nType == kAreaText)
-        FireSizeChanged(this);
+    RunUpdateChain(this, update, rollback);
 }
 
 void CTextDlg::OnLButtonUp(UINT flags, CPoint point)

@@ -1,6 +1,8 @@
 // Scale, angle and show rectangle of a box: the host shapes boxes in fractions of its video frame.
-#include "edit/UpdateChain.h"
+#include "window/UpdateChain.h"
 #include "layout/WindowSizing.h"
+#include "window/BoxPicture.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "window/ControlState.h"
@@ -16,11 +18,6 @@ using qvtx::win::debugPrintf;
 namespace {
 
 constexpr int kRefitTolerance = 10;
-
-int Diagonal(int w, int h)
-{
-    return qvtx::truncToInt(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
-}
 
 // The fractions of `r` relative to the video frame, written where a pointer is given. An empty frame
 // gives fractions of 0 rather than a division by zero.
@@ -60,7 +57,7 @@ int CTextDlg::GetShowRect(double* left, double* top, double* right, double* bott
 int CTextDlg::GetShowRectOf(const RECT& rect, double* left, double* top, double* right, double* bottom)
 {
     CRect r(rect);
-    if (m_nAngle != 0) {
+    if (IsRotated(m_nAngle)) {
         debugPrintf("GetShowRect index:%d rect %d %d %d %d m_nTextWidth:%d m_nTextHeight:%d",
                     m_pTextArea ? m_pTextArea->nIndex : 0,
                     r.left, r.top, r.right, r.bottom, m_nTextWidth, m_nTextHeight);
@@ -75,7 +72,7 @@ int CTextDlg::GetShowRect2(double* left, double* top, double* right, double* bot
     CRect r;
     GetWindowRect(&r);
     const int index = m_pTextArea ? m_pTextArea->nIndex : 0;
-    if (m_nAngle != 0) {
+    if (IsRotated(m_nAngle)) {
         debugPrintf("GetShowRect index:%d rect %d %d %d %d m_nTextWidth:%d m_nTextHeight:%d", index, r.left, r.top,
                     r.right, r.bottom, m_nTextWidth, m_nTextHeight);
         r = UprightBox(r, m_nTextWidth, m_nTextHeight, m_nHandleSize);
@@ -91,52 +88,57 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
     if (m_rtVideo.IsRectNull())
         PlaceVideoFrame(this);
     const double W = m_rtVideo.Width(), H = m_rtVideo.Height();
-    int cx = qvtx::toPixel((right - left) * W + 0.5);
-    int cy = qvtx::toPixel((bottom - top) * H + 0.5);
-    int x = qvtx::toPixel(W * left + 0.5 + m_rtVideo.left);
-    int y = qvtx::toPixel(H * top + 0.5 + m_rtVideo.top);
-    const int m = m_nHandleSize;
+    const int cx = qvtx::toPixel((right - left) * W + 0.5);
+    const int cy = qvtx::toPixel((bottom - top) * H + 0.5);
+    const int x = qvtx::toPixel(W * left + 0.5 + m_rtVideo.left);
+    const int y = qvtx::toPixel(H * top + 0.5 + m_rtVideo.top);
+    const CRect asked(x, y, x + cx, y + cy);
 
     UpdateRollback rollback(this);
+    BoxUpdate update;
+    update.layout = Layout::Keep;
+    update.place = [asked](const CTextDlg&, const CRect&) { return asked; };
     if (m_pTextArea && m_pTextArea->nType == kAreaText && m_pTextListResult) {
+        const int m = m_nHandleSize;
         const bool vertical = m_pTextArea->bVertical == 1;
-        const bool rotated = m_nAngle >= 1;
-        int current = rotated ? Diagonal(m_nTextWidth, m_nTextHeight) : vertical ? m_nTextHeight : m_nTextWidth;
-        int target = vertical ? cy - m : cx - m;
-        int change = target - current;
+        const bool rotated = IsRotated(m_nAngle);
+        const int current = rotated ? TurnedSquareOf(m_nTextWidth, m_nTextHeight, 0).side
+                                    : vertical ? m_nTextHeight : m_nTextWidth;
+        const int target = vertical ? cy - m : cx - m;
+        const int change = target - current;
         // A request close to the present size keeps the font; the window takes the rectangle as asked.
         if ((change < -kRefitTolerance || change > kRefitTolerance) && current > 0) {
             m_pTextArea->nFontSize =
                 qvtx::truncToInt(std::abs(target) / static_cast<double>(current) * m_pTextListResult->nFontSize);
-            // A font size whose box cannot be drawn leaves the box as it was.
-            if (!ResizeAndRender(this, rollback))
-                return 0;
-            if (rotated) {
-                cx = cy = Diagonal(m_nTextWidth, m_nTextHeight) + m;
-            } else {
-                int fitW = m_nTextWidth + m, fitH = m_nTextHeight + m;
-                if (cx - fitW > 0)
-                    x += (cx - fitW) / 2;
-                if (cy - fitH > 0)
-                    y += (cy - fitH) / 2;
-                cx = fitW;
-                cy = fitH;
-            }
+            // The window takes the new box: a turned one its square at the asked corner, an upright
+            // one in the middle of the asked rectangle where that is larger.
+            update.layout = Layout::Again;
+            update.place = [asked](const CTextDlg& dlg, const CRect&) {
+                const SIZE size = BoxWindowSize(dlg);
+                int bx = asked.left, by = asked.top;
+                if (!IsRotated(dlg.m_nAngle)) {
+                    if (asked.Width() - size.cx > 0)
+                        bx += (asked.Width() - size.cx) / 2;
+                    if (asked.Height() - size.cy > 0)
+                        by += (asked.Height() - size.cy) / 2;
+                }
+                return CRect(bx, by, bx + size.cx, by + size.cy);
+            };
         }
     }
-
-    MoveWindow(x, y, cx, cy, TRUE);
-    UpdateVisibleRect(CRect(x, y, x + cx, y + cy));
-    UpdateTextWndLayer();
-    m_nOffsetX = x - m_rtParent.left;
-    m_nOffsetY = y - m_rtParent.top;
     // The new rectangle's centre becomes the anchor, so that a later text update grows the box
     // about it instead of moving it back to where it was. The background window's anchor belongs to
     // its own sizing.
-    if (m_nBgCount == 0 && W > 0 && H > 0) {
-        m_fCenterX = static_cast<float>((x - m_rtVideo.left + cx * 0.5) / W);
-        m_fCenterY = static_cast<float>((y - m_rtVideo.top + cy * 0.5) / H);
-    }
+    update.settled = [W, H](CTextDlg& dlg, const CRect& r) {
+        if (dlg.m_nBgCount == 0 && W > 0 && H > 0) {
+            dlg.m_fCenterX = static_cast<float>((r.left - dlg.m_rtVideo.left + r.Width() * 0.5) / W);
+            dlg.m_fCenterY = static_cast<float>((r.top - dlg.m_rtVideo.top + r.Height() * 0.5) / H);
+        }
+    };
+    update.report = Report::None;
+    // A font size whose box cannot be drawn leaves the box as it was.
+    if (!RunUpdateChain(this, update, rollback))
+        return 0;
 
     CRect w;
     GetWindowRect(&w);
@@ -151,46 +153,9 @@ int CTextDlg::SetScale(float scale)
         return 0;
     UpdateRollback rollback(this);
     m_pTextArea->fScale = scale;
-    if (!ResizeAndRender(this, rollback))
-        return 0;
-
-    CRect w;
-    GetWindowRect(&w);
-    const int m = m_nHandleSize;
-    int x = w.left, y = w.top, cx, cy;
-    if (m_nAngle > 0) {
-        int d = Diagonal(m_nTextWidth, m_nTextHeight);
-        cx = cy = d + m;
-        x = w.left - (cx - w.Width()) / 2;
-        y = w.top - (cy - w.Height()) / 2;
-        m_dInsetX = (d - m_nTextWidth) / (2.0 * d);
-        m_dInsetY = (d - m_nTextHeight) / (2.0 * d);
-    } else {
-        cx = m_nTextWidth + m;
-        cy = m_nTextHeight + m;
-        RECT p{};
-        ::GetWindowRect(m_hParentWnd, &p);
-        if (m_pTextArea->bVertical) {
-            double anchor = static_cast<float>(m_nVideoHeight) * m_fCenterY;
-            y = qvtx::toPixel(anchor - cy * 0.5 + 0.5 + m_nVideoTop + p.top);
-        } else {
-            x = qvtx::toPixel(static_cast<float>(m_nVideoWidth) * m_fCenterX - static_cast<float>(cx / 2) +
-                                 static_cast<float>(m_nVideoLeft) + static_cast<float>(p.left));
-        }
-    }
-
-    UpdateVisibleRect(CRect(x, y, x + cx, y + cy));
-    MoveWindow(x, y, cx, cy, TRUE);
-    m_nOffsetX = x - m_rtParent.left;
-    m_nOffsetY = y - m_rtParent.top;
-    UpdateTextWndLayer();
-
-    if (m_pfnChangeEvent) {
-        double l = 0, t = 0, r = 0, b = 0;
-        GetShowRect(&l, &t, &r, &b);
-        m_pfnChangeEvent(m_pTextArea->nIndex, 0, l, t, r, b, m_pChangeEventUser);
-    }
-    return 1;
+    BoxUpdate update;
+    update.place = AboutAnchor(AnchorRounding::Single);
+    return RunUpdateChain(this, update, rollback);
 }
 
 int CTextDlg::UpdateAngle(int angle)
@@ -201,51 +166,44 @@ int CTextDlg::UpdateAngle(int angle)
     CRect w;
     GetWindowRect(&w);
     const int m = m_nHandleSize;
-    const bool interactive = m_pfnRaiseAll != nullptr;
-    // The window is hidden while it changes shape, so no half-moved picture is seen.
-    const UINT moveFlags = SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOZORDER | (interactive ? SWP_HIDEWINDOW : 0);
-    bool reshaped = false;
-    CRect target;
-
-    if (m_nAngle == 0 && next > 0) {
-        int bw = w.Width() - m, bh = w.Height() - m;
+    const bool turning = !IsRotated(m_nAngle) && IsRotated(next);
+    const bool straightening = IsRotated(m_nAngle) && !IsRotated(next);
+    if (turning) {
+        const int bw = w.Width() - m, bh = w.Height() - m;
         // The square of a large box's diagonal may be beyond what a window's pictures can be.
         if (!TextBoxFits(bw, bh, next, m) || !ReservePictures(this, m_nTextWidth, m_nTextHeight, next)) {
             debugPrintf("UpdateAngle index:%d a box of %d x %d cannot be turned", m_pTextArea ? m_pTextArea->nIndex : -1,
                         bw, bh);
             return 0;
         }
-        int d = Diagonal(bw, bh);
-        int dx = d - bw, dy = d - bh;
-        int x = w.left - dx / 2, y = w.top - dy / 2;
-        m_nOffsetX -= dx / 2;
-        m_nOffsetY -= dy / 2;
-        m_dInsetX = dx / (2.0 * d);
-        m_dInsetY = dy / (2.0 * d);
-        target = CRect(x, y, x + d + m, y + d + m);
-        reshaped = true;
-    } else if (m_nAngle > 0 && next == 0) {
-        double sw = w.Width() - m, sh = w.Height() - m;
-        int bw = qvtx::truncToInt(sw - 2 * sw * m_dInsetX);
-        int bh = qvtx::truncToInt(sh - 2 * sh * m_dInsetY);
-        int x = w.Width() / 2 - (bw + m) / 2 + w.left;
-        int y = w.Height() / 2 - (bh + m) / 2 + w.top;
-        // The offsets follow the window itself, so that the host-follow timer keeps it in place.
-        m_nOffsetX += x - w.left;
-        m_nOffsetY += y - w.top;
-        target = CRect(x, y, x + bw + m, y + bh + m);
-        reshaped = true;
     }
 
-    if (reshaped) {
-        UpdateVisibleRect(target);
-        SetWindowPos(nullptr, target.left, target.top, target.Width(), target.Height(), moveFlags);
+    UpdateRollback rollback(this);
+    BoxUpdate update;
+    update.layout = Layout::Keep;
+    update.move = Move::None;
+    update.report = Report::None;
+    if (turning) {
+        // Turning: the window becomes the square of the box's diagonal about the same centre.
+        const int bw = w.Width() - m, bh = w.Height() - m;
+        const TurnedSquare square = TurnedSquareOf(bw, bh, m);
+        const int x = w.left - (square.side - w.Width()) / 2, y = w.top - (square.side - w.Height()) / 2;
+        m_dInsetX = square.insetX;
+        m_dInsetY = square.insetY;
+        const CRect target(x, y, x + square.side, y + square.side);
+        update.place = [target](const CTextDlg&, const CRect&) { return target; };
+        update.move = Move::Reshape;
+    } else if (straightening) {
+        // Straightening: the box inside the square becomes the window again, at the same centre.
+        const double sw = w.Width() - m, sh = w.Height() - m;
+        const int bw = qvtx::truncToInt(sw - 2 * sw * m_dInsetX);
+        const int bh = qvtx::truncToInt(sh - 2 * sh * m_dInsetY);
+        const int x = w.Width() / 2 - (bw + m) / 2 + w.left;
+        const int y = w.Height() / 2 - (bh + m) / 2 + w.top;
+        const CRect target(x, y, x + bw + m, y + bh + m);
+        update.place = [target](const CTextDlg&, const CRect&) { return target; };
+        update.move = Move::Reshape;
     }
     m_nAngle = next;
-    UpdateTextWndLayer();
-    if (reshaped) {
-        SetWindowPos(nullptr, target.left, target.top, target.Width(), target.Height(),
-                     SWP_NOACTIVATE | SWP_NOZORDER | (interactive ? SWP_SHOWWINDOW : 0));
-    }
-    return 1;
+    return RunUpdateChain(this, update, rollback);
 }

@@ -1,9 +1,10 @@
 // CTextDlg: the window of one area and all of its interaction state.
 #pragma once
 
-#include "api/Callbacks.h"
+#include "QVTXTextCtrl.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
+#include "render/RenderCache.h"
 #include "resources/Resource.h"
 #include "template/TextArea.h"
 
@@ -14,11 +15,9 @@ class Bitmap;
 class Graphics;
 } // namespace Gdiplus
 
-struct RenderCache;
-// Frees the renderer's cache; defined beside the renderer, so this header needs nothing more of it.
-struct RenderCacheDeleter {
-    void operator()(RenderCache* cache) const;
-};
+// The slot a window of an interactive control holds RaiseAllWindows in; its being set marks the
+// control as interactive.
+using RaiseAllProc = int (*)(int index, SubtitleCtrl* control);
 
 class CTextDlg : public CDialog {
     DECLARE_DYNAMIC(CTextDlg)
@@ -72,7 +71,7 @@ public:
     void OnSetFocus(CWnd* previous);
     void OnKillFocus(CWnd* next);
 
-    // Rendering (render/).
+    // Rendering and export, drawn by render/ (BoxPicture.cpp, BoxExport.cpp).
     int apiDrawText2Graphic();
     int apiDrawEffectText2Graphic();
     int UpdateTextWndLayer();
@@ -161,8 +160,10 @@ public:
     SubtitleCtrl* m_pCtrl = nullptr;
     // The first half of a surrogate pair typed, until its second half comes; 0 for none.
     int m_nHighSurrogate = 0;
+    // Whether the last composed picture reached the screen (UpdateTextWndLayer).
+    int m_bPresented = 0;
     // The renderer's text picture without the caret, reused while only the caret phase changes.
-    std::unique_ptr<RenderCache, RenderCacheDeleter> m_pRenderCache;
+    std::unique_ptr<RenderCache> m_pRenderCache;
 
     DECLARE_MESSAGE_MAP()
 };

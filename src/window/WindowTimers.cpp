@@ -1,6 +1,7 @@
 // The window's timers: following the host window (1025) and the caret blink (1026).
-#include "edit/UpdateChain.h"
-#include "layout/WindowSizing.h"
+#include "window/UpdateChain.h"
+#include "window/BoxPicture.h"
+#include "window/TextWndSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "window/BoxMotion.h"
@@ -63,21 +64,18 @@ void CTextDlg::FollowHost()
     const double f = static_cast<double>(m_nVideoWidth) / oldFrameWidth;
     const int x = qvtx::toPixel(m_nOffsetX * f + p.left + 0.5);
     const int y = qvtx::toPixel(m_nOffsetY * f + p.top + 0.5);
+    UpdateRollback rollback(this);
     if (m_pTextArea)
         m_pTextArea->fScale *= f;
     debugPrintf("fScale:%.3f m_pTextListResult->fScale:%.3f", f, m_pTextListResult ? m_pTextListResult->fScale : 0.0);
-    ResizeTextWindow(this);
-    RenderTextWindow(this);
-    const int m = m_nHandleSize;
-    int cx = m_nTextWidth + m, cy = m_nTextHeight + m;
-    if (m_nAngle > 0) {
-        const double w = m_nTextWidth, h = m_nTextHeight;
-        cx = cy = qvtx::truncToInt(std::sqrt(w * w + h * h) + 0.5) + m;
-    }
-    MoveWindow(x, y, cx, cy, TRUE);
-    UpdateVisibleRect(CRect(x, y, x + cx, y + cy));
-    UpdateTextWndLayer();
-    m_nOffsetX = qvtx::toPixel(m_nOffsetX * f + 0.5);
-    m_nOffsetY = qvtx::toPixel(m_nOffsetY * f + 0.5);
     m_rtParent = p;
+    BoxUpdate update;
+    update.place = [x, y](const CTextDlg& dlg, const CRect&) {
+        const SIZE size = BoxWindowSize(dlg);
+        return CRect(x, y, x + size.cx, y + size.cy);
+    };
+    update.report = Report::None;
+    // A box that cannot be had at the new scale stays as it was and only follows the host's corner.
+    if (!RunUpdateChain(this, update, rollback))
+        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -181,7 +181,9 @@ TEST_F(TextWindowCreation, AbsurdShowRectanglesAndScalesStayInRange)
     SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
     ASSERT_NE(ctrl, nullptr);
     const double nan = std::nan("");
-    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, -1e9, -1e9, 1e9, 1e9), 1);
+    // The fractions are pulled into pixel range; a window that large has no picture that could be
+    // presented, so the call fails and the window stays where it was.
+    EXPECT_EQ(TextWndSetShowRect(ctrl, 1, -1e9, -1e9, 1e9, 1e9), 0);
     RECT r{};
     GetWindowRect(TextWndGetWindowHwnd(ctrl, 1), &r);
     EXPECT_GE(r.left, -(1 << 24));

@@ -1,6 +1,6 @@
 // The caret index under the mouse in a box being edited: measured at the drawn size, on the line
 // under the point, at the place each line is drawn.
-#include "edit/CaretPosition.h"
+#include "window/CaretPlacement.h"
 
 #include "layout/CaretIndex.h"
 #include "platform/gfx/Bitmap.h"

@@ -1,6 +1,6 @@
 // The TextParam record and the updates that run the chain: sizing, rendering, placement about the
 // anchor, composition and the host's change callback.
-#include "edit/TextParam.h"
+#include "window/TextUpdate.h"
 #include "support/TextBoxFixture.h"
 
 #include <gtest/gtest.h>

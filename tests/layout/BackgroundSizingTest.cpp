@@ -1,4 +1,5 @@
 #include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 
 #include "LayoutFixtures.h"
 #include "layout/LineLayout.h"

@@ -1,4 +1,4 @@
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 
 #include "LayoutFixtures.h"
 #include "layout/LineLayout.h"

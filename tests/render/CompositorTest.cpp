@@ -7,6 +7,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Window.h"
 #include "render/LayerCompositor.h"
+#include "window/BoxPicture.h"
 
 using namespace rendertest;
 
@@ -240,7 +241,7 @@ TEST_F(CompositorTest, ComposingOntoABitmapGivesThePresentedPicture)
     Gdiplus::Bitmap target(width, height);
     {
         Gdiplus::Graphics screen(&target);
-        ComposeTextWndLayer(box.dlg(), screen, width, height, 640, 360);
+        ComposeTextWndLayer(LayerViewOf(box.dlg()), screen, width, height, 640, 360);
     }
     EXPECT_EQ(Pixels(target), picture);
 }
@@ -294,12 +295,12 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
                         Gdiplus::Bitmap drawn(width, height);
                         {
                             Gdiplus::Graphics screen(&drawn);
-                            ComposeTextWndLayer(w.dlg(), screen, width, height, clip.hostWidth, 360);
+                            ComposeTextWndLayer(LayerViewOf(w.dlg()), screen, width, height, clip.hostWidth, 360);
                         }
                         for (bool bottomUp : {false, true}) {
                             std::vector<std::uint32_t> direct(std::size_t(width) * height, 0);
                             const LayerPixels target{direct.data(), width, height, bottomUp};
-                            ASSERT_TRUE(ComposeUprightTextWndLayer(w.dlg(), target, clip.hostWidth, 360));
+                            ASSERT_TRUE(ComposeUprightTextWndLayer(LayerViewOf(w.dlg()), target, clip.hostWidth, 360));
                             if (bottomUp)
                                 for (int y = 0; y < height / 2; ++y)
                                     std::swap_ranges(target.row(y), target.row(y) + width, target.row(height - 1 - y));
@@ -319,13 +320,13 @@ TEST_F(CompositorTest, BoxesThatNeedResamplingAreNotWrittenDirectly)
     makeBox(40, 30, 58, 58);
     std::vector<std::uint32_t> pixels(58 * 58, 0);
     const LayerPixels target{pixels.data(), 58, 58, false};
-    EXPECT_FALSE(ComposeUprightTextWndLayer(box.dlg(), target, 640, 360)) << "the bitmap is stretched";
+    EXPECT_FALSE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360)) << "the bitmap is stretched";
     box->m_nTextWidth = 50;
     box->m_nTextHeight = 50;
     ASSERT_EQ(box.render(), 1);
-    EXPECT_TRUE(ComposeUprightTextWndLayer(box.dlg(), target, 640, 360));
+    EXPECT_TRUE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360));
     box->m_nAngle = 30;
     std::fill(pixels.begin(), pixels.end(), 0u);
-    EXPECT_FALSE(ComposeUprightTextWndLayer(box.dlg(), target, 640, 360)) << "the box is turned";
+    EXPECT_FALSE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360)) << "the box is turned";
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 58 * 58);
 }

@@ -3,7 +3,7 @@
 // rectangle. For the suites that reach the library's internals.
 #pragma once
 
-#include "layout/WindowSizing.h"
+#include "window/TextWndSizing.h"
 #include "platform/gfx/FontFamily.h"
 #include "support/FontFaces.h"
 #include "platform/win/DebugOutput.h"

@@ -6,6 +6,7 @@
 
 #include "platform/win/Cursors.h"
 #include "support/TextBoxFixture.h"
+#include "window/TextWndSizing.h"
 
 using namespace qvtx::test;
 

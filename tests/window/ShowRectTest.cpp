@@ -1,9 +1,13 @@
 // Scale, angle and show rectangle of a box, in fractions of the video frame.
 #include "support/TextBoxFixture.h"
+#include "window/TextUpdate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 using qvtx::test::PlainAreaOf;
 using qvtx::test::TextAreaOf;
@@ -26,7 +30,118 @@ CRect Centred(const CRect& r)
     return CRect(r.left + r.Width() / 2, r.top + r.Height() / 2, 0, 0);
 }
 
+// A box as the host and the user meet it: its window and the picture it shows, what the host is
+// told of its rectangle, the offsets the host-follow timer places it by, and the zone under a point.
+struct Seen {
+    CRect window;
+    std::vector<std::uint32_t> picture;
+    double showRect2[4];
+    int offsetX, offsetY;
+    int zone;
+
+    bool operator==(const Seen& o) const
+    {
+        return window == o.window && picture == o.picture && offsetX == o.offsetX && offsetY == o.offsetY &&
+               zone == o.zone && std::equal(showRect2, showRect2 + 4, o.showRect2);
+    }
+};
+
+std::string Describe(const Seen& s)
+{
+    return "window " + std::to_string(s.window.left) + "," + std::to_string(s.window.top) + "," +
+           std::to_string(s.window.right) + "," + std::to_string(s.window.bottom) + " offsets " +
+           std::to_string(s.offsetX) + "," + std::to_string(s.offsetY) + " zone " + std::to_string(s.zone) +
+           " show rect " + std::to_string(s.showRect2[0]) + "," + std::to_string(s.showRect2[1]);
+}
+
+// The box of "Caption" after the host gave it these angles in turn.
+Seen AfterAngles(const std::vector<int>& angles)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.setBox(300, 200, 200, 50);
+    EXPECT_EQ(box.dlg->UpdateTextWndLayer(), 1);
+    for (int angle : angles)
+        EXPECT_EQ(box.dlg->UpdateAngle(angle), 1) << angle;
+    Seen seen;
+    seen.window = box.window();
+    seen.picture = qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
+    box.dlg->GetShowRect2(&seen.showRect2[0], &seen.showRect2[1], &seen.showRect2[2], &seen.showRect2[3]);
+    seen.offsetX = box.dlg->m_nOffsetX;
+    seen.offsetY = box.dlg->m_nOffsetY;
+    seen.zone = box.dlg->CheckMouseStaus(POINT{12, 30});
+    return seen;
+}
+
 } // namespace
+
+TEST_F(ShowRectTest, ANegativeAngleLeavesTheBoxUprightAndEndsATurn)
+{
+    struct Case {
+        std::vector<int> angles;
+        std::vector<int> sameAs;
+    };
+    const Case cases[] = {
+        {{30, 0, -30, 30}, {30, 0, 30}},
+        {{30, -30}, {30, 0}},
+        {{-30}, {}},
+        {{-30, 45}, {45}},
+        {{45, -400}, {45, 0}},
+        {{30, -30, -60}, {30, 0}},
+    };
+    for (const Case& c : cases) {
+        const Seen seen = AfterAngles(c.angles);
+        const Seen expected = AfterAngles(c.sameAs);
+        EXPECT_TRUE(seen == expected) << "after " << ::testing::PrintToString(c.angles) << ": " << Describe(seen)
+                                      << "; after " << ::testing::PrintToString(c.sameAs) << ": "
+                                      << Describe(expected);
+    }
+}
+
+TEST_F(ShowRectTest, ShowRect2OfAnUprightBoxIsItsWindow)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    box.setBox(300, 200, 200, 50);
+    ASSERT_EQ(box.dlg->UpdateAngle(-30), 1);
+    EXPECT_EQ(box.dlg->m_nAngle, -30) << "the host's angle is kept";
+    double plain[4], upright[4];
+    box.dlg->GetShowRect(&plain[0], &plain[1], &plain[2], &plain[3]);
+    box.dlg->GetShowRect2(&upright[0], &upright[1], &upright[2], &upright[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(upright[i], plain[i]) << i;
+}
+
+TEST_F(ShowRectTest, ATurnedBoxStaysPutWhicheverUpdateRanLast)
+{
+    TextBox box(TextAreaOf(u"Caption"));
+    ASSERT_EQ(box.dlg->UpdateAngle(30), 1);
+    ASSERT_EQ(box.dlg->SetScale(1.5f), 1);
+    // The text box is drawn one to one in the middle of the square.
+    RECT inner{};
+    box.dlg->GetInnerRect(&inner);
+    EXPECT_EQ(inner.right - inner.left, box.dlg->m_nTextWidth);
+    EXPECT_EQ(inner.bottom - inner.top, box.dlg->m_nTextHeight);
+    const CRect window = box.window();
+    const std::vector<std::uint32_t> picture =
+        qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
+
+    // The same box through every other path of the update chain.
+    const std::u16string text = box.dlg->m_pTextArea->szText;
+    TextParam param{};
+    ASSERT_EQ(GetTextWndTextParam(box.dlg, 1, &param), 1);
+    const std::vector<std::pair<const char*, std::function<int()>>> updates = {
+        {"text update", [&] { return UpdateText(box.dlg, 1, text.c_str()); }},
+        {"parameter update", [&] { return UpdateTextWndTextParam(box.dlg, 1, &param); }},
+        {"same scale", [&] { return box.dlg->SetScale(1.5f); }},
+    };
+    for (const auto& [what, update] : updates) {
+        ASSERT_EQ(update(), 1) << what;
+        EXPECT_EQ(box.window(), window) << what;
+        RECT after{};
+        box.dlg->GetInnerRect(&after);
+        EXPECT_EQ(CRect(after), CRect(inner)) << what;
+        EXPECT_EQ(qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels, picture) << what;
+    }
+}
 
 TEST_F(ShowRectTest, AnglesAreTakenModulo360WithTheirSign)
 {

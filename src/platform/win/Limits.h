@@ -2,15 +2,22 @@
 // each with the reason beside it.
 #pragma once
 
+#include "QVTXTextCtrl.h"
+
 #include <cstdint>
 
 namespace qvtx {
 
 // Every picture the library keeps (a box's bitmap, a window's DIB section and layered picture, a
 // decoded image, an export canvas): 16384 pixels a side and 2^26 pixels (256 MiB of ARGB). Larger
-// ones come only from absurd font sizes, scales or files, and are refused before allocation.
-constexpr int kMaxSurfaceSide = 16384;
-constexpr std::int64_t kMaxSurfacePixels = std::int64_t(1) << 26;
+// ones come only from absurd font sizes, scales or files, and are refused before allocation. The
+// public header states them, for hosts and the tool.
+constexpr int kMaxSurfaceSide = QVTX_MAX_PICTURE_SIDE;
+constexpr std::int64_t kMaxSurfacePixels = QVTX_MAX_PICTURE_PIXELS;
+
+// An export scaled for a video width draws the box at most 3840 pixels a side, the width of 4K UHD
+// video, the largest a host edits; a larger box is written at its size on screen instead.
+constexpr int kMaxExportSide = QVTX_MAX_EXPORT_SIDE;
 
 inline bool surfaceFits(std::int64_t width, std::int64_t height)
 {

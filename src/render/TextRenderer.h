@@ -1,0 +1,29 @@
+// The text renderer: draws a window's area (text with background, stroke, shadow, fill and caret, or
+// a colour rectangle, image or video thumbnail) into the picture the window lends it.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "render/RenderCache.h"
+#include "render/RenderSurface.h"
+#include "template/TextArea.h"
+
+#include <memory>
+
+// What the text renderer draws from. Read only.
+struct TextRenderView {
+    const TextArea* area = nullptr;   // the window's own area: its kind, media, direction and colours
+    const TextArea* layout = nullptr; // the working copy the sizing left: text and style as measured
+    const CStringArray* lines = nullptr; // the text split at CR LF
+    int textWidth = 0;                // the text box; the picture is it times the render scale
+    int textHeight = 0;
+    float imageScale = 1.0f;          // 1 on the screen, the export's scale otherwise
+    int caretPos = -1;
+    bool editing = false;
+    bool caretShow = false;           // the blink's phase
+    PictureGate allowPicture;         // asked before a new picture is made
+};
+
+// The picture of the text box, and where the caret stands: 1, or 0 when the picture cannot be had
+// (the window's picture then stays as it was). `cache` keeps what a caret blink reuses between
+// renders of the same window; a render that changes only the caret's phase redraws only the caret.
+int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_ptr<RenderCache>& cache);

@@ -1,0 +1,144 @@
+// The window's renders and its presented picture: thin members over the renderers and the
+// compositor, which draw from what the window holds into the picture it lends them.
+#include "window/BoxPicture.h"
+
+#include "layout/WindowSizing.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibSection.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/win/DebugFormat.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/LayeredWindow.h"
+#include "platform/win/Utf.h"
+#include "render/BackgroundRenderer.h"
+#include "render/TextRenderer.h"
+#include "window/ControlState.h"
+#include "window/TextDlg.h"
+
+#include <cstdint>
+
+using namespace Gdiplus;
+using qvtx::win::debugPrintf;
+
+namespace {
+
+// A new picture at screen scale counts against the control's budget; an export's does not.
+PictureGate BudgetGate(CTextDlg* dlg)
+{
+    return [dlg](int width, int height) {
+        return dlg->m_fImageScale != 1.0f || ReservePictures(dlg, width, height, dlg->m_nAngle);
+    };
+}
+
+} // namespace
+
+int CTextDlg::apiDrawText2Graphic()
+{
+    TextRenderView view;
+    view.area = m_pTextArea;
+    view.layout = m_pTextListResult;
+    view.lines = &m_arrLines;
+    view.textWidth = m_nTextWidth;
+    view.textHeight = m_nTextHeight;
+    view.imageScale = m_fImageScale;
+    view.caretPos = m_nCaretPos;
+    view.editing = m_bEditing != 0;
+    view.caretShow = m_bCaretShow != 0;
+    view.allowPicture = BudgetGate(this);
+    return DrawTextPicture(view, BoxPicture{m_pBitmap, m_pGraphics}, m_pRenderCache);
+}
+
+int CTextDlg::apiDrawEffectText2Graphic()
+{
+    // A working copy that names no family is drawn, and from now on named, in the default one.
+    if (m_pTextListResult)
+        for (int i = 0; i < kBgAreaCount; ++i)
+            if (m_pTextListResult[i].szFontName[0] == 0)
+                qvtx::win::wideCopy(m_pTextListResult[i].szFontName, kNameCapacity, u"Times New Roman");
+    BgRenderView view;
+    view.areas = m_pTextArea;
+    view.layouts = m_pTextListResult;
+    view.areaRects = m_pAreaRects;
+    view.background = m_pBackground;
+    std::copy(m_rtStretchPx, m_rtStretchPx + 4, view.stretchPx);
+    view.boxWidth = m_nBgBoxWidth;
+    view.boxHeight = m_nBgBoxHeight;
+    view.maxAreaWidth = m_nMaxAreaWidth;
+    view.textWidth = m_nTextWidth;
+    view.textHeight = m_nTextHeight;
+    view.imageScale = m_fImageScale;
+    view.allowPicture = BudgetGate(this);
+    return DrawBackgroundPicture(view, BoxPicture{m_pBitmap, m_pGraphics});
+}
+
+int RenderTextWindow(CTextDlg* dlg)
+{
+    return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
+}
+
+LayerView LayerViewOf(CTextDlg& dlg)
+{
+    LayerView view;
+    view.picture = dlg.m_pGraphics ? dlg.m_pBitmap : nullptr;
+    view.handleSize = dlg.m_nHandleSize;
+    view.angle = dlg.m_nAngle;
+    if (IsRotated(view.angle))
+        dlg.GetInnerRect(&view.inner);
+    view.selected = dlg.m_bSelected != 0;
+    view.clip[0] = dlg.m_nClipX;
+    view.clip[1] = dlg.m_nClipY;
+    view.clip[2] = dlg.m_nClipWidth;
+    view.clip[3] = dlg.m_nClipHeight;
+    return view;
+}
+
+int CTextDlg::UpdateTextWndLayer()
+{
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int W = client.right - client.left;
+    const int H = client.bottom - client.top;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(W) * static_cast<DWORD>(H) * 4;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(m_hMemDC, section);
+
+    RECT host{};
+    ::GetClientRect(m_hParentWnd, &host);
+    const int hostWidth = host.right - host.left;
+    const int hostHeight = host.bottom - host.top;
+    const LayerView view = LayerViewOf(*this);
+    const LayerPixels target{static_cast<std::uint32_t*>(previous ? bits : nullptr), W, H, true};
+    if (!ComposeUprightTextWndLayer(view, target, hostWidth, hostHeight)) {
+        Graphics screen(m_hMemDC);
+        ComposeTextWndLayer(view, screen, W, H, hostWidth, hostHeight);
+    }
+
+    HDC windowDC = ::GetDC(m_hWnd);
+    SIZE size{W, H};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BOOL presented =
+        previous && UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+    if (previous)
+        SelectObject(m_hMemDC, previous);
+    DeleteObject(section);
+    ::ReleaseDC(m_hWnd, windowDC);
+    m_bPresented = presented ? 1 : 0;
+    if (!presented) {
+        debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
+                    m_pTextArea ? m_pTextArea->nIndex : -1, W, H);
+        return 0;
+    }
+    return 1;
+}
