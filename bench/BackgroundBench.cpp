@@ -1,7 +1,5 @@
 // The background renderer: the bubble example's window with a two-line text, rendered at the scale
 // of a 1920-wide export, against Pango and cairo doing the same work.
-//
-// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
 #include "window/TextWndSizing.h"
 #include "platform/gfx/Bitmap.h"
@@ -220,12 +218,12 @@ void PangoRender(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
-    const auto us = benchmark::kMicrosecond;
-    // The bubble with two lines, stroke, shadow and fill, at the 1.5 scale of a 1920-wide export of
-    // a 1280-wide frame; the baseline decodes the same picture, stretches the same nine parts and
-    // lays out, strokes, shadows and fills the same lines with Pango and cairo.
-    benchmark::RegisterBenchmark("apiDrawEffectText2Graphic/2-lines-at-1920", Render)->Unit(us);
-    benchmark::RegisterBenchmark("apiDrawEffectText2Graphic/2-lines-at-1920@pango-cairo-9-parts", PangoRender)
-        ->Unit(us);
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920", "apiDrawEffectText2Graphic of the bubble example's "
+             "window with two lines of Liberation Sans Bold, stroke 2, shadow and fill, at the 1.5 scale of a "
+             "1920-wide export of a 1280-wide frame: the picture decoded, its nine parts stretched, the text drawn",
+             Render);
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920@pango-cairo-9-parts", "cairo and Pango doing the same: "
+             "the same picture decoded from its file, the same nine parts stretched into a kept surface, the same "
+             "lines laid out, centred, stroked, shadowed and filled from their outlines", PangoRender);
     return RunBenchmarks(argc, argv, token);
 }

@@ -1,11 +1,13 @@
 // What every benchmark program does around its own registrations: the drawing layer is started
-// for the run and released after it.
+// for the run and released after it, and each figure and baseline says what it does.
 #pragma once
 
 #include "platform/gfx/Startup.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 // Starts the drawing layer; call before registering benchmarks that use it.
 inline std::uintptr_t StartDrawingLayer()
@@ -14,6 +16,39 @@ inline std::uintptr_t StartDrawingLayer()
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     return token;
+}
+
+// Records what the benchmark (or scaling series) `name` does; scripts/bench prints it under the
+// figure. A figure "X" has its baselines named "X@what"; a series "X" has its points named
+// "X/unit:N" and its baselines "X@what/unit:N".
+inline void Describe(const std::string& name, const std::string& what)
+{
+    benchmark::AddCustomContext("does " + name, what);
+}
+
+// Registers `name` with its description, timed in microseconds.
+template <typename Function, typename... Args>
+benchmark::internal::Benchmark* Register(const std::string& name, const std::string& what, Function&& function,
+                                         Args&&... args)
+{
+    Describe(name, what);
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Function>(function), std::forward<Args>(args)...)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// Registers the points `name/unit:N` of a scaling series, one per value of n.
+template <typename Function>
+void RegisterSeries(const std::string& name, const std::string& unit, std::initializer_list<int> ns,
+                    const std::string& what, Function function, int repetitions = 0)
+{
+    Describe(name, what);
+    for (int n : ns) {
+        auto* b = benchmark::RegisterBenchmark((name + "/" + unit + ":" + std::to_string(n)).c_str(),
+                                               [function, n](benchmark::State& state) { function(state, n); });
+        b->Unit(benchmark::kMicrosecond);
+        if (repetitions > 0)
+            b->Repetitions(repetitions);
+    }
 }
 
 // Runs the registered benchmarks with the command line's options, then shuts the drawing layer down.

@@ -1,35 +1,44 @@
-// Host operations: a text update through the whole chain (sizing, render, placement, compose), and
-// the scaled PNG export against cairo writing the same canvas with its own PNG writer.
-//
-// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
+// Host operations: a text update through the whole chain (sizing, render, placement, compose,
+// present) against a Pango chain doing the same steps, and the PNG writing of SaveImage2 on the
+// examples' export canvases against libpng with the same settings and against cairo's writer.
 #include "QVTXTextCtrl.h"
-#include "window/TextUpdate.h"
-#include "window/TextWndSizing.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/PngCodec.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
+#include "window/TextUpdate.h"
+#include "window/TextWndSizing.h"
 
 #include "BenchMain.h"
+#include "PangoBaseline.h"
 
-#include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-// A text window over a 960 x 540 host, made the way control creation makes one.
+std::string TempPath(const std::string& name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/qvtx-bench-" + std::to_string(getpid()) + "-" + name;
+}
+
+// A centred text window over a 960 x 540 host, made the way control creation makes one.
 class Box {
 public:
-    explicit Box(const std::u16string& text, int fontSize)
+    Box(const std::u16string& text, int fontSize, int multiLine)
     {
         host_ = qvtxHostCreateWindow(0, 0, 960, 540);
         static const WNDCLASSW windowClass{0, &DefWindowProcW, nullptr, nullptr, u"QvtxBenchTextBox"};
@@ -43,8 +52,10 @@ public:
         qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Sans");
         qvtx::win::wideCopy(area->szAlignment, kNameCapacity, u"center");
         area->nFontSize = fontSize;
+        area->bMultiLine = multiLine;
         area->fScale = 1.0;
         area->dAlpha = 1.0;
+        area->clrFont = 0xFFFFFF;
         area->rtShow[0] = 0.05f;
         area->rtShow[1] = 0.1f;
         dlg->m_pTextArea = area;
@@ -71,110 +82,237 @@ private:
     HWND host_ = nullptr;
 };
 
-std::u16string HundredCharacters(char16_t last)
+// n units of caption text ending in `last`, in lines of `lineLength` characters with CR LF between.
+std::u16string CaptionText(int n, char16_t last, std::size_t lineLength)
 {
-    std::u16string text = u"A caption of one hundred characters, typed into a box that grows with every key the user hits ";
-    text.resize(99, u'x');
-    return text + last;
+    const std::u16string words = u"A caption of many characters, typed into a box that grows with every key the user hits ";
+    std::u16string text;
+    for (std::size_t column = 0, at = 0; text.size() < std::size_t(n);) {
+        if (column == lineLength && text.size() + 3 <= std::size_t(n)) {
+            text += u"\r\n";
+            column = 0;
+            continue;
+        }
+        text += words[at++ % words.size()];
+        ++column;
+    }
+    text.back() = last;
+    return text;
 }
 
 // One keystroke's worth of work: the text changes and the chain lays the box out again.
-void UpdateTextChain(benchmark::State& state)
+void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength)
 {
-    Box box(HundredCharacters(u'a'), 48);
-    const std::u16string texts[2] = {HundredCharacters(u'b'), HundredCharacters(u'c')};
+    Box box(CaptionText(n, u'a', lineLength), fontSize, 0);
+    const std::u16string texts[2] = {CaptionText(n, u'b', lineLength), CaptionText(n, u'c', lineLength)};
     int turn = 0;
     for (auto _ : state) {
-        int done = UpdateText(box.dlg, 1, texts[turn].c_str());
+        if (!UpdateText(box.dlg, 1, texts[turn].c_str())) {
+            state.SkipWithError("UpdateText failed");
+            return;
+        }
         turn ^= 1;
-        benchmark::DoNotOptimize(done);
     }
+    state.counters["box_w"] = box.dlg->m_nTextWidth;
+    state.counters["box_h"] = box.dlg->m_nTextHeight;
 }
 
-// What a caption tool would otherwise do per keystroke: lay the text out with Pango and draw it
-// with cairo onto a fresh transparent surface of the box size.
-void PangoRedraw(benchmark::State& state)
+// The same steps with Pango and cairo: the new text laid out and its ink measured, the box sized
+// from the ink by the block measure's rule, the text filled from its outlines into a new surface of
+// the box's size, the window placed about its anchor, the box composed into a new window-sized
+// picture with the transparent handle band, and that picture copied to the kept window picture.
+void PangoChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength)
 {
-    Box box(HundredCharacters(u'a'), 48);
-    const int w = box.dlg->m_nTextWidth, h = box.dlg->m_nTextHeight;
-    const std::string texts[2] = {qvtx::win::utf16ToUtf8(HundredCharacters(u'b')),
-                                  qvtx::win::utf16ToUtf8(HundredCharacters(u'c'))};
-    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans");
-    pango_font_description_set_absolute_size(font, 48.0 * PANGO_SCALE);
-    int turn = 0;
+    PangoText pango("Liberation Sans", fontSize);
+    pango_layout_set_alignment(pango.layout(), PANGO_ALIGN_CENTER);
+    const std::string texts[2] = {qvtx::win::utf16ToUtf8(CaptionText(n, u'b', lineLength)),
+                                  qvtx::win::utf16ToUtf8(CaptionText(n, u'c', lineLength))};
+    std::vector<std::uint32_t> shown;
+    int turn = 0, boxWidth = 0, boxHeight = 0, left = 0;
     for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(surface);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-        pango_layout_set_text(layout, texts[turn].data(), static_cast<int>(texts[turn].size()));
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        pango_cairo_show_layout(cr, layout);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        pango.setText(texts[turn]);
+        const PangoRectangle ink = pango.ink();
+        boxWidth = 2 * ink.x + ink.width;
+        boxHeight = (ink.y < 0 ? 0 : 2 * ink.y) + ink.height + 3;
+        CairoPicture box(boxWidth, boxHeight);
+        cairo_set_fill_rule(box.cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_move_to(box.cr, (boxWidth - ink.width) / 2 - ink.x, -ink.y);
+        pango_cairo_layout_path(box.cr, pango.layout());
+        SetRgb(box.cr, 0xFFFFFF);
+        cairo_fill(box.cr);
+        box.finish();
+        const int W = boxWidth + 8, H = boxHeight + 8;
+        left = 480 - W / 2;
+        CairoPicture window(W, H);
+        cairo_set_source_surface(window.cr, box.surface, 4, 4);
+        cairo_paint(window.cr);
+        const unsigned char* pixels = window.finish();
+        shown.resize(std::size_t(W) * H);
+        const int stride = cairo_image_surface_get_stride(window.surface);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(shown.data() + std::size_t(y) * W, pixels + std::size_t(y) * stride, std::size_t(W) * 4);
+        benchmark::DoNotOptimize(shown.data());
+        benchmark::DoNotOptimize(left);
         turn ^= 1;
     }
-    pango_font_description_free(font);
+    state.counters["box_w"] = boxWidth;
+    state.counters["box_h"] = boxHeight;
 }
 
-std::string ExportPath(const char* name)
+// An example's export canvases: every area with a window exported through TextWndSaveImage2 for a
+// 1920 x 1080 frame, read back in memory.
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // premultiplied ARGB
+};
+
+std::vector<Canvas> ExampleCanvases(const std::string& name)
 {
-    return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/qvtx-bench-" + name + ".png";
+    std::vector<Canvas> canvases;
+    HWND host = qvtxHostCreateWindow(0, 0, 1280, 720);
+    const std::string path = std::string(QVTX_SOURCE_DIR) + "/examples/" + name + "/" + name + ".json";
+    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, qvtx::win::utf8ToUtf16(path).c_str(), 0, 1);
+    if (ctrl) {
+        const std::string file = TempPath("canvas.png");
+        for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
+            char16_t buffer[1024] = {};
+            const std::u16string wide = qvtx::win::utf8ToUtf16(file);
+            wide.copy(buffer, wide.size());
+            if (!TextWndSaveImage2(ctrl, i, buffer, 1920, 1080) || !std::filesystem::exists(file))
+                continue;
+            Gdiplus::Bitmap bitmap(wide.c_str());
+            Canvas c;
+            c.width = int(bitmap.GetWidth());
+            c.height = int(bitmap.GetHeight());
+            c.pixels.assign(bitmap.pixels(), bitmap.pixels() + std::size_t(c.width) * c.height);
+            canvases.push_back(std::move(c));
+            std::remove(file.c_str());
+        }
+        DestoryTextWnd(ctrl);
+    }
+    qvtxHostDestroyWindow(host);
+    return canvases;
 }
 
-// A 1000 x 200 box exported for a 1920-wide frame (twice the 960-pixel frame).
-std::unique_ptr<Box> ExportBox()
+long FileSize(const std::string& path)
 {
-    auto box = std::make_unique<Box>(u"Export", 48);
-    const int m = box->dlg->m_nHandleSize;
-    box->dlg->m_nTextWidth = 1000;
-    box->dlg->m_nTextHeight = 200;
-    CRect w;
-    box->dlg->GetWindowRect(&w);
-    box->dlg->MoveWindow(w.left, w.top, 1000 + m, 200 + m, TRUE);
-    box->dlg->apiDrawText2Graphic();
-    return box;
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
+enum class Writer { Library, PlainLibpng, Cairo };
+
+// libpng written plainly, with the compression the library's writer uses: the same rows (straight
+// alpha RGBA, un-premultiplied with rounding), zlib level, strategy and filters.
+bool WritePlainPng(const std::string& path, const Canvas& c)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> row(std::size_t(c.width) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(c.width), png_uint_32(c.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, qvtx::gfx::kPngCompression.level);
+    png_set_compression_strategy(png, qvtx::gfx::kPngCompression.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, qvtx::gfx::kPngCompression.filters);
+    png_write_info(png, info);
+    for (int y = 0; y < c.height; ++y) {
+        const std::uint32_t* from = c.pixels.data() + std::size_t(y) * c.width;
+        for (int x = 0; x < c.width; ++x) {
+            const std::uint32_t p = from[x], a = p >> 24;
+            std::uint8_t* out = &row[std::size_t(x) * 4];
+            auto un = [a](std::uint32_t v) { return std::uint8_t(a ? std::min(255u, (v * 255 + a / 2) / a) : 0); };
+            out[0] = un((p >> 16) & 0xFF);
+            out[1] = un((p >> 8) & 0xFF);
+            out[2] = un(p & 0xFF);
+            out[3] = std::uint8_t(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+bool WriteCairoPng(const std::string& path, const Canvas& c)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(c.pixels.data())), CAIRO_FORMAT_ARGB32, c.width,
+        c.height, c.width * 4);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+void WriteExample(benchmark::State& state, const std::string& example, Writer writer)
+{
+    const std::vector<Canvas> canvases = ExampleCanvases(example);
+    if (canvases.empty()) {
+        state.SkipWithError("no canvas was exported");
+        return;
+    }
+    const std::string file = TempPath(example + ".png");
+    long bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const Canvas& c : canvases) {
+            bool ok = false;
+            switch (writer) {
+            case Writer::Library:
+                ok = qvtx::gfx::writePng(file, c.width, c.height, c.pixels.data(), c.width * 4) == Gdiplus::Ok;
+                break;
+            case Writer::PlainLibpng:
+                ok = WritePlainPng(file, c);
+                break;
+            case Writer::Cairo:
+                ok = WriteCairoPng(file, c);
+                break;
+            }
+            if (!ok) {
+                state.SkipWithError("the PNG could not be written");
+                return;
+            }
+            bytes += FileSize(file);
+        }
+    }
+    std::remove(file.c_str());
+    long pixels = 0;
+    for (const Canvas& c : canvases)
+        pixels += long(c.width) * c.height;
+    state.counters["bytes"] = double(bytes);
+    state.counters["kpixels"] = double(pixels) / 1000;
+}
+
+// The whole export of a 1000 x 200 box for a 1920-wide frame: render at the export's scale, canvas,
+// PNG file.
 void SaveImage2Export(benchmark::State& state)
 {
-    auto box = ExportBox();
-    std::u16string path = qvtx::win::utf8ToUtf16(ExportPath("saveimage2"));
+    Box box(u"Export", 48, 0);
+    const int m = box.dlg->m_nHandleSize;
+    box.dlg->m_nTextWidth = 1000;
+    box.dlg->m_nTextHeight = 200;
+    CRect w;
+    box.dlg->GetWindowRect(&w);
+    box.dlg->MoveWindow(w.left, w.top, 1000 + m, 200 + m, TRUE);
+    box.dlg->apiDrawText2Graphic();
+    const std::string file = TempPath("saveimage2.png");
+    const std::u16string path = qvtx::win::utf8ToUtf16(file);
     for (auto _ : state) {
         char16_t buffer[1024] = {};
         path.copy(buffer, path.size());
-        int done = box->dlg->SaveImage2(buffer, 1920, 1080);
-        benchmark::DoNotOptimize(done);
+        benchmark::DoNotOptimize(box.dlg->SaveImage2(buffer, 1920, 1080));
     }
-}
-
-// cairo writes the canvas SaveImage2 wrote, with the same pixels, through cairo_surface_write_to_png.
-void CairoWritePng(benchmark::State& state)
-{
-    auto box = ExportBox();
-    std::string file = ExportPath("saveimage2");
-    std::u16string path = qvtx::win::utf8ToUtf16(file);
-    char16_t buffer[1024] = {};
-    path.copy(buffer, path.size());
-    box->dlg->SaveImage2(buffer, 1920, 1080);
-    Gdiplus::Bitmap canvas(path.c_str());
-    const int w = static_cast<int>(canvas.GetWidth()), h = static_cast<int>(canvas.GetHeight());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(data + y * stride, canvas.pixels() + y * w, static_cast<std::size_t>(w) * 4);
-    cairo_surface_mark_dirty(surface);
-    std::string out = ExportPath("cairo");
-    for (auto _ : state) {
-        cairo_status_t status = cairo_surface_write_to_png(surface, out.c_str());
-        benchmark::DoNotOptimize(status);
-    }
-    cairo_surface_destroy(surface);
+    state.counters["bytes"] = double(FileSize(file));
+    std::remove(file.c_str());
 }
 
 } // namespace
@@ -183,10 +321,37 @@ int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
-    const auto us = benchmark::kMicrosecond;
-    benchmark::RegisterBenchmark("UpdateText/100chars-48px", UpdateTextChain)->Unit(us);
-    benchmark::RegisterBenchmark("UpdateText/100chars-48px@pango", PangoRedraw)->Unit(us);
-    benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920", SaveImage2Export)->Unit(us);
-    benchmark::RegisterBenchmark("SaveImage2/1000x200-at-1920@cairo-png", CairoWritePng)->Unit(us);
+    Register("UpdateText/100chars-48px", "UpdateText of a centred 100-character line at 48 px in Liberation Sans over "
+             "a 960 x 540 host, alternating two texts that differ in the last character: sizing, render (fill), "
+             "placement about the anchor, compose and present",
+             [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100); });
+    Register("UpdateText/100chars-48px@pango-same-steps", "Pango and cairo doing the same steps: the new text laid "
+             "out and its ink measured, the box sized by the block measure's rule, the text filled from its outlines "
+             "into a new surface of the box's size, the window placed, the box composed into a new window-sized "
+             "picture with the handle band and copied to the kept window picture",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+    RegisterSeries("UpdateText/lines", "chars", {10, 100, 1000},
+                   "UpdateText of n units of caption text at 24 px in centred lines of 48 characters (CR LF between), "
+                   "alternating two texts that differ in the last character: the whole chain as above",
+                   [](benchmark::State& s, int n) { UpdateTextChain(s, n, 24, 48); });
+    RegisterSeries("UpdateText/lines@pango-same-steps", "chars", {10, 100, 1000},
+                   "the same steps with Pango and cairo (as for 100chars-48px)",
+                   [](benchmark::State& s, int n) { PangoChain(s, n, 24, 48); });
+
+    for (const char* example : {"title", "lower-third", "multiline", "media", "vertical", "bubble"}) {
+        const std::string figure = std::string("SaveImage2/png-") + example + "-at-1920";
+        Register(figure, std::string("the PNG files SaveImage2 writes for every area of examples/") + example +
+                 " exported for a 1920 x 1080 frame, written from their canvases by the library's writer "
+                 "(bytes: the files' total)",
+                 [example](benchmark::State& s) { WriteExample(s, example, Writer::Library); });
+        Register(figure + "@libpng-same-settings", "the same canvases written by a plain libpng writer with the "
+                 "library's zlib level, strategy and filters",
+                 [example](benchmark::State& s) { WriteExample(s, example, Writer::PlainLibpng); });
+        Register(figure + "@cairo", "the same canvases written by cairo_surface_write_to_png (libpng's default "
+                 "compression and filters)",
+                 [example](benchmark::State& s) { WriteExample(s, example, Writer::Cairo); });
+    }
+    Register("SaveImage2/1000x200-at-1920", "the whole SaveImage2 of a 1000 x 200 box for a 1920 x 1080 frame: "
+             "render at the export's scale, the export canvas, the PNG file", SaveImage2Export);
     return RunBenchmarks(argc, argv, token);
 }

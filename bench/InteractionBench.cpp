@@ -1,7 +1,5 @@
 // Direct manipulation: the caret index under the mouse on a line of 1023 characters, and one typed
 // character from the injected key to the presented picture of a 300-character box.
-//
-// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
 #include "QVTXTextCtrl.h"
 #include "window/CaretPlacement.h"
 #include "layout/CaretIndex.h"
@@ -196,7 +194,7 @@ struct EditedControl {
         path = name;
         const std::string json = "{\"name\":\"K\",\"text\":[{\"textContent\":\"" + JsonText(ThreeHundredCharacters()) +
                                  "\",\"fontName\":\"Liberation Sans\",\"fontSize\":16,\"alignment\":\"center\","
-                                 "\"fontColor\":[255,210,80],\"strokeColor\":[20,20,20],\"strokeWidth\":2,"
+                                 "\"fontColor\":[255,210,80],\"alpha\":1.0,\"strokeColor\":[20,20,20],\"strokeWidth\":2,"
                                  "\"showRect\":[0.05,0.2,0.05,0.4]}]}";
         if (fd >= 0) {
             ssize_t written = write(fd, json.data(), json.size());
@@ -330,11 +328,20 @@ int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
-    const auto us = benchmark::kMicrosecond;
-    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars", CaretIndex)->Unit(us);
-    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@fresh", CaretIndexFresh)->Unit(us);
-    benchmark::RegisterBenchmark("GetCaretIndexFromCursor/1023chars@pango", CaretIndexPango)->Unit(us);
-    benchmark::RegisterBenchmark("Keystroke/300chars", Keystroke)->Unit(us);
-    benchmark::RegisterBenchmark("Keystroke/300chars@pango-cairo", KeystrokePango)->Unit(us);
+    Register("GetCaretIndexFromCursor/1023chars", "GetCaretIndexFromCursor on a left-aligned line of 1023 "
+             "characters at 20 px in Liberation Sans, the mouse over its 1000th character; the line is shaped by "
+             "the render that precedes any click", CaretIndex);
+    Register("GetCaretIndexFromCursor/1023chars@fresh", "the same search building a path for every beginning of "
+             "the line and measuring it afresh (the reference)", CaretIndexFresh);
+    Register("GetCaretIndexFromCursor/1023chars@pango", "pango_layout_xy_to_index at the same point on a Pango "
+             "layout of the same line made once (Pango answers from logical advances)", CaretIndexPango);
+    Register("Keystroke/300chars", "the X key pressed and released in a 300-character box being edited (five "
+             "centred lines at 32 px, outline 2): key messages, the character, the text update (sizing, render, "
+             "placement), the picture presented and the host's callbacks; a Backspace between (not timed) keeps "
+             "the length", Keystroke);
+    Register("Keystroke/300chars@pango-cairo", "Pango and cairo doing the same work for one keystroke: the text with "
+             "its new character laid out (five centred lines at 32 px), the box sized from its ink, stroked (2) and "
+             "filled from its outlines into a new surface, composed into a window-sized picture with the dashed "
+             "frame and eight handles", KeystrokePango);
     return RunBenchmarks(argc, argv, token);
 }

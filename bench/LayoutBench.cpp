@@ -1,22 +1,18 @@
-// Text layout: outline bounds of one line and the fitting search, against Pango doing the same.
-//
-// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
+// Text layout: outline bounds of one line, warm and cold, and the fitting search, against Pango
+// doing the same work with the same cache state.
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/win/Utf.h"
 
 #include "BenchMain.h"
-
-#include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
+#include "PangoBaseline.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,51 +23,32 @@ const std::u16string kCjkLine =
 const std::u16string kCaption = u"A caption of fifty characters, cut into its lines.";
 constexpr int kLineSize = 48;
 
-// Unhinted Pango layouts at absolute pixel sizes, the way a caption tool would set them up.
-class PangoText {
-public:
-    explicit PangoText(const char* family)
-    {
-        fontMap_ = pango_cairo_font_map_new();
-        context_ = pango_font_map_create_context(fontMap_);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context_, options);
-        cairo_font_options_destroy(options);
-        layout_ = pango_layout_new(context_);
-        description_ = pango_font_description_from_string(family);
-    }
-    ~PangoText()
-    {
-        pango_font_description_free(description_);
-        g_object_unref(layout_);
-        g_object_unref(context_);
-        g_object_unref(fontMap_);
-    }
-    PangoText(const PangoText&) = delete;
-    PangoText& operator=(const PangoText&) = delete;
+// n characters of caption text.
+std::u16string CaptionText(int n)
+{
+    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
+    std::u16string text;
+    while (text.size() < std::size_t(n))
+        text += words;
+    text.resize(std::size_t(n));
+    return text;
+}
 
-    // Ink extents in pixels.
-    PangoRectangle ink(const std::string& utf8, int size)
-    {
-        pango_font_description_set_absolute_size(description_, double(size) * PANGO_SCALE);
-        pango_layout_set_font_description(layout_, description_);
-        pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
-        PangoRectangle ink;
-        pango_layout_get_pixel_extents(layout_, &ink, nullptr);
-        return ink;
-    }
+// A text never measured before: the line with five of its characters counting up, its first five
+// (nothing of it was shaped before) or its last five (as typing at its end does).
+enum class Change { Start, End };
 
-private:
-    PangoFontMap* fontMap_;
-    PangoContext* context_;
-    PangoLayout* layout_;
-    PangoFontDescription* description_;
-};
+std::u16string UnseenLine(const std::u16string& line, std::uint32_t n, Change change)
+{
+    std::u16string text = line;
+    const std::size_t count = std::min<std::size_t>(5, text.size());
+    const std::size_t from = change == Change::Start ? 0 : text.size() - count;
+    for (std::size_t i = from; i < from + count; ++i, n /= 10)
+        text[i] = char16_t(u'0' + n % 10);
+    return text;
+}
 
-void MeasureLine(benchmark::State& state, const std::u16string& text, const char16_t* family)
+void MeasureWarm(benchmark::State& state, const std::u16string& text, const char16_t* family)
 {
     const TextPathFont font = ResolveTextFont(family, kLineSize, 0);
     const Gdiplus::StringFormat format = DefaultTextFormat(false);
@@ -82,54 +59,45 @@ void MeasureLine(benchmark::State& state, const std::u16string& text, const char
     }
 }
 
-void PangoLine(benchmark::State& state, const std::u16string& text, const char* family)
+void PangoKept(benchmark::State& state, const std::u16string& text, const char* family)
 {
-    PangoText pango(family);
-    const std::string utf8 = qvtx::win::utf16ToUtf8(text);
-    pango.ink(utf8, kLineSize);
+    PangoText pango(family, kLineSize);
+    pango.setText(qvtx::win::utf16ToUtf8(text));
+    pango.ink();
     for (auto _ : state) {
-        PangoRectangle ink = pango.ink(utf8, kLineSize);
+        PangoRectangle ink = pango.ink();
         benchmark::DoNotOptimize(ink);
     }
 }
 
-// A line never measured before in every iteration (its last five characters count up), so that
-// shaping runs each time, as it does while a user types.
-std::u16string UnseenLine(const std::u16string& line, std::uint32_t n)
-{
-    std::u16string text = line;
-    for (std::size_t i = text.size() - 5; i < text.size(); ++i, n /= 10)
-        text[i] = char16_t(u'0' + n % 10);
-    return text;
-}
-
-void MeasureUnseenLine(benchmark::State& state, const std::u16string& line, const char16_t* family)
+void MeasureCold(benchmark::State& state, const std::u16string& line, const char16_t* family, Change change)
 {
     const TextPathFont font = ResolveTextFont(family, kLineSize, 0);
     const Gdiplus::StringFormat format = DefaultTextFormat(false);
     std::uint32_t n = 0;
     for (auto _ : state) {
-        TextPathBounds measured = MeasureTextPath(UnseenLine(line, n++).c_str(), font, &format);
+        TextPathBounds measured = MeasureTextPath(UnseenLine(line, n++, change).c_str(), font, &format);
         benchmark::DoNotOptimize(measured);
     }
 }
 
-void PangoUnseenLine(benchmark::State& state, const std::u16string& line, const char* family)
+void PangoNewText(benchmark::State& state, const std::u16string& line, const char* family, Change change)
 {
-    PangoText pango(family);
+    PangoText pango(family, kLineSize);
     std::uint32_t n = 0;
     for (auto _ : state) {
-        PangoRectangle ink = pango.ink(qvtx::win::utf16ToUtf8(UnseenLine(line, n++)), kLineSize);
+        pango.setText(qvtx::win::utf16ToUtf8(UnseenLine(line, n++, change)));
+        PangoRectangle ink = pango.ink();
         benchmark::DoNotOptimize(ink);
     }
 }
 
-// The 50-character caption, multi-line, in a 1280 x 720 frame with a show box no candidate fits:
-// every size from 72 down and every line count is tried.
-std::unique_ptr<TextArea> WorstCaseArea()
+// A multi-line area of the text in a 1280 x 720 frame with a show box no candidate fits: every size
+// from 72 down and every line count is tried.
+std::unique_ptr<TextArea> WorstCaseArea(const std::u16string& text)
 {
     auto area = std::make_unique<TextArea>();
-    qvtx::win::wideCopy(area->szText, kTextCapacity, kCaption.c_str());
+    qvtx::win::wideCopy(area->szText, kTextCapacity, text.c_str());
     qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Serif");
     area->bMultiLine = 1;
     for (float& inset : area->rtShow)
@@ -137,44 +105,87 @@ std::unique_ptr<TextArea> WorstCaseArea()
     return area;
 }
 
-void FitSearch(benchmark::State& state, FitMeasure measure)
+enum class Cache { Warm, Cold };
+
+void FitSearch(benchmark::State& state, const std::u16string& text, FitMeasure measure, Cache cache)
 {
-    auto area = WorstCaseArea();
+    auto area = WorstCaseArea(text);
     WCHAR out[kTextCapacity];
     int size = 0;
+    GetTextBound(measure, 1280, 720, 0, 1, area.get(), &size, out);
     for (auto _ : state) {
+        if (cache == Cache::Cold) {
+            state.PauseTiming();
+            Gdiplus::releaseShapedLines();
+            state.ResumeTiming();
+        }
         GetTextBound(measure, 1280, 720, 0, 1, area.get(), &size, out);
         benchmark::DoNotOptimize(size);
     }
+    state.counters["size"] = size;
 }
 
-// The same search with Pango layouts: each candidate laid out at each size.
-void PangoFitSearch(benchmark::State& state)
+// The search's own rules on the Pango side: sizes 72, 69, ... and line counts 1 ... n at each, a
+// candidate's split text kept within 1023 units, the smallest size taking its first candidate.
+// `inkAt(chunk, size)` gives a candidate's ink rectangle in Pango units at a size.
+template <typename Ink>
+int PangoSearch(const std::u16string& text, int across, int down, Ink&& inkAt)
 {
-    auto area = WorstCaseArea();
+    const std::size_t length = text.size();
+    for (int size = 72;; size -= 3) {
+        for (std::size_t lines = 1; lines <= length; ++lines) {
+            const std::size_t chunk = lines == 1 ? length : (length + lines - 1) / lines;
+            if (ChunkedLength(length, chunk) > kTextCapacity - 1)
+                return std::max(size - 3, 5);
+            const PangoRectangle ink = inkAt(chunk, size);
+            const double y = double(ink.y + ink.height) / PANGO_SCALE, x = double(ink.x + ink.width) / PANGO_SCALE;
+            if ((y <= down && x <= across) || size <= 5)
+                return std::max(size - 3, 5);
+        }
+    }
+}
+
+// Pango with the library's method: each distinct candidate laid out once per search, at 72 px, and
+// its ink scaled to every size.
+void PangoSameMethod(benchmark::State& state, const std::u16string& text)
+{
+    auto area = WorstCaseArea(text);
     const ShowBox box = ShowBoxOf(area->rtShow, 1280, 720);
-    const int across = box.x1 - box.x0 - 1;
-    const int down = box.y1 - box.y0 - 1;
-    const std::size_t length = kCaption.size();
+    PangoText pango("Liberation Serif", 72);
+    int fitted = 0;
+    for (auto _ : state) {
+        std::map<std::size_t, PangoRectangle> laidOut;
+        fitted = PangoSearch(text, box.x1 - box.x0 - 1, box.y1 - box.y0 - 1, [&](std::size_t chunk, int size) {
+            auto it = laidOut.find(chunk);
+            if (it == laidOut.end()) {
+                pango.setText(qvtx::win::utf16ToUtf8(ChunkText(text, chunk)));
+                it = laidOut.emplace(chunk, pango.inkUnits()).first;
+            }
+            PangoRectangle r = it->second;
+            const double f = size / 72.0;
+            return PangoRectangle{int(r.x * f), int(r.y * f), int(r.width * f), int(r.height * f)};
+        });
+        benchmark::DoNotOptimize(fitted);
+    }
+    state.counters["size"] = fitted;
+}
+
+// Pango laying out every candidate at every size.
+void PangoPerSize(benchmark::State& state, const std::u16string& text)
+{
+    auto area = WorstCaseArea(text);
+    const ShowBox box = ShowBoxOf(area->rtShow, 1280, 720);
     PangoText pango("Liberation Serif");
     int fitted = 0;
     for (auto _ : state) {
-        int size = 72;
-        for (bool found = false;; size -= 3) {
-            for (std::size_t lines = 1; lines <= length; ++lines) {
-                const std::size_t chunk = lines == 1 ? length : (length + lines - 1) / lines;
-                const PangoRectangle ink = pango.ink(qvtx::win::utf16ToUtf8(ChunkText(kCaption, chunk)), size);
-                if ((ink.y + ink.height <= down && ink.x + ink.width <= across) || size <= 5) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found)
-                break;
-        }
-        fitted = std::max(size - 3, 5);
+        fitted = PangoSearch(text, box.x1 - box.x0 - 1, box.y1 - box.y0 - 1, [&](std::size_t chunk, int size) {
+            pango.setSize(size);
+            pango.setText(qvtx::win::utf16ToUtf8(ChunkText(text, chunk)));
+            return pango.inkUnits();
+        });
         benchmark::DoNotOptimize(fitted);
     }
+    state.counters["size"] = fitted;
 }
 
 } // namespace
@@ -183,19 +194,63 @@ int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
-    const auto us = benchmark::kMicrosecond;
-    benchmark::RegisterBenchmark("MeasureTextPath/latin50", MeasureLine, kLatinLine, u"Liberation Serif")->Unit(us);
-    benchmark::RegisterBenchmark("MeasureTextPath/latin50@pango", PangoLine, kLatinLine, "Liberation Serif")->Unit(us);
-    benchmark::RegisterBenchmark("MeasureTextPath/latin50-unseen", MeasureUnseenLine, kLatinLine, u"Liberation Serif")
-        ->Unit(us);
-    benchmark::RegisterBenchmark("MeasureTextPath/latin50-unseen@pango", PangoUnseenLine, kLatinLine,
-                                 "Liberation Serif")
-        ->Unit(us);
-    benchmark::RegisterBenchmark("MeasureTextPath/cjk20", MeasureLine, kCjkLine, u"WenQuanYi Micro Hei")->Unit(us);
-    benchmark::RegisterBenchmark("MeasureTextPath/cjk20@pango", PangoLine, kCjkLine, "WenQuanYi Micro Hei")->Unit(us);
-    benchmark::RegisterBenchmark("apiGetTextBound/worst50", FitSearch, FitMeasure::Scaled)->Unit(us);
-    benchmark::RegisterBenchmark("apiGetTextBound/worst50@plain", FitSearch, FitMeasure::Fresh)->Unit(us);
-    benchmark::RegisterBenchmark("apiGetTextBound/worst50@pango", PangoFitSearch)->Unit(us);
+    const std::string serif48 = " at 48 px in Liberation Serif";
+    for (const auto& [name, text, face, pangoFace, what] :
+         {std::make_tuple("latin50", kLatinLine, u"Liberation Serif", "Liberation Serif",
+                          "a 50-character Latin line" + serif48),
+          std::make_tuple("cjk20", kCjkLine, u"WenQuanYi Micro Hei", "WenQuanYi Micro Hei",
+                          std::string("a 21-character Chinese line at 48 px in WenQuanYi Micro Hei"))}) {
+        const std::string base = std::string("MeasureTextPath/") + name;
+        Register(base + "/warm", "MeasureTextPath bounds of " + what + ", the same text every time: its shaped line is "
+                 "in the library's cache", MeasureWarm, text, face);
+        Register(base + "/warm@pango-layout-kept", "the same text set once in a Pango layout that is kept; each time its "
+                 "ink extents are asked again (Pango keeps its lines and extents)", PangoKept, text, pangoFace);
+        Register(base + "/cold", "MeasureTextPath bounds of " + what + ", a text never measured before every time "
+                 "(its first five characters count up), so shaped anew", MeasureCold, text, face, Change::Start);
+        Register(base + "/cold@pango-new-text", "the same new text set into a Pango layout (laid out anew) and its "
+                 "ink extents asked", PangoNewText, text, pangoFace, Change::Start);
+        Register(base + "/typing", "MeasureTextPath bounds of " + what + ", its last five characters counting up as "
+                 "when typing at its end: the cache's previous line lends its beginning", MeasureCold, text, face,
+                 Change::End);
+        Register(base + "/typing@pango-new-text", "the same new text set into a Pango layout (laid out anew) and its "
+                 "ink extents asked", PangoNewText, text, pangoFace, Change::End);
+    }
+    RegisterSeries("MeasureTextPath/cold", "chars", {10, 100, 1000},
+                   "bounds of caption text of n characters on one line at 48 px, its first five characters new every time",
+                   [](benchmark::State& s, int n) {
+                       MeasureCold(s, CaptionText(n), u"Liberation Serif", Change::Start);
+                   });
+    RegisterSeries("MeasureTextPath/cold@pango-new-text", "chars", {10, 100, 1000},
+                   "the same new text laid out by Pango and its ink extents asked",
+                   [](benchmark::State& s, int n) {
+                       PangoNewText(s, CaptionText(n), "Liberation Serif", Change::Start);
+                   });
+
+    const std::string worst = "the 50-character caption, multi-line, in a 1280 x 720 frame whose show box no "
+                              "candidate fits (every size from 72 down, every line count 1 ... 50)";
+    Register("apiGetTextBound/worst50/warm", "the fitting search over " + worst + "; its candidates' shaped lines "
+             "stay in the cache from one search to the next", FitSearch, kCaption, FitMeasure::Scaled, Cache::Warm);
+    Register("apiGetTextBound/worst50/warm@cold", "the same search with the shape cache emptied before each search "
+             "(not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold);
+    Register("apiGetTextBound/worst50/cold", "the fitting search over " + worst + ", the shape cache emptied before "
+             "each search (not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold);
+    Register("apiGetTextBound/worst50/cold@pango-same-method", "the same search in Pango by the library's method: each "
+             "distinct candidate laid out once per search at 72 px, its ink scaled to each size", PangoSameMethod,
+             kCaption);
+    Register("apiGetTextBound/worst50/cold@pango-per-size", "the same search in Pango laying out every candidate at "
+             "every size", PangoPerSize, kCaption);
+    Register("apiGetTextBound/worst50/cold@paths-afresh", "the same search in the library building a font and a path "
+             "for every candidate at every size (its reference), the shape cache emptied before each search",
+             FitSearch, kCaption, FitMeasure::Fresh, Cache::Cold);
+    RegisterSeries("apiGetTextBound/cold", "chars", {10, 100, 300, 1000},
+                   "the worst-case search (as worst50/cold) over n characters of caption text; past 12 lines a "
+                   "1000-character text's split would outgrow its 1024-unit buffer, which ends the line counts",
+                   [](benchmark::State& s, int n) {
+                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold);
+                   });
+    RegisterSeries("apiGetTextBound/cold@pango-same-method", "chars", {10, 100, 300, 1000},
+                   "the same search in Pango by the library's method (as worst50/cold@pango-same-method)",
+                   [](benchmark::State& s, int n) { PangoSameMethod(s, CaptionText(n)); }, 3);
 
     return RunBenchmarks(argc, argv, token);
 }

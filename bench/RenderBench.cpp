@@ -1,24 +1,24 @@
-// Rendering: a full text render, a caret blink and the composition of a selected box, against Pango
-// and cairo drawing the same layers and a plain copy of the composed picture.
-//
-// A figure named "X" has its baselines named "X@what"; scripts/bench prints the ratios.
+// Rendering: a full text render at two sizes and in two fonts, a caret blink, a line of 10 to 1000
+// characters, and the composition of a selected box upright and turned, against Pango and cairo
+// drawing the same layers and against a plain copy of the composed picture.
+#include "layout/TextMeasure.h"
+#include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "render/LayerCompositor.h"
-#include "window/BoxPicture.h"
 #include "template/TextArea.h"
+#include "window/BoxPicture.h"
 #include "window/TextDlg.h"
 
 #include "BenchMain.h"
+#include "PangoBaseline.h"
 
-#include <benchmark/benchmark.h>
-#include <pango/pangocairo.h>
-
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,39 +26,50 @@
 
 namespace {
 
-// The box of the targets: 1000 × 200, a 40-character text at 64 px with background, stroke 3,
-// shadow and fill, in editing mode.
-const std::u16string kText = u"Forty characters of caption text, drawn.";
-constexpr int kBoxWidth = 1000;
-constexpr int kBoxHeight = 200;
-constexpr int kFontSize = 64;
-constexpr int kStroke = 3;
+// A box of the renderer: its text, font, size and picture, drawn with every effect (background at
+// half opacity, stroke, shadow, fill) in editing mode.
+struct BoxCase {
+    std::u16string text;
+    const char16_t* face;
+    const char* pangoFace;
+    int fontSize;
+    int width;
+    int height;
+    int stroke;
+};
 
-std::unique_ptr<CTextDlg> MakeBox()
+const std::u16string kForty = u"Forty characters of caption text, drawn.";
+const BoxCase kSans64{kForty, u"Liberation Sans", "Liberation Sans", 64, 1000, 200, 3};
+const BoxCase kSans32{kForty, u"Liberation Sans", "Liberation Sans", 32, 600, 100, 2};
+const BoxCase kSerif64{kForty, u"Liberation Serif", "Liberation Serif", 64, 1000, 200, 3};
+
+constexpr unsigned kFill = 0xFFFFFF, kStrokeColor = 0x000000, kShadowColor = 0x404040, kBack = 0x002080;
+
+std::unique_ptr<CTextDlg> MakeBox(const BoxCase& c)
 {
     auto dlg = std::make_unique<CTextDlg>();
     dlg->m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
     dlg->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
     for (TextArea* a : {dlg->m_pTextArea, dlg->m_pTextListResult}) {
-        qvtx::win::wideCopy(a->szText, kTextCapacity, kText.c_str());
-        qvtx::win::wideCopy(a->szFontName, kNameCapacity, u"Liberation Sans");
+        qvtx::win::wideCopy(a->szText, kTextCapacity, c.text.c_str());
+        qvtx::win::wideCopy(a->szFontName, kNameCapacity, c.face);
         qvtx::win::wideCopy(a->szAlignment, kNameCapacity, u"center");
         a->nType = kAreaText;
-        a->nFontSize = kFontSize;
+        a->nFontSize = c.fontSize;
         a->fScale = 1.0;
         a->dAlpha = 1.0;
-        a->clrFont = 0xFFFFFF;
-        a->nStrokeWidth = kStroke;
-        a->clrStroke = 0x000000;
+        a->clrFont = kFill;
+        a->nStrokeWidth = c.stroke;
+        a->clrStroke = kStrokeColor;
         a->nShadow = 1;
-        a->clrShadow = 0x404040;
+        a->clrShadow = kShadowColor;
         a->bUseBackClr = 1;
-        a->clrBack = 0x802000;
+        a->clrBack = 0x802000; // COLORREF: red in the low byte, so this is kBack
         a->dBackColorAlpha = 0.5;
     }
-    dlg->m_arrLines.Add(CString(kText));
-    dlg->m_nTextWidth = kBoxWidth;
-    dlg->m_nTextHeight = kBoxHeight;
+    dlg->m_arrLines.Add(CString(c.text));
+    dlg->m_nTextWidth = c.width;
+    dlg->m_nTextHeight = c.height;
     dlg->m_bEditing = 1;
     dlg->m_nCaretPos = 20;
     dlg->m_bCaretShow = 1;
@@ -66,9 +77,9 @@ std::unique_ptr<CTextDlg> MakeBox()
 }
 
 // Every render draws everything: the caret moves between two letters, as when typing.
-void FullRender(benchmark::State& state)
+void FullRender(benchmark::State& state, const BoxCase& c)
 {
-    auto dlg = MakeBox();
+    auto dlg = MakeBox(c);
     dlg->apiDrawText2Graphic();
     for (auto _ : state) {
         dlg->m_nCaretPos = dlg->m_nCaretPos == 20 ? 21 : 20;
@@ -76,9 +87,9 @@ void FullRender(benchmark::State& state)
     }
 }
 
-void CaretBlink(benchmark::State& state)
+void CaretBlink(benchmark::State& state, const BoxCase& c)
 {
-    auto dlg = MakeBox();
+    auto dlg = MakeBox(c);
     dlg->apiDrawText2Graphic();
     for (auto _ : state) {
         dlg->m_bCaretShow = !dlg->m_bCaretShow;
@@ -86,86 +97,77 @@ void CaretBlink(benchmark::State& state)
     }
 }
 
-// Pango and cairo drawing the same four layers into a new surface of the box's size: background,
-// stroke, shadow two pixels to the right, fill.
-void PangoRender(benchmark::State& state)
+// Pango and cairo drawing the same layers into a new surface of the box's size, the text centred
+// by its ink as the renderer centres it.
+void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
 {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
-    pango_font_description_set_absolute_size(description, double(kFontSize) * PANGO_SCALE);
-    const std::string utf8 = qvtx::win::utf16ToUtf8(kText);
-
+    PangoText pango(c.pangoFace, c.fontSize);
+    pango.setText(qvtx::win::utf16ToUtf8(c.text));
+    PangoEffects effects;
+    effects.background = true;
+    effects.backColor = kBack;
+    effects.backAlpha = 0.5;
+    effects.stroke = c.stroke;
+    effects.strokeColor = kStrokeColor;
+    effects.shadow = true;
+    effects.shadowColor = kShadowColor;
+    effects.fillColor = kFill;
     for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBoxWidth, kBoxHeight);
-        cairo_t* cr = cairo_create(surface);
-        pango_layout_set_font_description(layout, description);
-        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
-        PangoRectangle ink;
-        pango_layout_get_pixel_extents(layout, &ink, nullptr);
-        const double x = (kBoxWidth - ink.width) / 2 - ink.x;
-        const double y = -ink.y;
-
-        cairo_set_source_rgba(cr, 0.0, 0.125, 0.5, 0.5);
-        cairo_paint(cr);
-        cairo_set_line_width(cr, kStroke);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
-        cairo_stroke(cr);
-        cairo_move_to(cr, x + 2, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 1);
-        cairo_fill(cr);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_fill(cr);
-
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        CairoPicture picture(c.width, c.height);
+        cairo_set_fill_rule(picture.cr, CAIRO_FILL_RULE_EVEN_ODD);
+        const PangoRectangle ink = pango.ink();
+        DrawPangoLayers(picture.cr, pango.layout(), (c.width - ink.width) / 2 - ink.x, -ink.y, effects, glyphs);
+        benchmark::DoNotOptimize(picture.finish());
     }
-
-    pango_font_description_free(description);
-    g_object_unref(layout);
-    g_object_unref(context);
-    g_object_unref(fontMap);
 }
 
-// The rendered box, selected, in a layered window of its size plus the handles.
-struct ComposedBox {
-    std::unique_ptr<CTextDlg> dlg = MakeBox();
-    int width = kBoxWidth + 8;
-    int height = kBoxHeight + 8;
+// n characters of caption text on one line at 20 px, in a box just wide enough.
+BoxCase LineCase(int n)
+{
+    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
+    std::u16string text;
+    while (text.size() < std::size_t(n))
+        text += words;
+    text.resize(std::size_t(n));
+    const TextPathFont font = ResolveTextFont(u"Liberation Sans", 20, 0);
+    const Gdiplus::StringFormat format = DefaultTextFormat(false);
+    const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;
+    return BoxCase{text, u"Liberation Sans", "Liberation Sans", 20, int(std::ceil(b.X + b.Width)) + 8, 30, 2};
+}
 
-    ComposedBox()
+// The rendered box, selected, in a layered window of its size plus the handles; upright, or turned
+// by `angle` degrees in the square of its diagonal.
+struct ComposedBox {
+    std::unique_ptr<CTextDlg> dlg = MakeBox(kSans64);
+    int width = kSans64.width + 8;
+    int height = kSans64.height + 8;
+
+    explicit ComposedBox(int angle = 0)
     {
         dlg->apiDrawText2Graphic();
         dlg->m_bSelected = 1;
-        dlg->m_hParentWnd = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host,
-                                                                  RECT{0, 0, 1920, 1080}, WS_POPUP, 0, nullptr, nullptr);
-        dlg->m_hWnd = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Popup,
-                                                            RECT{100, 100, 100 + width, 100 + height}, WS_POPUP,
-                                                            WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, nullptr);
+        if (angle > 0) {
+            const TurnedSquare square = TurnedSquareOf(kSans64.width, kSans64.height, dlg->m_nHandleSize);
+            width = height = square.side;
+            dlg->m_nAngle = angle;
+            dlg->m_dInsetX = square.insetX;
+            dlg->m_dInsetY = square.insetY;
+        }
+        auto& desktop = qvtx::win::Desktop::instance();
+        dlg->m_hParentWnd =
+            desktop.create(qvtx::win::WindowKind::Host, RECT{0, 0, 1920, 1080}, WS_POPUP, 0, nullptr, nullptr);
+        dlg->m_hWnd = desktop.create(qvtx::win::WindowKind::Popup, RECT{100, 100, 100 + width, 100 + height}, WS_POPUP,
+                                     WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, nullptr);
     }
     ~ComposedBox() { qvtx::win::resetPlatform(); }
 };
 
-void Compose(benchmark::State& state)
+void Compose(benchmark::State& state, int angle)
 {
-    ComposedBox box;
+    ComposedBox box(angle);
     for (auto _ : state)
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
+    state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
 }
 
 // Composition alone, into a picture that is made once and cleared before each call.
@@ -182,24 +184,58 @@ void ComposeOnly(benchmark::State& state)
     }
 }
 
-// The same through the drawing surfaces, the way turned boxes are composed.
-void ComposeDrawn(benchmark::State& state)
+// cairo doing the turned box's steps: the text picture, a dashed frame and eight handles into a
+// scratch surface, which is drawn turned about the window centre with the same filter into a new
+// window-sized surface.
+void CairoTurned(benchmark::State& state, int angle)
 {
-    ComposedBox box;
-    Gdiplus::Bitmap target(box.width, box.height);
-    const LayerView view = LayerViewOf(*box.dlg);
+    ComposedBox box(angle);
+    RECT inner{};
+    box.dlg->GetInnerRect(&inner);
+    const Gdiplus::Bitmap* picture = box.dlg->m_pBitmap;
+    cairo_surface_t* text = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture->pixels())), CAIRO_FORMAT_ARGB32,
+        int(picture->GetWidth()), int(picture->GetHeight()), int(picture->GetWidth()) * 4);
+    const int W = box.width, H = box.height;
     for (auto _ : state) {
-        std::memset(target.pixels(), 0, std::size_t(box.width) * box.height * 4);
-        Gdiplus::Graphics screen(&target);
-        ComposeTextWndLayer(view, screen, box.width, box.height, 1920, 1080);
-        benchmark::DoNotOptimize(target.pixels());
+        CairoPicture scratch(W, H);
+        cairo_set_source_surface(scratch.cr, text, inner.left, inner.top);
+        cairo_paint(scratch.cr);
+        const double dash[] = {3.0};
+        const double w = inner.right - inner.left, h = inner.bottom - inner.top;
+        cairo_set_line_width(scratch.cr, 1);
+        SetRgb(scratch.cr, 0xFFFFFF);
+        cairo_rectangle(scratch.cr, inner.left - 0.5, inner.top - 0.5, w + 1, h + 1);
+        cairo_stroke(scratch.cr);
+        cairo_set_dash(scratch.cr, dash, 1, 0);
+        SetRgb(scratch.cr, 0x424242);
+        cairo_rectangle(scratch.cr, inner.left - 0.5, inner.top - 0.5, w + 1, h + 1);
+        cairo_stroke(scratch.cr);
+        SetRgb(scratch.cr, 0x2787FF);
+        for (int hx : {0, 1, 2})
+            for (int hy : {0, 1, 2})
+                if (hx != 1 || hy != 1)
+                    cairo_rectangle(scratch.cr, inner.left + hx * w / 2 - 4, inner.top + hy * h / 2 - 4, 8, 8);
+        cairo_fill(scratch.cr);
+        scratch.finish();
+
+        CairoPicture window(W, H);
+        cairo_translate(window.cr, W / 2, H / 2);
+        cairo_rotate(window.cr, angle * M_PI / 180.0);
+        cairo_translate(window.cr, -(W / 2), -(H / 2));
+        cairo_set_source_surface(window.cr, scratch.surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(window.cr), CAIRO_FILTER_GOOD);
+        cairo_paint(window.cr);
+        benchmark::DoNotOptimize(window.finish());
     }
+    cairo_surface_destroy(text);
 }
 
-// A plain copy of the composed picture: the memory-bandwidth floor.
-void CopyPicture(benchmark::State& state)
+// A plain copy of a picture the size of the box's window: the memory-bandwidth floor.
+void CopyPicture(benchmark::State& state, int angle)
 {
-    const std::size_t bytes = std::size_t(kBoxWidth + 8) * (kBoxHeight + 8) * 4;
+    ComposedBox box(angle);
+    const std::size_t bytes = std::size_t(box.width) * box.height * 4;
     std::vector<unsigned char> from(bytes, 0x5A);
     std::vector<unsigned char> to(bytes, 0);
     for (auto _ : state) {
@@ -209,23 +245,60 @@ void CopyPicture(benchmark::State& state)
     }
 }
 
+std::string WhatItDraws(const BoxCase& c)
+{
+    return std::to_string(c.text.size()) + " characters of " + qvtx::win::utf16ToUtf8(c.face) + " at " +
+           std::to_string(c.fontSize) + " px, centred in a " + std::to_string(c.width) + " x " +
+           std::to_string(c.height) + " box: background at half opacity, stroke " + std::to_string(c.stroke) +
+           " with round joins, shadow 2 px to the right, fill";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
-    const auto us = benchmark::kMicrosecond;
-    benchmark::RegisterBenchmark("apiDrawText2Graphic/full", FullRender)->Unit(us);
-    benchmark::RegisterBenchmark("apiDrawText2Graphic/full@pango", PangoRender)->Unit(us);
-    benchmark::RegisterBenchmark("apiDrawText2Graphic/blink", CaretBlink)->Unit(us);
-    benchmark::RegisterBenchmark("apiDrawText2Graphic/blink@full", FullRender)->Unit(us);
-    benchmark::RegisterBenchmark("UpdateTextWndLayer/selected", Compose)->Unit(us);
-    benchmark::RegisterBenchmark("UpdateTextWndLayer/selected@memcpy", CopyPicture)->Unit(us);
-    benchmark::RegisterBenchmark("ComposeUprightTextWndLayer/selected", ComposeOnly)->Unit(us);
-    benchmark::RegisterBenchmark("ComposeUprightTextWndLayer/selected@memcpy", CopyPicture)->Unit(us);
-    benchmark::RegisterBenchmark("ComposeTextWndLayer/selected", ComposeDrawn)->Unit(us);
-    benchmark::RegisterBenchmark("ComposeTextWndLayer/selected@memcpy", CopyPicture)->Unit(us);
+    for (const auto& [name, c] : {std::make_pair("sans-64px-1000x200", kSans64),
+                                  std::make_pair("sans-32px-600x100", kSans32),
+                                  std::make_pair("serif-64px-1000x200", kSerif64)}) {
+        const std::string figure = std::string("apiDrawText2Graphic/") + name;
+        Register(figure, "apiDrawText2Graphic of " + WhatItDraws(c) + ", the caret moving between two letters so "
+                 "that every render draws everything", FullRender, c);
+        Register(figure + "@pango-cairo-paths", "Pango and cairo drawing the same layers into a new surface of the "
+                 "box's size, every layer from the layout's outlines (pango_cairo_layout_path, stroke and fill)",
+                 PangoRender, c, false);
+        Register(figure + "@pango-cairo-glyphs", "the same with shadow and fill from Pango's glyph images "
+                 "(pango_cairo_show_layout through cairo's glyph cache) and the stroke from the outlines",
+                 PangoRender, c, true);
+    }
+    Register("apiDrawText2Graphic/blink", "a caret blink of the sans-64px box: only the caret phase changes",
+             CaretBlink, kSans64);
+    Register("apiDrawText2Graphic/blink@full", "the full render of the same box", FullRender, kSans64);
+    RegisterSeries("apiDrawText2Graphic/line", "chars", {10, 100, 1000},
+                   "a full render of n characters of caption text on one line at 20 px in Liberation Sans, in a "
+                   "box as wide as the text: background, stroke 2, shadow, fill",
+                   [](benchmark::State& s, int n) { FullRender(s, LineCase(n)); });
+    RegisterSeries("apiDrawText2Graphic/line@pango-cairo-paths", "chars", {10, 100, 1000},
+                   "Pango and cairo drawing the same layers from the outlines",
+                   [](benchmark::State& s, int n) { PangoRender(s, LineCase(n), false); });
+
+    Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
+             "1008 x 208 window: composed (picture, dashed frame, eight handles) and presented to the layered "
+             "window", Compose, 0);
+    Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
+    Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once and "
+             "cleared before each call (the clearing included)", ComposeOnly);
+    Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",
+             CopyPicture, 0);
+    Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "
+             "degrees in the square of its diagonal: composed, turned with the bicubic filter and presented",
+             Compose, 30);
+    Register("UpdateTextWndLayer/turned-30@memcpy", "one memcpy of a picture of the square window's size",
+             CopyPicture, 30);
+    Register("UpdateTextWndLayer/turned-30@cairo-same-steps", "cairo doing the turned box's steps: picture, frame "
+             "and handles into a new scratch surface, drawn turned with the same filter into a new window-sized "
+             "surface (not presented)", CairoTurned, 30);
 
     return RunBenchmarks(argc, argv, token);
 }

@@ -11,6 +11,10 @@
 
 namespace qvtx::gfx {
 
+// Run-length matching suits pictures of flat transparent and opaque runs: as small as the default
+// strategy gives at higher levels, at level-1 speed.
+const PngCompression kPngCompression{1, Z_RLE, PNG_FILTER_SUB};
+
 namespace {
 
 void ignoreWarning(png_structp, png_const_charp) {}
@@ -101,12 +105,10 @@ bool writeRows(std::FILE* file, PngWrite* w)
     png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(w->width), static_cast<png_uint_32>(w->height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(w->png, 1);
-    // Run-length matching suits pictures of flat transparent and opaque runs: as small as the
-    // default strategy gives at higher levels, at level-1 speed.
-    png_set_compression_strategy(w->png, Z_RLE);
+    png_set_compression_level(w->png, kPngCompression.level);
+    png_set_compression_strategy(w->png, kPngCompression.strategy);
     png_set_compression_buffer_size(w->png, 1 << 17);
-    png_set_filter(w->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(w->png, PNG_FILTER_TYPE_BASE, kPngCompression.filters);
     png_write_info(w->png, w->info);
     for (int y = 0; y < w->height; ++y) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(

@@ -9,6 +9,15 @@
 
 namespace qvtx::gfx {
 
+// How writePng compresses: zlib's level and strategy, and the PNG row filters it lets libpng
+// choose from (PNG_FILTER_* bits).
+struct PngCompression {
+    int level;
+    int strategy;
+    int filters;
+};
+extern const PngCompression kPngCompression;
+
 // Decodes the PNG file open at its start. Sizes beyond the limits give OutOfMemory before any
 // pixel is decoded; a damaged or cut file gives GenericError.
 Gdiplus::Status decodePng(std::FILE* file, DecodedImage* out);

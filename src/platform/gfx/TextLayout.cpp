@@ -76,11 +76,15 @@ struct ShapeCache {
 
 ShapeCache* shapeCache = nullptr;
 
+} // namespace
+
 void releaseShapedLines()
 {
     delete shapeCache;
     shapeCache = nullptr;
 }
+
+namespace {
 
 ShapeCache& cache()
 {

@@ -91,6 +91,8 @@ Status layoutText(const char16_t* text, int length, const FontFamily* family, in
 // The shaped line of `text` for the primary face and style; cached per face, style and text.
 std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
                                             const char16_t* text, std::size_t length);
+// Empties the cache of shaped lines alone (releaseCaches empties it with the faces and outlines).
+void releaseShapedLines();
 
 template <typename LineVisitor, typename BarVisitor>
 void TextLayout::place(REAL scale, const RectF& rect, LineVisitor&& visit, BarVisitor&& bar) const
