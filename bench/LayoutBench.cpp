@@ -94,12 +94,12 @@ void PangoNewText(benchmark::State& state, const std::u16string& line, const cha
 
 // A multi-line area of the text in a 1280 x 720 frame with a show box no candidate fits: every size
 // from 72 down and every line count is tried.
-std::unique_ptr<TextArea> WorstCaseArea(const std::u16string& text)
+std::unique_ptr<TextArea> WorstCaseArea(const std::u16string& text, int multiLine = 1)
 {
     auto area = std::make_unique<TextArea>();
     qvtx::win::wideCopy(area->szText, kTextCapacity, text.c_str());
     qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Serif");
-    area->bMultiLine = 1;
+    area->bMultiLine = multiLine;
     for (float& inset : area->rtShow)
         inset = 0.499f;
     return area;
@@ -107,9 +107,10 @@ std::unique_ptr<TextArea> WorstCaseArea(const std::u16string& text)
 
 enum class Cache { Warm, Cold };
 
-void FitSearch(benchmark::State& state, const std::u16string& text, FitMeasure measure, Cache cache)
+void FitSearch(benchmark::State& state, const std::u16string& text, FitMeasure measure, Cache cache,
+               int multiLine)
 {
-    auto area = WorstCaseArea(text);
+    auto area = WorstCaseArea(text, multiLine);
     WCHAR out[kTextCapacity];
     int size = 0;
     GetTextBound(measure, 1280, 720, 0, 1, area.get(), &size, out);
@@ -203,8 +204,8 @@ int main(int argc, char** argv)
         const std::string base = std::string("MeasureTextPath/") + name;
         Register(base + "/warm", "MeasureTextPath bounds of " + what + ", the same text every time: its shaped line is "
                  "in the library's cache", MeasureWarm, text, face);
-        Register(base + "/warm@pango-layout-kept", "the same text set once in a Pango layout that is kept; each time its "
-                 "ink extents are asked again (Pango keeps its lines and extents)", PangoKept, text, pangoFace);
+        Register(base + "/warm@pango-layout-kept", "the same text set once in a Pango layout that is kept; each time "
+                 "its ink extents are asked again (Pango keeps its lines and extents)", PangoKept, text, pangoFace);
         Register(base + "/cold", "MeasureTextPath bounds of " + what + ", a text never measured before every time "
                  "(its first five characters count up), so shaped anew", MeasureCold, text, face, Change::Start);
         Register(base + "/cold@pango-new-text", "the same new text set into a Pango layout (laid out anew) and its "
@@ -216,7 +217,8 @@ int main(int argc, char** argv)
                  "ink extents asked", PangoNewText, text, pangoFace, Change::End);
     }
     RegisterSeries("MeasureTextPath/cold", "chars", {10, 100, 1000},
-                   "bounds of caption text of n characters on one line at 48 px, its first five characters new every time",
+                   "bounds of caption text of n characters on one line at 48 px, its first five characters new "
+                   "every time",
                    [](benchmark::State& s, int n) {
                        MeasureCold(s, CaptionText(n), u"Liberation Serif", Change::Start);
                    });
@@ -229,11 +231,11 @@ int main(int argc, char** argv)
     const std::string worst = "the 50-character caption, multi-line, in a 1280 x 720 frame whose show box no "
                               "candidate fits (every size from 72 down, every line count 1 ... 50)";
     Register("apiGetTextBound/worst50/warm", "the fitting search over " + worst + "; its candidates' shaped lines "
-             "stay in the cache from one search to the next", FitSearch, kCaption, FitMeasure::Scaled, Cache::Warm);
+             "stay in the cache from one search to the next", FitSearch, kCaption, FitMeasure::Scaled, Cache::Warm, 1);
     Register("apiGetTextBound/worst50/warm@cold", "the same search with the shape cache emptied before each search "
-             "(not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold);
+             "(not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold, 1);
     Register("apiGetTextBound/worst50/cold", "the fitting search over " + worst + ", the shape cache emptied before "
-             "each search (not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold);
+             "each search (not timed)", FitSearch, kCaption, FitMeasure::Scaled, Cache::Cold, 1);
     Register("apiGetTextBound/worst50/cold@pango-same-method", "the same search in Pango by the library's method: each "
              "distinct candidate laid out once per search at 72 px, its ink scaled to each size", PangoSameMethod,
              kCaption);
@@ -241,12 +243,17 @@ int main(int argc, char** argv)
              "every size", PangoPerSize, kCaption);
     Register("apiGetTextBound/worst50/cold@paths-afresh", "the same search in the library building a font and a path "
              "for every candidate at every size (its reference), the shape cache emptied before each search",
-             FitSearch, kCaption, FitMeasure::Fresh, Cache::Cold);
+             FitSearch, kCaption, FitMeasure::Fresh, Cache::Cold, 1);
     RegisterSeries("apiGetTextBound/cold", "chars", {10, 100, 300, 1000},
                    "the worst-case search (as worst50/cold) over n characters of caption text; past 12 lines a "
                    "1000-character text's split would outgrow its 1024-unit buffer, which ends the line counts",
                    [](benchmark::State& s, int n) {
-                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold);
+                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold, 1);
+                   });
+    RegisterSeries("apiGetTextBound/one-line-cold", "chars", {10, 100, 1000},
+                   "the same worst case with the area single-line: the text unsplit at each of the 24 sizes",
+                   [](benchmark::State& s, int n) {
+                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold, 0);
                    });
     RegisterSeries("apiGetTextBound/cold@pango-same-method", "chars", {10, 100, 300, 1000},
                    "the same search in Pango by the library's method (as worst50/cold@pango-same-method)",

@@ -1,6 +1,7 @@
 #include "layout/LineLayout.h"
 
 #include "layout/TextMeasure.h"
+#include "platform/gfx/FamilyFaces.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
@@ -46,7 +47,7 @@ public:
     Candidates(FitMeasure measure, std::u16string source, std::u16string familyName, int style,
                const StringFormat* format)
         : measure_(measure), source_(std::move(source)), familyName_(std::move(familyName)), style_(style),
-          format_(format), layouts_(source_.size() + 1)
+          format_(format), bounds_(source_.size() + 1)
     {
     }
 
@@ -81,25 +82,71 @@ private:
         return measured.addStatus;
     }
 
-    // The candidate laid out once in em units, placed at each size the way a path places it, so the
-    // bounds are those a path of the text at that size reports.
+    // The candidate's lines measured once in em units and its bounds scaled to the size, which
+    // gives the bounds a path of the candidate at that size reports.
     Status measureScaled(std::size_t chunk, int size, RectF* bounds)
     {
-        std::unique_ptr<TextLayout>& layout = layouts_[chunk];
-        if (!layout) {
-            if (!font_)
-                font_ = std::make_unique<TextPathFont>(ResolveTextFont(familyName_, size, style_));
-            const FontFamily* family = font_->family.IsAvailable() ? &font_->family : nullptr;
-            auto laidOut = std::make_unique<TextLayout>();
-            const std::u16string candidate = text(chunk);
-            const Status status = layoutText(candidate.c_str(), static_cast<int>(candidate.size()), family,
-                                             font_->style, format_, 0, laidOut.get());
+        const REAL scale = std::fabs(static_cast<REAL>(size));
+        if (!layout_) {
+            const Status status = setUp(size);
             if (status != Ok)
                 return status;
-            layout = std::move(laidOut);
         }
-        *bounds = layout->bounds(std::fabs(static_cast<REAL>(size)), RectF(0, 0, 0, 0));
+        std::unique_ptr<ScaledBounds>& candidate = bounds_[std::min(chunk, source_.size())];
+        if (!candidate)
+            candidate = std::make_unique<ScaledBounds>(*layout_, linesOf(chunk));
+        std::vector<REAL>& across = offsets_[static_cast<std::size_t>(std::min(size < 0 ? -size : size, kLargestSize))];
+        if (across.size() < candidate->lineCount())
+            lineOffsets(*layout_, scale, candidate->lineCount(), &across);
+        *bounds = candidate->at(scale, across);
         return Ok;
+    }
+
+    // The font, the spacing and bars of the source laid out, and the source shaped as one line
+    // (line breaks as invisible characters), whose pieces give the candidates' lines.
+    Status setUp(int size)
+    {
+        font_ = std::make_unique<TextPathFont>(ResolveTextFont(familyName_, size, style_));
+        const FontFamily* family = font_->family.IsAvailable() ? &font_->family : nullptr;
+        auto layout = std::make_unique<TextLayout>();
+        const Status status = layoutText(source_.c_str(), static_cast<int>(source_.size()), family, font_->style,
+                                         format_, 0, layout.get());
+        if (status != Ok)
+            return status;
+        face_ = family->faces()->face(font_->style);
+        whole_ = shapeLine(face_, font_->style, false, source_.c_str(), source_.size());
+        layout_ = std::move(layout);
+        return Ok;
+    }
+
+    // The lines of the candidate cut into chunks of `chunk` units: each chunk, split at the line
+    // breaks it holds, as the candidate's text would be laid out.
+    std::vector<LineMetrics> linesOf(std::size_t chunk)
+    {
+        const std::size_t length = source_.size();
+        const std::size_t step = std::max<std::size_t>(std::min(chunk, length), 1);
+        std::vector<LineMetrics> lines;
+        auto piece = [&](std::size_t from, std::size_t to) {
+            LineMetrics m;
+            if (!pieceMetrics(*whole_, from, to, &m))
+                m = metricsOf(*shapeLine(face_, font_->style, false, source_.c_str() + from, to - from));
+            lines.push_back(m);
+        };
+        for (std::size_t start = 0; start < length || start == 0; start += step) {
+            const std::size_t end = std::min(start + step, length);
+            std::size_t from = start;
+            for (std::size_t i = start; i + 1 < end; ++i) {
+                if (source_[i] == u'\r' && source_[i + 1] == u'\n') {
+                    piece(from, i);
+                    from = i + 2;
+                    ++i;
+                }
+            }
+            piece(from, end);
+            if (end >= length)
+                break;
+        }
+        return lines;
     }
 
     FitMeasure measure_;
@@ -108,7 +155,11 @@ private:
     int style_;
     const StringFormat* format_;
     std::unique_ptr<TextPathFont> font_;
-    std::vector<std::unique_ptr<TextLayout>> layouts_;
+    std::unique_ptr<TextLayout> layout_;
+    std::shared_ptr<FontFace> face_;
+    std::shared_ptr<const ShapedLine> whole_;
+    std::vector<std::unique_ptr<ScaledBounds>> bounds_;
+    std::vector<REAL> offsets_[kLargestSize + 1];
 };
 
 // Sizes 72, 71, ... until the sample line is no higher than the show box; at least 5.
@@ -146,6 +197,9 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
         std::size_t previous = length;
         for (std::size_t lines = 1; lines <= maxLines; ++lines) {
             const std::size_t chunk = lines == 1 ? length : (length + lines - 1) / lines;
+            // Line counts that give the same chunks give the same candidate, which did not fit.
+            if (lines > 1 && chunk == previous)
+                continue;
             if (ChunkedLength(length, chunk) > kMaxTextLength)
                 return accept(size, previous);
             bool fit = false;

@@ -20,10 +20,12 @@ std::u16string ChunkText(const std::u16string& text, std::size_t chunk);
 // The length ChunkText gives, without building it.
 std::size_t ChunkedLength(std::size_t length, std::size_t chunk);
 
-// How the fitting search measures its candidates. Scaled lays out each distinct candidate text once
-// in em units and places it at every size (unhinted outlines scale with the em size), giving the
-// bounds a path of that text at that size has. Fresh builds a font and a path for every candidate at
-// every size. Both give the same results; Fresh is the reference.
+// How the fitting search measures its candidates. Scaled measures each candidate's lines once in em
+// units, as pieces of the source shaped once wherever cutting leaves the shaping unchanged (shaping
+// the piece otherwise), and scales the candidate's bounds to every size: unhinted outlines scale
+// with the em size, and the bounds come out as a path of that text at that size has them. Fresh
+// builds a font and a path for every candidate at every size. Both give the same results; Fresh
+// is the reference.
 enum class FitMeasure { Scaled, Fresh };
 
 // Finds a font size at which the area's text (cut into equal chunks where need be) fits its show

@@ -18,6 +18,7 @@ struct TextCase {
     int multiLine;
     int bold;
     int italic;
+    int underline = 0;
 };
 
 const TextCase kTexts[] = {
@@ -31,6 +32,12 @@ const TextCase kTexts[] = {
     {u"Bold headline across the frame", u"Liberation Serif", 1, 1, 0},
     {u"Italic, bold, mixed \u6587\u5B57 text", u"", 1, 1, 1},
     {u"Wy", u"DejaVu Sans", 1, 0, 0},
+    // Long enough that the chunks cut kerned pairs, ligatures and marks, and the line breaks.
+    {u"AVAVA To. LT Wolf, offer fi ffl Yo Te PA. Type e\u0301 and a\u0300 with T.V. AWAY! AVAVA To. LT Wolf, "
+     u"offer fi ffl Yo Te PA. Type again",
+     u"Liberation Serif", 1, 0, 1, 1},
+    {u"First line\r\nsecond, AV To\r\n\r\nthird\r\nfourth line with more text\r\nfifth\r\n", u"DejaVu Sans", 1, 1,
+     0},
 };
 
 struct Result {
@@ -56,6 +63,7 @@ std::unique_ptr<TextArea> AreaOf(const TextCase& c)
     area->bMultiLine = c.multiLine;
     area->bBold = c.bold;
     area->bItalic = c.italic;
+    area->bUnderline = c.underline;
     return area;
 }
 

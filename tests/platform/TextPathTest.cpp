@@ -1,3 +1,4 @@
+#include "platform/gfx/FamilyFaces.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/GraphicsPath.h"
@@ -672,4 +673,92 @@ TEST_F(TextPath, EmptiedCachesFillAgainWithTheSameOutlines)
     EXPECT_TRUE(same(measure(u"Cached \u6587\u5B57 text", family, 40, FontStyleBold), before));
     EXPECT_TRUE(same(measure(u"Cached \u6587\u5B57 text", FontFamily(u"Liberation Sans"), 40, FontStyleBold), before));
     EXPECT_TRUE(same(measure(u"Generic", *FontFamily::GenericSansSerif(), 40), generic));
+}
+
+// The fitting search reads its candidates' lines as pieces of one shaped line. A piece it takes that
+// way must measure exactly as the piece shaped alone; where a cut would change the shaping (kerning
+// across it, a mark after it, another face), the piece is refused.
+TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
+{
+    REQUIRE_FACE("Liberation Serif");
+    const FontFamily serif(u"Liberation Serif");
+    struct Case {
+        const FontFamily* family;
+        int style;
+        std::u16string text;
+        bool someTaken;
+    };
+    const Case cases[] = {
+        {&sans, 0, u"AVAVA Type Wolf, To. LT Yo  ", true},
+        {&serif, FontStyleItalic, u"offer fi ffl \tfjord  end", true},
+        {&serif, FontStyleBold | FontStyleUnderline, u"cafe\u0301 e\u0300 x\u0323y\r\nz", true},
+        {&sans, 0, u"abc \u6587\u5B57 def", false},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<FontFace>& face = c.family->faces()->face(c.style);
+        ASSERT_TRUE(face);
+        const auto whole = shapeLine(face, c.style, false, c.text.c_str(), c.text.size());
+        int taken = 0, refused = 0;
+        for (std::size_t start = 0; start <= c.text.size(); ++start) {
+            for (std::size_t end = start; end <= c.text.size(); ++end) {
+                LineMetrics piece;
+                if (!pieceMetrics(*whole, start, end, &piece)) {
+                    ++refused;
+                    continue;
+                }
+                ++taken;
+                const LineMetrics alone =
+                    metricsOf(*shapeLine(face, c.style, false, c.text.c_str() + start, end - start));
+                const std::string at = qvtx::win::utf16ToUtf8(c.text) + " [" + std::to_string(start) + ", " +
+                                       std::to_string(end) + ")";
+                ASSERT_EQ(piece.hasInk, alone.hasInk) << at;
+                ASSERT_EQ(piece.alignAdvance, alone.alignAdvance) << at;
+                if (piece.hasInk) {
+                    for (int i = 0; i < 4; ++i)
+                        ASSERT_EQ(piece.ink[i], alone.ink[i]) << at << " ink " << i;
+                }
+            }
+        }
+        EXPECT_EQ(taken > 0, c.someTaken) << qvtx::win::utf16ToUtf8(c.text);
+        if (c.someTaken) {
+            EXPECT_GT(refused, 0) << qvtx::win::utf16ToUtf8(c.text) << ": kerning and marks must refuse cuts";
+        }
+    }
+}
+
+// The bounds scaled from em units are, to the bit, the bounds of the laid-out lines at every size.
+TEST_F(TextPath, ScaledBoundsAreTheBoundsOfTheLayout)
+{
+    std::u16string tall;
+    for (int i = 0; i < 300; ++i)
+        tall += (i ? u"\r\n" : u"") + std::u16string(i % 7 == 3 ? u"gjpq" : i % 5 == 1 ? u"" : u"ace");
+    const std::pair<std::u16string, int> cases[] = {
+        {u"One line, kerned: AVA To.", 0},
+        {u"Two\r\nlines, gy", FontStyleBold},
+        {u"\r\nblank first\r\n\r\n", 0},
+        {u"Underlined\r\n   \r\nand blank", FontStyleUnderline | FontStyleItalic},
+        {u"   ", FontStyleUnderline},
+        {u"", 0},
+        {tall, 0},
+        {tall, FontStyleUnderline},
+    };
+    const StringFormat format(0, 0);
+    for (const auto& [text, style] : cases) {
+        TextLayout layout;
+        ASSERT_EQ(layoutText(text.c_str(), -1, &sans, style, &format, 0, &layout), Ok);
+        std::vector<LineMetrics> lines;
+        for (const auto& line : layout.lines)
+            lines.push_back(metricsOf(*line));
+        const ScaledBounds scaled(layout, lines);
+        for (REAL size : {3.0f, 5.0f, 17.0f, 36.0f, 48.5f, 69.0f, 72.0f, 131.25f}) {
+            std::vector<REAL> across;
+            lineOffsets(layout, size, scaled.lineCount(), &across);
+            const RectF want = layout.bounds(size, RectF(0, 0, 0, 0));
+            const RectF got = scaled.at(size, across);
+            EXPECT_TRUE(got.X == want.X && got.Y == want.Y && got.Width == want.Width && got.Height == want.Height)
+                << qvtx::win::utf16ToUtf8(text.substr(0, 40)) << " at " << size << ": " << got.X << " " << got.Y
+                << " " << got.Width << " " << got.Height << " for " << want.X << " " << want.Y << " " << want.Width
+                << " " << want.Height;
+        }
+    }
 }

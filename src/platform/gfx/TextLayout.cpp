@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -229,7 +230,8 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         for (const ShapedGlyph& g : glyphs) {
             if (g.cluster < length && line->boundaries[g.cluster] < 0)
                 line->boundaries[g.cluster] = pen;
-            PlacedGlyph placed{&face.outline(g.glyph), 0, 0, 0, g.cluster, run.face, false, !g.unsafeToBreak};
+            PlacedGlyph placed{&face.outline(g.glyph), 0, 0, 0, g.cluster, run.face, false, !g.unsafeToBreak,
+                               g.xAdvance, g.xOffset};
             REAL advance;
             if (run.upright) {
                 // Top to bottom, centred on the column's centre line; the baseline divides the
@@ -258,8 +260,12 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
     std::size_t end = length;
     while (end > 0 && isLayoutBlank(text[end - 1]))
         --end;
+    line->simple = !vertical && line->faces.size() == 1;
     REAL* ink = line->ink;
-    for (const PlacedGlyph& g : line->glyphs) {
+    for (std::size_t i = 0; i < line->glyphs.size(); ++i) {
+        const PlacedGlyph& g = line->glyphs[i];
+        if (i > 0 && g.cluster < line->glyphs[i - 1].cluster)
+            line->simple = false;
         if (end > 0 && g.cluster < end)
             line->alignAdvance = std::max(line->alignAdvance, g.penAfter);
         REAL box[4];
@@ -305,6 +311,63 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
     c.lines.emplace(hash, line);
     c.last = line;
     return line;
+}
+
+LineMetrics metricsOf(const ShapedLine& line)
+{
+    LineMetrics m;
+    std::copy(line.ink, line.ink + 4, m.ink);
+    m.hasInk = line.hasInk;
+    m.alignAdvance = line.alignAdvance;
+    return m;
+}
+
+bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out)
+{
+    const std::size_t length = line.text.size();
+    if (!line.simple || start > end || end > length)
+        return false;
+    const std::vector<PlacedGlyph>& glyphs = line.glyphs;
+    auto firstAt = [&](std::size_t unit) {
+        return std::lower_bound(glyphs.begin(), glyphs.end(), unit,
+                                [](const PlacedGlyph& g, std::size_t u) { return g.cluster < u; });
+    };
+    // A cut must fall at the start of a cluster that shaping may be cut before.
+    auto cutsCleanly = [&](std::vector<PlacedGlyph>::const_iterator at, std::size_t unit) {
+        return unit == 0 || unit == length || (at != glyphs.end() && at->cluster == unit && at->safeBefore);
+    };
+    const auto first = firstAt(start);
+    const auto last = firstAt(end);
+    if (!cutsCleanly(first, start) || !cutsCleanly(last, end))
+        return false;
+
+    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets.
+    std::size_t inked = end;
+    while (inked > start && isLayoutBlank(line.text[inked - 1]))
+        --inked;
+    LineMetrics m;
+    REAL pen = 0;
+    for (auto it = first; it != last; ++it) {
+        PlacedGlyph g = *it;
+        g.x = pen + g.offset;
+        pen += g.advance;
+        if (inked > start && g.cluster < inked)
+            m.alignAdvance = std::max(m.alignAdvance, pen);
+        REAL box[4];
+        if (!glyphInkBox(g, box))
+            continue;
+        if (!m.hasInk) {
+            std::copy(box, box + 4, m.ink);
+            m.hasInk = true;
+            continue;
+        }
+        m.ink[0] = std::min(m.ink[0], box[0]);
+        m.ink[1] = std::min(m.ink[1], box[1]);
+        m.ink[2] = std::max(m.ink[2], box[2]);
+        m.ink[3] = std::max(m.ink[3], box[3]);
+    }
+    *out = m;
+    return true;
 }
 
 namespace {
@@ -432,6 +495,112 @@ RectF TextLayout::bounds(REAL scale, const RectF& layoutRect) const
     if (!any)
         return RectF();
     return RectF(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+}
+
+} // namespace Gdiplus
+
+namespace Gdiplus {
+
+ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetrics>& lines)
+    : lineCount_(lines.size()), ascent_(layout.ascent), underline_(layout.underline), strikeout_(layout.strikeout),
+      underlineTop_(layout.underlineTop), underlineThickness_(layout.underlineThickness),
+      strikeoutTop_(layout.strikeoutTop), strikeoutThickness_(layout.strikeoutThickness)
+{
+    // Across, every line starts at the origin: the extremes are those of the em values, since
+    // scaling keeps their order. Down, line i lies i line spacings lower.
+    const double spacing = layout.lineSpacing;
+    std::vector<double> tops(lines.size()), bottoms(lines.size());
+    std::vector<bool> drawn(lines.size());
+    double top = 0, bottom = 0;
+    bool anyDown = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineMetrics& m = lines[i];
+        const bool bars = (underline_ || strikeout_) && m.alignAdvance > 0;
+        if (!m.hasInk && !bars)
+            continue;
+        double low = 0, high = 0;
+        bool any = false;
+        auto take = [&](double y0, double y1) {
+            low = any ? std::min(low, y0) : y0;
+            high = any ? std::max(high, y1) : y1;
+            any = true;
+        };
+        auto across = [&](REAL x0, REAL x1) {
+            left_ = anyAcross_ ? std::min(left_, x0) : x0;
+            right_ = anyAcross_ ? std::max(right_, x1) : x1;
+            anyAcross_ = true;
+        };
+        if (m.hasInk) {
+            take(m.ink[1], m.ink[3]);
+            across(m.ink[0], m.ink[2]);
+        }
+        if (bars) {
+            if (underline_)
+                take(underlineTop_, double(underlineTop_) + underlineThickness_);
+            if (strikeout_)
+                take(strikeoutTop_, double(strikeoutTop_) + strikeoutThickness_);
+            across(0, m.alignAdvance);
+        }
+        const double baseline = double(i) * spacing + ascent_;
+        tops[i] = baseline + low;
+        bottoms[i] = baseline + high;
+        drawn[i] = true;
+        top = anyDown ? std::min(top, tops[i]) : tops[i];
+        bottom = anyDown ? std::max(bottom, bottoms[i]) : bottoms[i];
+        anyDown = true;
+    }
+    // How far placing a line in floats can stray from its place in exact arithmetic, in em units:
+    // the offsets of k lines add k roundings of up to k spacings each, and each further step
+    // rounds once. Lines nearer the extremes than twice that may hold them at some size.
+    const double k = double(lines.size());
+    const double slack =
+        std::ldexp(k * k * std::fabs(spacing) + 4 * (k * std::fabs(spacing) + std::fabs(ascent_) + 4), -20);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (drawn[i] && (tops[i] <= top + slack || bottoms[i] >= bottom - slack))
+            extremes_.push_back({i, lines[i]});
+}
+
+void ScaledBounds::grow(const Line& line, REAL scale, REAL across, REAL box[4], bool* any) const
+{
+    // The steps of TextLayout::place and bounds for one line.
+    auto take = [&](REAL y0, REAL y1) {
+        box[1] = *any ? std::min(box[1], y0) : y0;
+        box[3] = *any ? std::max(box[3], y1) : y1;
+        *any = true;
+    };
+    const LineMetrics& m = line.metrics;
+    const REAL length = m.alignAdvance * scale;
+    const REAL baseline = across + ascent_ * scale;
+    if (m.hasInk)
+        take(baseline + m.ink[1] * scale, baseline + m.ink[3] * scale);
+    if (underline_ && length > 0) {
+        const REAL y = baseline + underlineTop_ * scale;
+        take(y, y + underlineThickness_ * scale);
+    }
+    if (strikeout_ && length > 0) {
+        const REAL y = baseline + strikeoutTop_ * scale;
+        take(y, y + strikeoutThickness_ * scale);
+    }
+}
+
+RectF ScaledBounds::at(REAL scale, const std::vector<REAL>& across) const
+{
+    if (!anyAcross_)
+        return RectF();
+    REAL box[4] = {left_ * scale, 0, right_ * scale, 0};
+    bool any = false;
+    for (const Line& line : extremes_)
+        grow(line, scale, across[line.index], box, &any);
+    return RectF(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+}
+
+void lineOffsets(const TextLayout& layout, REAL scale, std::size_t count, std::vector<REAL>* across)
+{
+    const REAL spacing = layout.lineSpacing * scale;
+    if (across->empty() && count > 0)
+        across->push_back(0);
+    while (across->size() < count)
+        across->push_back(across->back() + spacing);
 }
 
 } // namespace Gdiplus

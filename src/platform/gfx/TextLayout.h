@@ -25,6 +25,9 @@ struct PlacedGlyph {
     std::uint16_t face; // index into ShapedLine::faces
     bool rotated;
     bool safeBefore; // the line may be cut before this glyph without shaping either side again
+    // Along the line: the advance and offset shaping gave the glyph (horizontal text).
+    REAL advance = 0;
+    REAL offset = 0;
 };
 
 // Blanks: they take no part in a line's length, and a wrapped line may end after them.
@@ -52,7 +55,21 @@ struct ShapedLine {
     // Along the line, the pen position before each UTF-16 unit that starts a cluster (else -1), and
     // at the end of the text (index text.size()).
     std::vector<REAL> boundaries;
+    // One face, left to right (clusters never fall): a piece of the line is its glyphs.
+    bool simple = false;
 };
+
+// What a line adds to the bounds of a layout, in em units (as ShapedLine holds it).
+struct LineMetrics {
+    REAL ink[4] = {0, 0, 0, 0};
+    bool hasInk = false;
+    REAL alignAdvance = 0;
+};
+LineMetrics metricsOf(const ShapedLine& line);
+// The metrics text[start, end) of a simple horizontal line would have shaped on its own, from the
+// line's glyphs, when both cuts fall between clusters where shaping may be cut; false otherwise
+// (the caller shapes the piece).
+bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out);
 
 // Text laid out for a family, style and format, in em units.
 struct TextLayout {
@@ -81,6 +98,37 @@ struct TextLayout {
     // The bounds the placed outlines have; empty at the origin when there is no ink.
     RectF bounds(REAL scale, const RectF& layoutRect) const;
 };
+
+// The bounds TextLayout::bounds gives at any em size for horizontal lines of these metrics laid out
+// near-aligned from the origin (an empty layout rectangle), with the bars and spacing of `layout`.
+// The extremes are found once in em units: across, each size scales them; down, each size places
+// only the lines that can hold them, with the same steps as placing every line.
+class ScaledBounds {
+public:
+    ScaledBounds(const TextLayout& layout, const std::vector<LineMetrics>& lines);
+    std::size_t lineCount() const { return lineCount_; }
+    // `across` holds at least lineCount() offsets of lines at `scale` (lineOffsets).
+    RectF at(REAL scale, const std::vector<REAL>& across) const;
+
+private:
+    struct Line {
+        std::size_t index;
+        LineMetrics metrics;
+    };
+    void grow(const Line& line, REAL scale, REAL across, REAL box[4], bool* any) const;
+
+    std::size_t lineCount_ = 0;
+    REAL ascent_ = 0;
+    bool underline_ = false, strikeout_ = false;
+    REAL underlineTop_ = 0, underlineThickness_ = 0, strikeoutTop_ = 0, strikeoutThickness_ = 0;
+    bool anyAcross_ = false;
+    REAL left_ = 0, right_ = 0;  // em units, from the origin
+    std::vector<Line> extremes_; // the lines that can hold the top or the bottom
+};
+
+// Extends `across` to `count` offsets of lines at em size `scale`, as TextLayout::place steps
+// from one line to the next (near line alignment, from 0).
+void lineOffsets(const TextLayout& layout, REAL scale, std::size_t count, std::vector<REAL>* across);
 
 // Lays out `text` (length -1: up to its terminator) with lines breaking at CR LF, and wrapping at
 // the Unicode line-break opportunities to fit `wrapExtent` em units along the lines (0: no
