@@ -3,7 +3,9 @@
 // examples' export canvases against libpng with the same settings and against cairo's writer.
 #include "QVTXTextCtrl.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/PngCodec.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "platform/win/Window.h"
@@ -100,14 +102,34 @@ std::u16string CaptionText(int n, char16_t last, std::size_t lineLength)
     return text;
 }
 
+// How the texts of the updates follow each other: two texts in turn that differ in their last
+// character (their glyphs' coverage in the cache after the first two); texts whose last five
+// characters count up, as typing makes new texts; or two texts in turn with the shaped lines and
+// the glyphs' coverage let go before each update (not timed).
+enum class Texts { Alternate, Typing, Cold };
+
 // One keystroke's worth of work: the text changes and the chain lays the box out again.
-void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength)
+void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength, Texts texts = Texts::Alternate)
 {
     Box box(CaptionText(n, u'a', lineLength), fontSize, 0);
-    const std::u16string texts[2] = {CaptionText(n, u'b', lineLength), CaptionText(n, u'c', lineLength)};
+    const std::u16string pair[2] = {CaptionText(n, u'b', lineLength), CaptionText(n, u'c', lineLength)};
+    std::u16string typed = pair[0];
     int turn = 0;
+    std::uint32_t count = 0;
     for (auto _ : state) {
-        if (!UpdateText(box.dlg, 1, texts[turn].c_str())) {
+        const std::u16string* text = &pair[turn];
+        if (texts == Texts::Typing) {
+            std::uint32_t k = count++;
+            for (std::size_t i = typed.size() - 5; i < typed.size(); ++i, k /= 10)
+                typed[i] = char16_t(u'0' + k % 10);
+            text = &typed;
+        } else if (texts == Texts::Cold) {
+            state.PauseTiming();
+            Gdiplus::releaseShapedLines();
+            Gdiplus::releaseGlyphCoverage();
+            state.ResumeTiming();
+        }
+        if (!UpdateText(box.dlg, 1, text->c_str())) {
             state.SkipWithError("UpdateText failed");
             return;
         }
@@ -322,13 +344,24 @@ int main(int argc, char** argv)
     const std::uintptr_t token = StartDrawingLayer();
 
     Register("UpdateText/100chars-48px", "UpdateText of a centred 100-character line at 48 px in Liberation Sans over "
-             "a 960 x 540 host, alternating two texts that differ in the last character: sizing, render (fill), "
-             "placement about the anchor, compose and present",
+             "a 960 x 540 host, alternating two texts that differ in the last character (both drawn before): "
+             "sizing, render (fill), placement about the anchor, compose and present",
              [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100); });
     Register("UpdateText/100chars-48px@pango-same-steps", "Pango and cairo doing the same steps: the new text laid "
              "out and its ink measured, the box sized by the block measure's rule, the text filled from its outlines "
              "into a new surface of the box's size, the window placed, the box composed into a new window-sized "
              "picture with the handle band and copied to the kept window picture",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+    Register("UpdateText/100chars-48px/typing", "the same UpdateText with texts never drawn before: the last five "
+             "characters count up",
+             [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100, Texts::Typing); });
+    Register("UpdateText/100chars-48px/typing@pango-same-steps", "the Pango chain as above",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+    Register("UpdateText/100chars-48px/cold", "the same UpdateText with the shaped lines and the glyphs' coverage "
+             "let go before each update (not timed): every glyph shaped and rasterised again",
+             [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100, Texts::Cold); });
+    Register("UpdateText/100chars-48px/cold@pango-same-steps", "the Pango chain as above (it keeps nothing "
+             "between updates but Pango's fonts)",
              [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
     RegisterSeries("UpdateText/lines", "chars", {10, 100, 1000},
                    "UpdateText of n units of caption text at 24 px in centred lines of 48 characters (CR LF between), "

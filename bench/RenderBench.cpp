@@ -4,7 +4,9 @@
 #include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
 #include "render/LayerCompositor.h"
@@ -76,12 +78,21 @@ std::unique_ptr<CTextDlg> MakeBox(const BoxCase& c)
     return dlg;
 }
 
-// Every render draws everything: the caret moves between two letters, as when typing.
-void FullRender(benchmark::State& state, const BoxCase& c)
+enum class Cache { Warm, Cold };
+
+// Every render draws everything: the caret moves between two letters, as when typing. Cold, the
+// shaped lines and the glyphs' coverage are let go before each render (not timed).
+void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
 {
     auto dlg = MakeBox(c);
     dlg->apiDrawText2Graphic();
     for (auto _ : state) {
+        if (cache == Cache::Cold) {
+            state.PauseTiming();
+            Gdiplus::releaseShapedLines();
+            Gdiplus::releaseGlyphCoverage();
+            state.ResumeTiming();
+        }
         dlg->m_nCaretPos = dlg->m_nCaretPos == 20 ? 21 : 20;
         benchmark::DoNotOptimize(dlg->apiDrawText2Graphic());
     }
@@ -264,21 +275,30 @@ int main(int argc, char** argv)
                                   std::make_pair("serif-64px-1000x200", kSerif64)}) {
         const std::string figure = std::string("apiDrawText2Graphic/") + name;
         Register(figure, "apiDrawText2Graphic of " + WhatItDraws(c) + ", the caret moving between two letters so "
-                 "that every render draws everything", FullRender, c);
+                 "that every render draws everything; the glyphs' coverage is in the cache from the render before",
+                 FullRender, c, Cache::Warm);
         Register(figure + "@pango-cairo-paths", "Pango and cairo drawing the same layers into a new surface of the "
                  "box's size, every layer from the layout's outlines (pango_cairo_layout_path, stroke and fill)",
                  PangoRender, c, false);
         Register(figure + "@pango-cairo-glyphs", "the same with shadow and fill from Pango's glyph images "
-                 "(pango_cairo_show_layout through cairo's glyph cache) and the stroke from the outlines",
+                 "(pango_cairo_show_layout through cairo's glyph cache, warm) and the stroke from the outlines",
                  PangoRender, c, true);
+        Register(figure + "/cold", "the same render with the shaped lines and the glyphs' coverage let go before "
+                 "each render (not timed): every glyph shaped and rasterised again", FullRender, c, Cache::Cold);
+        Register(figure + "/cold@pango-cairo-paths", "Pango and cairo drawing every layer from the outlines, as "
+                 "above (they keep nothing between renders)", PangoRender, c, false);
     }
     Register("apiDrawText2Graphic/blink", "a caret blink of the sans-64px box: only the caret phase changes",
              CaretBlink, kSans64);
-    Register("apiDrawText2Graphic/blink@full", "the full render of the same box", FullRender, kSans64);
+    Register("apiDrawText2Graphic/blink@full", "the full render of the same box", FullRender, kSans64, Cache::Warm);
     RegisterSeries("apiDrawText2Graphic/line", "chars", {10, 100, 1000},
                    "a full render of n characters of caption text on one line at 20 px in Liberation Sans, in a "
                    "box as wide as the text: background, stroke 2, shadow, fill",
-                   [](benchmark::State& s, int n) { FullRender(s, LineCase(n)); });
+                   [](benchmark::State& s, int n) { FullRender(s, LineCase(n), Cache::Warm); });
+    RegisterSeries("apiDrawText2Graphic/line-cold", "chars", {10, 100, 1000},
+                   "the same render with the shaped lines and the glyphs' coverage let go before each render (not "
+                   "timed)",
+                   [](benchmark::State& s, int n) { FullRender(s, LineCase(n), Cache::Cold); });
     RegisterSeries("apiDrawText2Graphic/line@pango-cairo-paths", "chars", {10, 100, 1000},
                    "Pango and cairo drawing the same layers from the outlines",
                    [](benchmark::State& s, int n) { PangoRender(s, LineCase(n), false); });

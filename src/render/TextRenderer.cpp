@@ -283,10 +283,12 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
         graphics.DrawPath(&pen, &path);
     }
     if (area->nShadow > 0) {
-        GraphicsPath shadow(FillModeAlternate);
-        placer.add(shadow, text, REAL(x) + ShadowOffsetAt(view.imageScale), REAL(y));
+        // The text moved to the right: its path drawn through a shifted transform, so that the
+        // shadow and the fill come from one coverage of the glyphs.
         SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
-        graphics.FillPath(&brush, &shadow);
+        graphics.TranslateTransform(ShadowOffsetAt(view.imageScale), 0);
+        graphics.FillPath(&brush, &path);
+        graphics.ResetTransform();
     }
     SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};
     graphics.FillPath(&fill, &path);

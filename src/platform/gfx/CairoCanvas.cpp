@@ -1,5 +1,7 @@
 #include "platform/gfx/CairoCanvas.h"
 
+#include "platform/gfx/FontFace.h"
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Pen.h"
@@ -14,6 +16,24 @@ namespace qvtx::gfx {
 using namespace Gdiplus;
 
 namespace {
+
+// Curves are flattened to within a quarter pixel: no difference a viewer can see, and far fewer
+// segments to fill and stroke than cairo's default tenth of a pixel.
+constexpr double kTolerance = 0.25;
+
+cairo_line_join_t cairoJoin(LineJoin join)
+{
+    switch (join) {
+    case LineJoinRound:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoinBevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoinMiter:
+    case LineJoinMiterClipped:
+        break;
+    }
+    return CAIRO_LINE_JOIN_MITER;
+}
 
 bool finite(const RectF& r)
 {
@@ -72,14 +92,13 @@ std::unique_ptr<CairoCanvas> CairoCanvas::create(std::uint32_t* pixels, int widt
     canvas->surface_ = surface;
     canvas->cr_ = cr;
     canvas->keepAlive_ = std::move(keepAlive);
+    canvas->width_ = width;
     canvas->height_ = height;
     canvas->bottomUp_ = bottomUp;
     const double identity[6] = {1, 0, 0, 1, 0, 0};
     canvas->setTransform(identity);
     canvas->setAntialias(false);
-    // Curves are flattened to within a quarter pixel: no difference a viewer can see, and far
-    // fewer segments to fill and stroke than cairo's default tenth of a pixel.
-    cairo_set_tolerance(cr, 0.25);
+    cairo_set_tolerance(cr, kTolerance);
     return canvas;
 }
 
@@ -248,18 +267,7 @@ void CairoCanvas::applyPen(const Pen& pen)
     }
     cairo_set_line_width(cr_, width);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-    switch (pen.GetLineJoin()) {
-    case LineJoinRound:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        break;
-    case LineJoinBevel:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
-        break;
-    case LineJoinMiter:
-    case LineJoinMiterClipped:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-        break;
-    }
+    cairo_set_line_join(cr_, cairoJoin(pen.GetLineJoin()));
     cairo_set_miter_limit(cr_, pen.GetMiterLimit());
     const std::vector<REAL>& pattern = pen.dashPattern();
     std::vector<double> dashes(pattern.begin(), pattern.end());
@@ -330,6 +338,88 @@ Status CairoCanvas::drawImage(const Image& image, const RectF& dest, const RectF
     cairo_surface_finish(picture);
     cairo_surface_destroy(picture);
     return end();
+}
+
+Status CairoCanvas::paintCoverage(ARGB color, const Coverage& coverage, int x, int y)
+{
+    if (coverage.width <= 0 || coverage.height <= 0)
+        return Ok;
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(coverage.alpha.data()), CAIRO_FORMAT_A8, coverage.width, coverage.height,
+        coverage.stride);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        const Status status = fromCairo(cairo_surface_status(mask));
+        cairo_surface_destroy(mask);
+        return status;
+    }
+    begin();
+    cairo_save(cr_);
+    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&device);
+    if (bottomUp_)
+        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
+    cairo_set_matrix(cr_, &device);
+    setSource(color);
+    cairo_mask_surface(cr_, mask, double(coverage.left) + x, double(coverage.top) + y);
+    cairo_restore(cr_);
+    cairo_surface_finish(mask);
+    cairo_surface_destroy(mask);
+    return end();
+}
+
+bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, double x, double y,
+                    const CoverageStyle& style, std::uint8_t* alpha, int width, int height, int stride)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(alpha, CAIRO_FORMAT_A8, width, height, stride);
+    cairo_t* cr = cairo_create(surface);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_set_tolerance(cr, kTolerance);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        // The outline's points as a path of text puts them, from the glyph's origin.
+        const std::vector<PointF>& points = outline.points;
+        const std::vector<std::uint8_t>& types = outline.types;
+        const std::size_t count = std::min(points.size(), types.size());
+        auto at = [&](std::size_t i, double* px, double* py) {
+            const PointF& p = points[i];
+            *px = turned ? x + p.Y * scale : x + p.X * scale;
+            *py = turned ? y + p.X * scale : y - p.Y * scale;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t type = types[i] & PathPointTypeTypeMask;
+            double px, py;
+            at(i, &px, &py);
+            if (type == PathPointTypeStart || !cairo_has_current_point(cr)) {
+                cairo_move_to(cr, px, py);
+            } else if (type == PathPointTypeBezier && i + 2 < count) {
+                double x2, y2, x3, y3;
+                at(i + 1, &x2, &y2);
+                at(i + 2, &x3, &y3);
+                cairo_curve_to(cr, px, py, x2, y2, x3, y3);
+                i += 2;
+            } else {
+                cairo_line_to(cr, px, py);
+            }
+            if (types[i] & PathPointTypeCloseSubpath)
+                cairo_close_path(cr);
+        }
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        if (style.stroke) {
+            cairo_set_line_width(cr, style.width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, cairoJoin(style.join));
+            cairo_set_miter_limit(cr, style.miterLimit);
+            cairo_stroke(cr);
+        } else {
+            cairo_set_fill_rule(cr, style.fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return ok;
 }
 
 } // namespace qvtx::gfx

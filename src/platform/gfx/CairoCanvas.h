@@ -13,6 +13,9 @@ namespace Gdiplus {
 class GraphicsPath;
 class Image;
 class Pen;
+struct Coverage;
+struct CoverageStyle;
+struct GlyphOutline;
 } // namespace Gdiplus
 
 namespace qvtx::gfx {
@@ -47,6 +50,12 @@ public:
     Gdiplus::Status strokePath(const Gdiplus::Pen& pen, const Gdiplus::GraphicsPath& path);
     Gdiplus::Status strokeLine(const Gdiplus::Pen& pen, const Gdiplus::PointF& from, const Gdiplus::PointF& to);
     Gdiplus::Status drawImage(const Gdiplus::Image& image, const Gdiplus::RectF& dest, const Gdiplus::RectF& source);
+    // Paints `color` through `coverage`, moved by (x, y) whole pixels of the picture, whatever the
+    // world transform; the clip and the compositing mode apply.
+    Gdiplus::Status paintCoverage(Gdiplus::ARGB color, const Gdiplus::Coverage& coverage, int x, int y);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     CairoCanvas() = default;
@@ -59,10 +68,18 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::shared_ptr<void> keepAlive_;
+    int width_ = 0;
     int height_ = 0;
     bool bottomUp_ = false;
     bool degenerate_ = false;
     ImageFilter filter_ = ImageFilter::Bilinear;
 };
+
+// Rasterises a glyph's outline (em units, y up; a turned glyph lies on its side, as in vertical
+// text) at em size `scale`, its origin at (x, y) of a zeroed `width` x `height` coverage buffer of
+// `stride` bytes a row: filled by the style's rule, or stroked with its pen, smoothed and with
+// curves flattened as the canvas draws paths. False when cairo refuses the buffer.
+bool rasterizeGlyph(const Gdiplus::GlyphOutline& outline, double scale, bool turned, double x, double y,
+                    const Gdiplus::CoverageStyle& style, std::uint8_t* alpha, int width, int height, int stride);
 
 } // namespace qvtx::gfx

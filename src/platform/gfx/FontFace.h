@@ -23,6 +23,9 @@ struct GlyphOutline {
     std::vector<PointF> points;
     std::vector<std::uint8_t> types;
     REAL box[4] = {0, 0, 0, 0};
+    // Names this outline for as long as the process runs, even after its face is gone (caches of
+    // what is drawn from it key on this).
+    std::uint64_t serial = 0;
     bool empty() const { return points.empty(); }
 };
 

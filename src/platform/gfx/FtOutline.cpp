@@ -168,8 +168,11 @@ const GlyphOutline& FontFace::outline(std::uint32_t glyph)
     if (glyph >= outlines_.size())
         return none;
     std::unique_ptr<GlyphOutline>& slot = outlines_[glyph];
-    if (!slot)
+    if (!slot) {
+        static std::uint64_t loaded = 0;
         slot = std::make_unique<GlyphOutline>(loadOutline(glyph));
+        slot->serial = ++loaded;
+    }
     return *slot;
 }
 

@@ -3,10 +3,12 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/CairoCanvas.h"
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Pen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Gdiplus {
@@ -273,6 +275,52 @@ Status Graphics::FillRectangle(const Brush* brush, int x, int y, int width, int 
     return FillRectangle(brush, REAL(x), REAL(y), REAL(width), REAL(height));
 }
 
+namespace {
+
+// The band around the picture that a text's kept coverage also covers, so that drawing it again a
+// few pixels away (a shadow) finds every pixel it needs.
+constexpr int kCoverageMargin = 16;
+
+} // namespace
+
+bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const CoverageStyle& style, Status* status)
+{
+    const std::vector<PathText>* text = path.onlyText();
+    const double* m = world_.elements();
+    const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality ||
+                        smoothing_ == SmoothingModeAntiAlias8x8;
+    // Whole glyph coverages only move: the transform must be a translation.
+    if (!text || !smooth || m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1)
+        return false;
+    const double dx = m[4], dy = m[5];
+    std::vector<PathCoverages::Entry>& kept = path.coverages().entries;
+    auto entry = std::find_if(kept.begin(), kept.end(), [&](const PathCoverages::Entry& e) { return e.style == style; });
+    if (entry != kept.end()) {
+        if (entry->refused)
+            return false;
+        const double sx = dx - entry->dx, sy = dy - entry->dy;
+        if (sx == std::floor(sx) && sy == std::floor(sy) && std::fabs(sx) <= kCoverageMargin &&
+            std::fabs(sy) <= kCoverageMargin) {
+            *status = canvas_->paintCoverage(color, entry->coverage, int(sx), int(sy));
+            return true;
+        }
+    } else {
+        entry = kept.insert(kept.end(), PathCoverages::Entry{});
+    }
+    entry->style = style;
+    entry->dx = dx;
+    entry->dy = dy;
+    entry->clip = Rect(-kCoverageMargin, -kCoverageMargin, canvas_->width() + 2 * kCoverageMargin,
+                       canvas_->height() + 2 * kCoverageMargin);
+    entry->refused = !textCoverage(*text, style, dx, dy, entry->clip, &entry->coverage);
+    if (entry->refused) {
+        entry->coverage = Coverage();
+        return false;
+    }
+    *status = canvas_->paintCoverage(color, entry->coverage, 0, 0);
+    return true;
+}
+
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
 {
     if (Status s = usable(); s != Ok)
@@ -280,6 +328,11 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
     const auto* solid = dynamic_cast<const SolidBrush*>(brush);
     if (!solid || !path)
         return record(InvalidParameter);
+    CoverageStyle style;
+    style.fill = path->GetFillMode();
+    Status status = Ok;
+    if (drawTextCoverage(solid->color().GetValue(), *path, style, &status))
+        return record(status);
     return record(canvas_->fillPath(solid->color().GetValue(), *path));
 }
 
@@ -289,6 +342,16 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
         return record(s);
     if (!pen || !path)
         return record(InvalidParameter);
+    if (pen->dashPattern().empty() && pen->GetWidth() > 0) {
+        CoverageStyle style;
+        style.stroke = true;
+        style.width = pen->GetWidth();
+        style.join = pen->GetLineJoin();
+        style.miterLimit = pen->GetMiterLimit();
+        Status status = Ok;
+        if (drawTextCoverage(pen->color().GetValue(), *path, style, &status))
+            return record(status);
+    }
     return record(canvas_->strokePath(*pen, *path));
 }
 

@@ -18,6 +18,7 @@ class CairoCanvas;
 namespace Gdiplus {
 
 class Brush;
+struct CoverageStyle;
 class GraphicsPath;
 class Image;
 class Pen;
@@ -127,6 +128,8 @@ private:
     // Ok when the surface can draw; otherwise the status every call reports.
     Status usable() const { return canvas_ ? Ok : status_; }
     Status applyTransform();
+    // Draws a path of text alone from its glyphs' coverage; false when the outlines must draw it.
+    bool drawTextCoverage(ARGB color, const GraphicsPath& path, const CoverageStyle& style, Status* status);
 
     std::unique_ptr<qvtx::gfx::CairoCanvas> canvas_;
     Matrix world_;

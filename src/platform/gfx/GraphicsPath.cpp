@@ -1,10 +1,20 @@
 #include "platform/gfx/GraphicsPath.h"
 
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/PathBounds.h"
 
 namespace Gdiplus {
 
 GraphicsPath::GraphicsPath(FillMode fillMode) : fillMode_(fillMode) {}
+
+GraphicsPath::~GraphicsPath() = default;
+
+PathCoverages& GraphicsPath::coverages() const
+{
+    if (!coverages_)
+        coverages_ = std::make_unique<PathCoverages>();
+    return *coverages_;
+}
 
 Status GraphicsPath::record(Status status)
 {
@@ -41,6 +51,7 @@ void GraphicsPath::beginFigures()
 {
     flushText();
     onlyText_ = false;
+    coverages_.reset();
 }
 
 void GraphicsPath::appendPoint(REAL x, REAL y, std::uint8_t type)
@@ -117,7 +128,9 @@ Status GraphicsPath::Reset()
 {
     points_.clear();
     types_.clear();
-    pending_.clear();
+    texts_.clear();
+    flushed_ = 0;
+    coverages_.reset();
     startNewFigure_ = true;
     onlyText_ = true;
     hasTextBounds_ = false;

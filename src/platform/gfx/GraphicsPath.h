@@ -15,6 +15,18 @@ class StringFormat;
 class Matrix;
 class Pen;
 struct ShapedLine;
+struct PathCoverages;
+
+// Text a path holds: a shaped line at an em size and origin, or (with no line) an underline or
+// strikeout bar of that width and height.
+struct PathText {
+    std::shared_ptr<const ShapedLine> line;
+    REAL scale;
+    REAL x;
+    REAL y;
+    REAL width;
+    REAL height;
+};
 
 enum PathPointType : std::uint8_t {
     PathPointTypeStart = 0,
@@ -27,6 +39,9 @@ enum PathPointType : std::uint8_t {
 class GraphicsPath {
 public:
     explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
+    ~GraphicsPath();
+    GraphicsPath(const GraphicsPath&) = delete;
+    GraphicsPath& operator=(const GraphicsPath&) = delete;
 
     FillMode GetFillMode() const { return fillMode_; }
     Status SetFillMode(FillMode mode);
@@ -70,25 +85,21 @@ public:
     // Sticky status: the first failure of any call is kept until Reset.
     Status GetLastStatus() const { return lastStatus_; }
 
-private:
-    // Text whose outlines are appended on first access to the points: a shaped line at an em size
-    // and origin, or (with no line) an underline or strikeout bar.
-    struct PendingText {
-        std::shared_ptr<const ShapedLine> line;
-        REAL scale;
-        REAL x;
-        REAL y;
-        REAL width;
-        REAL height;
-    };
+    // The text the path holds when it holds nothing else, in the order it was added; null once
+    // other figures join it.
+    const std::vector<PathText>* onlyText() const { return onlyText_ ? &texts_ : nullptr; }
+    // Where drawing keeps the coverage of the path's text between calls; emptied when the path
+    // changes.
+    PathCoverages& coverages() const;
 
+private:
     Status record(Status status);
     void appendPoint(REAL x, REAL y, std::uint8_t type);
     void appendFirstPoint(REAL x, REAL y);
     void beginFigures();
     void flushText() const
     {
-        if (!pending_.empty())
+        if (flushed_ < texts_.size())
             appendPendingText();
     }
     void appendPendingText() const;
@@ -97,7 +108,10 @@ private:
     FillMode fillMode_;
     mutable std::vector<PointF> points_;
     mutable std::vector<std::uint8_t> types_;
-    mutable std::vector<PendingText> pending_;
+    // Text whose outlines are appended on first access to the points: those from `flushed_` on.
+    std::vector<PathText> texts_;
+    mutable std::size_t flushed_ = 0;
+    mutable std::unique_ptr<PathCoverages> coverages_;
     bool startNewFigure_ = true;
     // While the path holds only text, its bounds are kept as the text is added (minX, minY, maxX,
     // maxY; while `hasTextBounds_` is false, nothing with ink has come yet).

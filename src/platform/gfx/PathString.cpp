@@ -1,6 +1,7 @@
 #include "platform/gfx/GraphicsPath.h"
 
 #include "platform/gfx/FontFamily.h"
+#include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/TextLayout.h"
 
 #include <algorithm>
@@ -34,18 +35,19 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
         return record(status);
     // Text comes as closed figures of its own; its outlines follow the points already there.
     startNewFigure_ = true;
+    coverages_.reset();
     layout.place(
         emSize, layoutRect,
         [&](const ShapedLine& line, const std::shared_ptr<const ShapedLine>& shared, REAL x, REAL y) {
             if (!line.hasInk)
                 return;
-            pending_.push_back({shared, emSize, x, y, 0, 0});
+            texts_.push_back({shared, emSize, x, y, 0, 0});
             if (onlyText_)
                 growTextBounds(x + line.ink[0] * emSize, y + line.ink[1] * emSize, x + line.ink[2] * emSize,
                                y + line.ink[3] * emSize);
         },
         [&](REAL x, REAL y, REAL w, REAL h) {
-            pending_.push_back({nullptr, 0, x, y, w, h});
+            texts_.push_back({nullptr, 0, x, y, w, h});
             if (onlyText_)
                 growTextBounds(x, y, x + w, y + h);
         });
@@ -55,7 +57,8 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
 void GraphicsPath::appendPendingText() const
 {
     std::size_t total = points_.size();
-    for (const PendingText& item : pending_) {
+    for (std::size_t i = flushed_; i < texts_.size(); ++i) {
+        const PathText& item = texts_[i];
         if (!item.line) {
             total += 4;
             continue;
@@ -65,7 +68,8 @@ void GraphicsPath::appendPendingText() const
     }
     points_.reserve(total);
     types_.reserve(total);
-    for (const PendingText& item : pending_) {
+    for (std::size_t i = flushed_; i < texts_.size(); ++i) {
+        const PathText& item = texts_[i];
         if (!item.line) {
             const REAL x0 = item.x, y0 = item.y, x1 = item.x + item.width, y1 = item.y + item.height;
             points_.insert(points_.end(), {PointF(x0, y0), PointF(x1, y0), PointF(x1, y1), PointF(x0, y1)});
@@ -89,7 +93,7 @@ void GraphicsPath::appendPendingText() const
             types_.insert(types_.end(), g.outline->types.begin(), g.outline->types.end());
         }
     }
-    pending_.clear();
+    flushed_ = texts_.size();
 }
 
 } // namespace Gdiplus

@@ -1,0 +1,297 @@
+#include "platform/gfx/GlyphCoverage.h"
+
+#include "platform/gfx/CairoCanvas.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Startup.h"
+#include "platform/gfx/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace Gdiplus {
+
+namespace {
+
+// Glyphs are rasterised at this many positions a pixel across, where glyphs of a line each lie at
+// a phase of their own, and down, where all glyphs of a line share their baseline's phase. Across,
+// a glyph lands within 1/32 pixel of where its outline lies; down, within the 1/512 pixel that
+// the rasteriser itself rounds to.
+constexpr int kPhasesAcross = 16;
+constexpr int kPhasesDown = 256;
+// The cache starts over past this many bytes of coverage (a few thousand glyphs of caption size).
+constexpr std::size_t kMaxCachedBytes = std::size_t(8) << 20;
+// A glyph larger than this, or placed farther than this from the picture's corner, is drawn from
+// its outline.
+constexpr long long kMaxGlyphPixels = 1 << 22;
+constexpr double kFarthest = 1 << 24;
+// Two glyphs that only touch cover at most a whole pixel together; their rasterised coverages may
+// add up to a little more. Beyond this, their ink overlaps.
+constexpr int kTouchSlack = 8;
+
+struct GlyphKey {
+    std::uint64_t outline;
+    std::uint32_t scale;
+    std::uint32_t width;
+    std::uint32_t miterLimit;
+    std::uint8_t phaseX;
+    std::uint8_t phaseY;
+    std::uint8_t kind; // fill rule, or stroke join
+    bool turned;
+
+    bool operator==(const GlyphKey& o) const
+    {
+        return outline == o.outline && scale == o.scale && width == o.width && miterLimit == o.miterLimit &&
+               phaseX == o.phaseX && phaseY == o.phaseY && kind == o.kind && turned == o.turned;
+    }
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const
+    {
+        std::uint64_t h = k.outline * 0x9E3779B97F4A7C15ull;
+        for (std::uint64_t v : {std::uint64_t(k.scale), std::uint64_t(k.width), std::uint64_t(k.miterLimit),
+                                std::uint64_t(k.phaseX) | std::uint64_t(k.phaseY) << 8 | std::uint64_t(k.kind) << 16 |
+                                    std::uint64_t(k.turned) << 24})
+            h = (h ^ v) * 0x100000001B3ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+
+// A glyph's coverage from its whole-pixel origin: the rectangle at (left, top).
+struct GlyphMask {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+struct GlyphCache {
+    std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> masks;
+    std::size_t bytes = 0;
+};
+
+GlyphCache* glyphCache = nullptr;
+
+} // namespace
+
+void releaseGlyphCoverage()
+{
+    delete glyphCache;
+    glyphCache = nullptr;
+}
+
+std::size_t cachedGlyphCoverageBytes()
+{
+    return glyphCache ? glyphCache->bytes : 0;
+}
+
+namespace {
+
+GlyphCache& cache()
+{
+    if (!glyphCache) {
+        glyphCache = new GlyphCache;
+        registerCacheHandler(releaseGlyphCoverage);
+    }
+    return *glyphCache;
+}
+
+std::uint32_t bitsOf(REAL v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+int strideFor(int width)
+{
+    return (width + 3) & ~3;
+}
+
+// A glyph placed in the picture: its whole-pixel origin and phase, and the rectangle its mask
+// takes from that origin.
+struct Placed {
+    const PlacedGlyph* glyph;
+    REAL scale;
+    int x;
+    int y;
+    int phaseX;
+    int phaseY;
+    int left, top, right, bottom; // from the origin
+};
+
+void splitPosition(double at, int phases, int* whole, int* phase)
+{
+    double base = std::floor(at);
+    long q = std::lround((at - base) * phases);
+    if (q >= phases) {
+        base += 1;
+        q = 0;
+    }
+    *whole = int(base);
+    *phase = int(q);
+}
+
+// How far the coverage of a style reaches beyond the outline, plus a pixel for the smoothing.
+double reachOf(const CoverageStyle& style)
+{
+    if (!style.stroke)
+        return 1;
+    const double half = style.width * 0.5;
+    const bool mitred = style.join == LineJoinMiter || style.join == LineJoinMiterClipped;
+    return (mitred ? half * std::max<double>(style.miterLimit, 1) : half) + 1;
+}
+
+bool place(const PlacedGlyph& g, REAL scale, REAL originX, REAL originY, double dx, double dy, double reach,
+           Placed* out)
+{
+    // The origin as the path puts the glyph's points, then moved into the picture.
+    const REAL ox = originX + g.x * scale;
+    const REAL oy = originY + g.y * scale;
+    if (!(std::fabs(ox + dx) < kFarthest) || !(std::fabs(oy + dy) < kFarthest))
+        return false;
+    out->glyph = &g;
+    out->scale = scale;
+    splitPosition(ox + dx, kPhasesAcross, &out->x, &out->phaseX);
+    splitPosition(oy + dy, kPhasesDown, &out->y, &out->phaseY);
+    const REAL* b = g.outline->box;
+    // Across and down from the origin: a turned glyph's outline y runs across, its x down.
+    const double x0 = g.rotated ? b[1] : b[0], x1 = g.rotated ? b[3] : b[2];
+    const double y0 = g.rotated ? b[0] : -b[3], y1 = g.rotated ? b[2] : -b[1];
+    const double px = double(out->phaseX) / kPhasesAcross, py = double(out->phaseY) / kPhasesDown;
+    const double left = std::floor(px + x0 * scale - reach), right = std::ceil(px + x1 * scale + reach);
+    const double top = std::floor(py + y0 * scale - reach), bottom = std::ceil(py + y1 * scale + reach);
+    if (!(right - left > 0) || !(bottom - top > 0) || (right - left) * (bottom - top) > double(kMaxGlyphPixels))
+        return false;
+    out->left = int(left);
+    out->top = int(top);
+    out->right = int(right);
+    out->bottom = int(bottom);
+    return true;
+}
+
+const GlyphMask* maskOf(const Placed& p, const CoverageStyle& style)
+{
+    GlyphKey key{};
+    key.outline = p.glyph->outline->serial;
+    key.scale = bitsOf(p.scale);
+    key.width = style.stroke ? bitsOf(style.width) : 0;
+    key.miterLimit = style.stroke ? bitsOf(style.miterLimit) : 0;
+    key.phaseX = std::uint8_t(p.phaseX);
+    key.phaseY = std::uint8_t(p.phaseY);
+    key.kind = std::uint8_t(style.stroke ? 2 + int(style.join) : int(style.fill));
+    key.turned = p.glyph->rotated;
+    GlyphCache& c = cache();
+    auto found = c.masks.find(key);
+    if (found != c.masks.end())
+        return &found->second;
+
+    GlyphMask mask;
+    mask.left = p.left;
+    mask.top = p.top;
+    mask.width = p.right - p.left;
+    mask.height = p.bottom - p.top;
+    mask.stride = strideFor(mask.width);
+    mask.alpha.assign(std::size_t(mask.stride) * std::size_t(mask.height), 0);
+    const double x = double(p.phaseX) / kPhasesAcross - mask.left, y = double(p.phaseY) / kPhasesDown - mask.top;
+    if (!qvtx::gfx::rasterizeGlyph(*p.glyph->outline, p.scale, p.glyph->rotated, x, y, style, mask.alpha.data(),
+                                   mask.width, mask.height, mask.stride))
+        return nullptr;
+    if (c.bytes + mask.alpha.size() > kMaxCachedBytes) {
+        c.masks.clear();
+        c.bytes = 0;
+    }
+    c.bytes += mask.alpha.size();
+    return &c.masks.emplace(key, std::move(mask)).first->second;
+}
+
+std::uint8_t over(unsigned a, unsigned b)
+{
+    // a + b (1 - a), both in 0 ... 255, rounded.
+    const unsigned t = (255 - a) * b + 128;
+    return std::uint8_t(a + ((t + (t >> 8)) >> 8));
+}
+
+} // namespace
+
+bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style, double dx, double dy,
+                  const Rect& clip, Coverage* out)
+{
+    const double reach = reachOf(style);
+    std::vector<Placed> placed;
+    for (const PathText& item : text) {
+        if (!item.line)
+            return false;
+        for (const PlacedGlyph& g : item.line->glyphs) {
+            if (g.outline->empty())
+                continue;
+            Placed p;
+            if (!place(g, item.scale, item.x, item.y, dx, dy, reach, &p))
+                return false;
+            placed.push_back(p);
+        }
+    }
+
+    // The part of the glyphs' rectangles inside the clip.
+    long long left = clip.X + static_cast<long long>(clip.Width), top = clip.Y + static_cast<long long>(clip.Height);
+    long long right = clip.X, bottom = clip.Y;
+    for (const Placed& p : placed) {
+        left = std::min<long long>(left, static_cast<long long>(p.x) + p.left);
+        top = std::min<long long>(top, static_cast<long long>(p.y) + p.top);
+        right = std::max<long long>(right, static_cast<long long>(p.x) + p.right);
+        bottom = std::max<long long>(bottom, static_cast<long long>(p.y) + p.bottom);
+    }
+    left = std::max<long long>(left, clip.X);
+    top = std::max<long long>(top, clip.Y);
+    right = std::min<long long>(right, clip.X + static_cast<long long>(clip.Width));
+    bottom = std::min<long long>(bottom, clip.Y + static_cast<long long>(clip.Height));
+    Coverage c;
+    if (right > left && bottom > top) {
+        c.left = int(left);
+        c.top = int(top);
+        c.width = int(right - left);
+        c.height = int(bottom - top);
+        c.stride = strideFor(c.width);
+        c.alpha.assign(std::size_t(c.stride) * std::size_t(c.height), 0);
+    }
+
+    for (const Placed& p : placed) {
+        const long long x0 = std::max<long long>(static_cast<long long>(p.x) + p.left, c.left);
+        const long long x1 = std::min<long long>(static_cast<long long>(p.x) + p.right, c.left + c.width);
+        const long long y0 = std::max<long long>(static_cast<long long>(p.y) + p.top, c.top);
+        const long long y1 = std::min<long long>(static_cast<long long>(p.y) + p.bottom, c.top + c.height);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        const GlyphMask* mask = maskOf(p, style);
+        if (!mask)
+            return false;
+        const int n = int(x1 - x0);
+        for (long long y = y0; y < y1; ++y) {
+            const std::uint8_t* from =
+                mask->alpha.data() + std::size_t(y - p.y - mask->top) * std::size_t(mask->stride) +
+                std::size_t(x0 - p.x - mask->left);
+            std::uint8_t* to = c.alpha.data() + std::size_t(y - c.top) * std::size_t(c.stride) + std::size_t(x0 - c.left);
+            if (style.stroke) {
+                for (int i = 0; i < n; ++i)
+                    to[i] = over(to[i], from[i]);
+                continue;
+            }
+            int most = 0;
+            for (int i = 0; i < n; ++i) {
+                const int sum = to[i] + from[i];
+                most = std::max(most, sum);
+                to[i] = std::uint8_t(std::min(sum, 255));
+            }
+            if (most > 255 + kTouchSlack)
+                return false;
+        }
+    }
+    *out = std::move(c);
+    return true;
+}
+
+} // namespace Gdiplus
