@@ -181,15 +181,14 @@ void Compose(benchmark::State& state, int angle)
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
 }
 
-// Composition alone, into a picture that is made once and cleared before each call.
+// Composition alone, into a picture that is made once (the composition sets every pixel).
 void ComposeOnly(benchmark::State& state)
 {
     ComposedBox box;
     std::vector<std::uint32_t> pixels(std::size_t(box.width) * box.height);
-    const LayerPixels target{pixels.data(), box.width, box.height, true};
+    const LayerPixels target{pixels.data(), box.width, box.height, false};
     const LayerView view = LayerViewOf(*box.dlg);
     for (auto _ : state) {
-        std::fill(pixels.begin(), pixels.end(), 0u);
         benchmark::DoNotOptimize(ComposeUprightTextWndLayer(view, target, 1920, 1080));
         benchmark::ClobberMemory();
     }
@@ -304,11 +303,11 @@ int main(int argc, char** argv)
                    [](benchmark::State& s, int n) { PangoRender(s, LineCase(n), false); });
 
     Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
-             "1008 x 208 window: composed (picture, dashed frame, eight handles) and presented to the layered "
-             "window", Compose, 0);
+             "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
+             "picture and presented", Compose, 0);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
-    Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once and "
-             "cleared before each call (the clearing included)", ComposeOnly);
+    Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
+             "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
     Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",
              CopyPicture, 0);
     Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "

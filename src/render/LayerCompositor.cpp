@@ -5,10 +5,13 @@
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Pen.h"
+#include "platform/gfx/Startup.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 using namespace Gdiplus;
 
@@ -69,11 +72,41 @@ void DrawHandles(Graphics& g, int x0, int y0, int w, int h, int size)
 
 } // namespace
 
+namespace {
+
+// The scratch bitmap of the drawn compositions: the last one made, while the next asks for its size.
+Bitmap* keptScratch = nullptr;
+
+void ReleaseScratch()
+{
+    delete keptScratch;
+    keptScratch = nullptr;
+}
+
+// A transparent scratch bitmap of W × H pixels, or null when it cannot be had.
+Bitmap* Scratch(int W, int H)
+{
+    if (keptScratch && int(keptScratch->GetWidth()) == W && int(keptScratch->GetHeight()) == H) {
+        std::memset(keptScratch->pixels(), 0, std::size_t(W) * std::size_t(H) * 4);
+        return keptScratch;
+    }
+    ReleaseScratch();
+    auto fresh = std::make_unique<Bitmap>(W, H, PixelFormat32bppARGB);
+    if (fresh->GetLastStatus() != Ok)
+        return nullptr;
+    keptScratch = fresh.release();
+    registerCacheHandler(ReleaseScratch);
+    return keptScratch;
+}
+
+} // namespace
+
 bool ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, int hostWidth, int hostHeight)
 {
-    Bitmap scratch(W, H, PixelFormat32bppARGB);
-    if (scratch.GetLastStatus() != Ok)
+    Bitmap* kept = Scratch(W, H);
+    if (!kept)
         return false;
+    Bitmap& scratch = *kept;
     Graphics g(&scratch);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
@@ -106,6 +139,24 @@ bool ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, 
     }
 
     if (IsRotated(view.angle)) {
+        // Outside the turned box, its frame and its handles the picture stays transparent: only
+        // the rectangle around them (with a pixel for the filter) is drawn.
+        const double k = view.handleSize / 2 + 2;
+        const double cx = W / 2, cy = H / 2;
+        const double radians = view.angle * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(radians), s = std::sin(radians);
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (const double x : {x0 - k, x0 + w + k}) {
+            for (const double y : {y0 - k, y0 + h + k}) {
+                const double tx = cx + (x - cx) * c - (y - cy) * s;
+                const double ty = cy + (x - cx) * s + (y - cy) * c;
+                box[0] = std::min(box[0], tx), box[1] = std::min(box[1], ty);
+                box[2] = std::max(box[2], tx), box[3] = std::max(box[3], ty);
+            }
+        }
+        const double left = std::floor(box[0]) - 1, top = std::floor(box[1]) - 1;
+        screen.SetClipRect(REAL(left), REAL(top), REAL(std::ceil(box[2]) + 1 - left), REAL(std::ceil(box[3]) + 1 - top),
+                           CombineModeIntersect);
         screen.TranslateTransform(REAL(W / 2), REAL(H / 2), MatrixOrderPrepend);
         screen.RotateTransform(REAL(view.angle), MatrixOrderPrepend);
         screen.TranslateTransform(REAL(-(W / 2)), REAL(-(H / 2)), MatrixOrderPrepend);
@@ -144,26 +195,38 @@ public:
         const bool vertical = xa == xb;
         const int a = vertical ? ya : xa;
         const int b = vertical ? yb : xb;
-        const int low = std::min(a, b), high = std::max(a, b);
-        auto span = [&](int from, int to) {
-            from = std::max(from, low);
-            to = std::min(to, high);
-            if (from >= to)
-                return;
+        // The pixels along the line that lie inside the visible rectangle, and across it, whether
+        // the line's row or column does.
+        const int from = std::max(std::min(a, b), vertical ? top_ : left_);
+        const int to = std::min(std::max(a, b), vertical ? bottom_ : right_);
+        const int across = vertical ? xa : ya;
+        if (from >= to || across < (vertical ? left_ : top_) || across >= (vertical ? right_ : bottom_))
+            return;
+        auto put = [&](int i) {
             if (vertical)
-                fill(xa, from, 1, to - from, color);
+                target_.row(i)[xa] = color;
             else
-                fill(from, ya, to - from, 1, color);
+                target_.row(ya)[i] = color;
         };
         if (!dashed) {
-            span(low, high);
+            if (vertical) {
+                for (int y = from; y < to; ++y)
+                    put(y);
+            } else {
+                std::fill(target_.row(ya) + from, target_.row(ya) + to, color);
+            }
             return;
         }
-        for (int d = 0; d < high - low; d += 6) {
-            if (b >= a)
-                span(a + d, a + d + 3);
-            else
-                span(a - d - 3, a - d);
+        // A dash covers the pixels 0, 1, 2 of every 6 counted from the first end point's pixel
+        // towards the other end.
+        if (b >= a) {
+            for (int i = from, phase = (from - a) % 6; i < to; ++i, phase = phase == 5 ? 0 : phase + 1)
+                if (phase < 3)
+                    put(i);
+        } else {
+            for (int i = to - 1, phase = (a - to) % 6; i >= from; --i, phase = phase == 5 ? 0 : phase + 1)
+                if (phase < 3)
+                    put(i);
         }
     }
 
@@ -174,40 +237,72 @@ private:
 
 } // namespace
 
-bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight)
-{
-    const int W = target.width;
-    const int H = target.height;
-    const int m = view.handleSize;
-    const int x0 = m / 2, y0 = m / 2, w = W - m, h = H - m;
-    const Bitmap* text = view.picture;
-    if (IsRotated(view.angle) || w <= 0 || h <= 0 || !target.bits || m < 0)
-        return false;
-    if (text && (!text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
-        return false;
+namespace {
 
-    int left = 0, top = 0, right = W, bottom = H;
+// The part of the window the clip leaves visible: left, top, right, bottom; false for a clip that
+// cannot be drawn on whole pixels.
+bool VisiblePart(const LayerView& view, int W, int H, int hostWidth, int hostHeight, int part[4])
+{
+    part[0] = 0, part[1] = 0, part[2] = W, part[3] = H;
     const int* clip = view.clip;
     if (clip[0] > 0 || clip[1] > 0 || clip[2] > 0 || clip[3] > 0) {
         const int clipWidth = std::min(clip[2], hostWidth);
         const int clipHeight = std::min(clip[3], hostHeight);
         if (clipWidth < 0 || clipHeight < 0)
             return false;
-        left = std::max(left, clip[0]);
-        top = std::max(top, clip[1]);
-        right = std::min(right, clip[0] + clipWidth);
-        bottom = std::min(bottom, clip[1] + clipHeight);
+        part[0] = std::max(part[0], clip[0]);
+        part[1] = std::max(part[1], clip[1]);
+        part[2] = std::min(part[2], clip[0] + clipWidth);
+        part[3] = std::min(part[3], clip[1] + clipHeight);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ComposesUpright(const LayerView& view, int W, int H, int hostWidth, int hostHeight)
+{
+    const int m = view.handleSize;
+    const int w = W - m, h = H - m;
+    const Bitmap* text = view.picture;
+    if (IsRotated(view.angle) || w <= 0 || h <= 0 || m < 0)
+        return false;
+    if (text && (!text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
+        return false;
+    int part[4];
+    return VisiblePart(view, W, H, hostWidth, hostHeight, part);
+}
+
+bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight)
+{
+    const int W = target.width;
+    const int H = target.height;
+    if (!target.bits || !ComposesUpright(view, W, H, hostWidth, hostHeight))
+        return false;
+    const int m = view.handleSize;
+    const int x0 = m / 2, y0 = m / 2, w = W - m, h = H - m;
+    const Bitmap* text = view.picture;
+    int part[4];
+    VisiblePart(view, W, H, hostWidth, hostHeight, part);
+    const int left = part[0], top = part[1], right = part[2], bottom = part[3];
+
+    // Every row in one pass: transparent where nothing is drawn, the text picture where it shows.
+    // Premultiplied pixels drawn over transparent ones stay as they are.
+    const int from = std::max(left, x0), to = std::min(right, x0 + w);
+    for (int y = 0; y < H; ++y) {
+        std::uint32_t* row = target.row(y);
+        const bool shows = text && y >= std::max(top, y0) && y < std::min(bottom, y0 + h) && from < to;
+        if (!shows) {
+            std::memset(row, 0, std::size_t(W) * 4);
+            continue;
+        }
+        std::memset(row, 0, std::size_t(from) * 4);
+        std::memcpy(row + from, text->pixels() + std::size_t(y - y0) * std::size_t(w) + (from - x0),
+                    std::size_t(to - from) * 4);
+        std::memset(row + to, 0, std::size_t(W - to) * 4);
     }
     if (left >= right || top >= bottom)
         return true;
-
-    // Premultiplied pixels drawn over transparent ones stay as they are.
-    if (text) {
-        const int from = std::max(left, x0), to = std::min(right, x0 + w);
-        for (int y = std::max(top, y0); y < std::min(bottom, y0 + h) && from < to; ++y)
-            std::memcpy(target.row(y) + from, text->pixels() + std::size_t(y - y0) * std::size_t(w) + (from - x0),
-                        std::size_t(to - from) * 4);
-    }
 
     if (view.selected) {
         const PixelPainter paint(target, left, top, right, bottom);
@@ -222,4 +317,3 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
     }
     return true;
 }
-

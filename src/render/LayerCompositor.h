@@ -36,12 +36,15 @@ struct LayerPixels {
 };
 
 // Draws the box's picture, `width` × `height` pixels, onto `screen`, a transparent surface of that
-// size, through a scratch bitmap. The host's client size limits the clip rectangle. Serves every box.
-// False, with `screen` untouched, when the scratch bitmap cannot be had.
+// size, through a scratch bitmap kept from one call to the next while its size stays (and let go
+// with the drawing layer's caches). The host's client size limits the clip rectangle. Serves every
+// box. False, with `screen` untouched, when the scratch bitmap cannot be had.
 bool ComposeTextWndLayer(const LayerView& view, Gdiplus::Graphics& screen, int width, int height, int hostWidth,
                          int hostHeight);
 
-// The same picture written straight into `target`, for the boxes that need no resampling: upright,
-// with a bitmap that fills the text box one to one (or none yet), frame and handles on whole
-// pixels. Returns false and leaves `target` untouched for any other box.
+// Whether the box's picture of `width` × `height` pixels needs no resampling: upright, with a bitmap
+// that fills the text box one to one (or none yet), frame and handles on whole pixels.
+bool ComposesUpright(const LayerView& view, int width, int height, int hostWidth, int hostHeight);
+// The same picture written straight into `target` in one pass, every pixel of it set, for a box
+// that ComposesUpright; returns false and leaves `target` untouched for any other box.
 bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight);

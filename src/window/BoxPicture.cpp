@@ -94,13 +94,12 @@ LayerView LayerViewOf(CTextDlg& dlg)
     return view;
 }
 
-int CTextDlg::UpdateTextWndLayer()
-{
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    const int W = client.right - client.left;
-    const int H = client.bottom - client.top;
+namespace {
 
+// A box that needs resampling (turned) is drawn through a DIB section selected into the window's
+// memory context and presented from it; false when it cannot be.
+bool ComposeThroughSection(CTextDlg& dlg, const LayerView& view, int W, int H, int hostWidth, int hostHeight)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = W;
@@ -110,32 +109,50 @@ int CTextDlg::UpdateTextWndLayer()
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(W) * static_cast<DWORD>(H) * 4;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(m_hMemDC, section);
-
-    RECT host{};
-    ::GetClientRect(m_hParentWnd, &host);
-    const int hostWidth = host.right - host.left;
-    const int hostHeight = host.bottom - host.top;
-    const LayerView view = LayerViewOf(*this);
-    const LayerPixels target{static_cast<std::uint32_t*>(previous ? bits : nullptr), W, H, true};
-    bool composed = ComposeUprightTextWndLayer(view, target, hostWidth, hostHeight);
-    if (!composed) {
-        Graphics screen(m_hMemDC);
+    HBITMAP section = CreateDIBSection(dlg.m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dlg.m_hMemDC, section);
+    bool composed = false;
+    if (previous) {
+        Graphics screen(dlg.m_hMemDC);
         composed = ComposeTextWndLayer(view, screen, W, H, hostWidth, hostHeight);
     }
-
-    HDC windowDC = ::GetDC(m_hWnd);
+    HDC windowDC = ::GetDC(dlg.m_hWnd);
     SIZE size{W, H};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // A picture that could not be composed is not presented: the screen keeps the last one.
     const BOOL presented = previous && composed &&
-                           UpdateLayeredWindow(m_hWnd, windowDC, nullptr, &size, m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+                           UpdateLayeredWindow(dlg.m_hWnd, windowDC, nullptr, &size, dlg.m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
     if (previous)
-        SelectObject(m_hMemDC, previous);
+        SelectObject(dlg.m_hMemDC, previous);
     DeleteObject(section);
-    ::ReleaseDC(m_hWnd, windowDC);
+    ::ReleaseDC(dlg.m_hWnd, windowDC);
+    return presented != FALSE;
+}
+
+} // namespace
+
+int CTextDlg::UpdateTextWndLayer()
+{
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const int W = client.right - client.left;
+    const int H = client.bottom - client.top;
+    RECT host{};
+    ::GetClientRect(m_hParentWnd, &host);
+    const int hostWidth = host.right - host.left;
+    const int hostHeight = host.bottom - host.top;
+    const LayerView view = LayerViewOf(*this);
+
+    // An upright box is composed in one pass straight into the layered window's own picture.
+    bool presented = false;
+    if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
+        std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
+        presented = pixels && ComposeUprightTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
+                    PresentLayeredPicture(m_hWnd);
+    } else {
+        presented = ComposeThroughSection(*this, view, W, H, hostWidth, hostHeight);
+    }
     if (!presented) {
         debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
                     m_pTextArea ? m_pTextArea->nIndex : -1, W, H);

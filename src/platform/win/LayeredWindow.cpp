@@ -6,6 +6,7 @@
 #include "platform/win/LastError.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,40 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
     }
     r.right = r.left + width;
     r.bottom = r.top + height;
+    w->rect = r;
+    qvtx::win::Desktop::instance().noteChange();
+    return TRUE;
+}
+
+std::uint32_t* LayeredPicturePixels(HWND hwnd, int width, int height)
+{
+    auto* w = qvtx::win::Desktop::instance().find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED) || width <= 0 || height <= 0) {
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    qvtx::win::Picture& picture = w->layered;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (picture.width != width || picture.height != height || picture.pixels.size() != count) {
+        qvtx::win::throwIfAllocationFails();
+        std::vector<std::uint32_t> fresh(count, 0u);
+        picture.pixels.swap(fresh);
+        picture.width = width;
+        picture.height = height;
+    }
+    return picture.pixels.data();
+}
+
+BOOL PresentLayeredPicture(HWND hwnd)
+{
+    auto* w = qvtx::win::Desktop::instance().find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    RECT r = w->rect;
+    r.right = r.left + w->layered.width;
+    r.bottom = r.top + w->layered.height;
     w->rect = r;
     qvtx::win::Desktop::instance().noteChange();
     return TRUE;
