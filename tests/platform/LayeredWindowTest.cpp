@@ -110,3 +110,30 @@ TEST_F(LayeredWindow, RefusesWindowsThatAreNotLayeredAndSourcesTooSmall)
 }
 
 } // namespace
+
+TEST_F(LayeredWindow, ItsOwnPictureIsDrawnInPlaceAndShownWhenPresented)
+{
+    HWND box = popup(30, 40, 10, 10, WS_EX_LAYERED);
+    const win::Picture& shown = win::Desktop::instance().find(box)->layered;
+    // A new size starts transparent.
+    std::uint32_t* pixels = LayeredPicturePixels(box, 4, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::count(shown.pixels.begin(), shown.pixels.end(), 0u), 12);
+    pixels[5] = 0xFF102030u;
+    ASSERT_TRUE(PresentLayeredPicture(box));
+    EXPECT_EQ(shown.pixels[5], 0xFF102030u);
+    RECT r{};
+    GetWindowRect(box, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right - r.left, 4);
+    EXPECT_EQ(r.bottom - r.top, 3);
+    // The same size hands back the picture shown; another size starts over.
+    EXPECT_EQ(LayeredPicturePixels(box, 4, 3)[5], 0xFF102030u);
+    EXPECT_EQ(LayeredPicturePixels(box, 3, 4)[5], 0u);
+
+    HWND plain = popup(0, 0, 4, 3);
+    EXPECT_EQ(LayeredPicturePixels(plain, 4, 3), nullptr);
+    EXPECT_FALSE(PresentLayeredPicture(plain));
+    EXPECT_EQ(LayeredPicturePixels(box, 0, 3), nullptr);
+}

@@ -298,7 +298,8 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
                             ComposeTextWndLayer(LayerViewOf(w.dlg()), screen, width, height, clip.hostWidth, 360);
                         }
                         for (bool bottomUp : {false, true}) {
-                            std::vector<std::uint32_t> direct(std::size_t(width) * height, 0);
+                            // A picture in use: the composition sets every pixel of it.
+                            std::vector<std::uint32_t> direct(std::size_t(width) * height, 0xDEADBEEFu);
                             const LayerPixels target{direct.data(), width, height, bottomUp};
                             ASSERT_TRUE(ComposeUprightTextWndLayer(LayerViewOf(w.dlg()), target, clip.hostWidth, 360));
                             if (bottomUp)
