@@ -11,9 +11,13 @@
 
 namespace qvtx::gfx {
 
-// Run-length matching suits pictures of flat transparent and opaque runs: as small as the default
-// strategy gives at higher levels, at level-1 speed.
-const PngCompression kPngCompression{1, Z_RLE, PNG_FILTER_SUB};
+// Chosen by measuring the examples' exports (scripts/bench, SaveImage2/png-*): rows unfiltered, as
+// their long transparent and flat runs match best as they are, at zlib's level 4, the fastest level
+// with lazy matching. Every example's files come out smaller than libpng's default compression and
+// filters make them (0.76 to 0.95 of their size) in well under half the time. Level 3 is a third
+// faster but makes some pictures larger than the default does; run-length matching with the sub
+// filter at level 1 made files half again as large.
+const PngCompression kPngCompression{4, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE};
 
 namespace {
 
@@ -118,21 +122,18 @@ bool writeRows(std::FILE* file, PngWrite* w)
             const std::uint32_t p = source[x];
             const std::uint32_t a = p >> 24;
             // Exported boxes are mostly fully transparent or fully opaque: no table for those.
+            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
             if (a == 0) {
-                std::memset(out, 0, 4);
-                continue;
+                r = g = b = 0;
+            } else if (a != 255) {
+                const std::uint8_t* un = unpremultiplyRow(a);
+                r = un[r];
+                g = un[g];
+                b = un[b];
             }
-            if (a == 255) {
-                out[0] = static_cast<std::uint8_t>(p >> 16);
-                out[1] = static_cast<std::uint8_t>(p >> 8);
-                out[2] = static_cast<std::uint8_t>(p);
-                out[3] = 255;
-                continue;
-            }
-            const std::uint8_t* un = unpremultiplyRow(a);
-            out[0] = un[(p >> 16) & 0xFF];
-            out[1] = un[(p >> 8) & 0xFF];
-            out[2] = un[p & 0xFF];
+            out[0] = static_cast<std::uint8_t>(r);
+            out[1] = static_cast<std::uint8_t>(g);
+            out[2] = static_cast<std::uint8_t>(b);
             out[3] = static_cast<std::uint8_t>(a);
         }
         png_write_row(w->png, w->row);
