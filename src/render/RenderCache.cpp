@@ -2,8 +2,6 @@
 
 #include "render/TextRenderer.h"
 
-#include <cstring>
-
 bool RenderInputs::capture(const TextRenderView& view)
 {
     if (!view.area || !view.layout || !view.lines)
@@ -14,12 +12,7 @@ bool RenderInputs::capture(const TextRenderView& view)
     caretPos = view.caretPos;
     editing = view.editing ? 1 : 0;
     caretActive = (view.editing || view.caretShow) ? 1 : 0;
-    std::memcpy(&textArea, view.area, sizeof(TextArea));
-    std::memcpy(&layoutArea, view.layout, sizeof(TextArea));
-    const CStringArray& from = *view.lines;
-    lines.resize(static_cast<std::size_t>(from.GetSize()));
-    for (int i = 0; i < from.GetSize(); ++i)
-        lines[static_cast<std::size_t>(i)] = from[i].str();
+    areaChanges = view.areaChanges;
     return true;
 }
 
@@ -27,6 +20,5 @@ bool RenderInputs::operator==(const RenderInputs& other) const
 {
     return width == other.width && height == other.height && imageScale == other.imageScale &&
            caretPos == other.caretPos && editing == other.editing && caretActive == other.caretActive &&
-           lines == other.lines && std::memcmp(&textArea, &other.textArea, sizeof(TextArea)) == 0 &&
-           std::memcmp(&layoutArea, &other.layoutArea, sizeof(TextArea)) == 0;
+           areaChanges == other.areaChanges;
 }

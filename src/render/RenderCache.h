@@ -2,10 +2,7 @@
 // phase, copies the text picture instead of drawing it again.
 #pragma once
 
-#include "template/TextArea.h"
-
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace Gdiplus {
@@ -15,7 +12,8 @@ class Graphics;
 
 struct TextRenderView;
 
-// Everything the caret-free picture of a text area and its caret rectangle depend on.
+// Everything the caret-free picture of a text area and its caret rectangle depend on: what the
+// window counts as changes of its area copies and lines, and the rest as values.
 struct RenderInputs {
     int width = 0;
     int height = 0;
@@ -23,9 +21,7 @@ struct RenderInputs {
     int caretPos = 0;
     int editing = 0;
     int caretActive = 0; // editing or caret phase on: the caret line and blanks before it are counted
-    TextArea textArea{};
-    TextArea layoutArea{};
-    std::vector<std::u16string> lines;
+    std::uint64_t areaChanges = 0;
 
     // Takes the inputs from what the renderer draws; false without the area copies.
     bool capture(const TextRenderView& view);

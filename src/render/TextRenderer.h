@@ -7,6 +7,7 @@
 #include "render/RenderSurface.h"
 #include "template/TextArea.h"
 
+#include <cstdint>
 #include <memory>
 
 // What the text renderer draws from. Read only.
@@ -20,6 +21,9 @@ struct TextRenderView {
     int caretPos = -1;
     bool editing = false;
     bool caretShow = false;           // the blink's phase
+    // How often the window has changed its area copies or lines: a render that finds the count as
+    // the last render left it may keep that picture when only the caret phase differs.
+    std::uint64_t areaChanges = 0;
     PictureGate allowPicture;         // asked before a new picture is made
 };
 

@@ -46,6 +46,7 @@ int CTextDlg::apiDrawText2Graphic()
     view.caretPos = m_nCaretPos;
     view.editing = m_bEditing != 0;
     view.caretShow = m_bCaretShow != 0;
+    view.areaChanges = m_nAreaChanges;
     view.allowPicture = BudgetGate(this);
     return DrawTextPicture(view, BoxPicture{m_pBitmap, m_pGraphics}, m_pRenderCache);
 }
@@ -53,10 +54,14 @@ int CTextDlg::apiDrawText2Graphic()
 int CTextDlg::apiDrawEffectText2Graphic()
 {
     // A working copy that names no family is drawn, and from now on named, in the default one.
-    if (m_pTextListResult)
-        for (int i = 0; i < kBgAreaCount; ++i)
-            if (m_pTextListResult[i].szFontName[0] == 0)
+    if (m_pTextListResult) {
+        for (int i = 0; i < kBgAreaCount; ++i) {
+            if (m_pTextListResult[i].szFontName[0] == 0) {
                 qvtx::win::wideCopy(m_pTextListResult[i].szFontName, kNameCapacity, u"Times New Roman");
+                ++m_nAreaChanges;
+            }
+        }
+    }
     BgRenderView view;
     view.areas = m_pTextArea;
     view.layouts = m_pTextListResult;

@@ -266,8 +266,10 @@ void CTextDlg::ResizeBy(int code, POINT p)
     update.move = Move::Quiet;
     update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
     if (m_pTextArea && m_pTextArea->nType == kAreaText) {
-        if (m_nTextWidth > 0)
+        if (m_nTextWidth > 0) {
             m_pTextArea->fScale = static_cast<double>(r - l - m) / m_nTextWidth * m_pTextArea->fScale;
+            ++m_nAreaChanges;
+        }
         // The new text box differs a little from the dragged rectangle: the window takes the box,
         // the edges the drag did not move staying where they are.
         const bool fromLeft = code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT;
@@ -292,6 +294,7 @@ void CTextDlg::ResizeBy(int code, POINT p)
         TextArea* area = m_pTextArea;
         area->rtShow[2] = static_cast<float>(1.0 - area->rtShow[0] - (r - l - m + 0.25) / m_nVideoWidth);
         area->rtShow[3] = static_cast<float>(1.0 - area->rtShow[1] - (b - t - m + 0.25) / m_nVideoHeight);
+        ++m_nAreaChanges;
     }
     RunUpdateChain(this, update, rollback);
 }

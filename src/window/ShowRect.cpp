@@ -152,6 +152,7 @@ int CTextDlg::SetScale(float scale)
         return 0;
     UpdateRollback rollback(this);
     m_pTextArea->fScale = scale;
+    ++m_nAreaChanges;
     BoxUpdate update;
     update.place = AboutAnchor(AnchorRounding::Single);
     return RunUpdateChain(this, update, rollback);

@@ -8,6 +8,7 @@
 #include "resources/Resource.h"
 #include "template/TextArea.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Gdiplus {
@@ -165,6 +166,9 @@ public:
     int m_bFirstPicture = 0;
     // The renderer's text picture without the caret, reused while only the caret phase changes.
     std::unique_ptr<RenderCache> m_pRenderCache;
+    // Counts the changes of the area copies and the lines, which the renderer's cache compares:
+    // whatever changes them counts the change.
+    std::uint64_t m_nAreaChanges = 0;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -59,6 +59,7 @@ int UpdateTextWndTextParam(CTextDlg* dlg, int, const TextParam* param)
     if (area->nType == kAreaText && AlignmentOf(&updated) != AlignmentOf(area))
         AnchorAtPresentCentre(dlg);
     *area = updated;
+    ++dlg->m_nAreaChanges;
     BoxUpdate update;
     update.place = AboutAnchor(AnchorRounding::Double);
     return RunUpdateChain(dlg, update, rollback);
@@ -75,6 +76,7 @@ int UpdateText(CTextDlg* dlg, int index, const WCHAR* text)
     }
     UpdateRollback rollback(dlg);
     qvtx::win::wideCopy(dlg->m_pTextArea->szText, kTextCapacity, stored->c_str());
+    ++dlg->m_nAreaChanges;
     BoxUpdate update;
     update.place = AboutAnchor(AnchorRounding::Single);
     return RunUpdateChain(dlg, update, rollback);
@@ -86,8 +88,10 @@ int SetVertical(CTextDlg* dlg, int vertical)
         return 1;
     UpdateRollback rollback(dlg);
     dlg->m_bVertical = vertical;
-    if (dlg->m_pTextArea)
+    if (dlg->m_pTextArea) {
         dlg->m_pTextArea->bVertical = vertical;
+        ++dlg->m_nAreaChanges;
+    }
     // Reapplying the same text runs the chain, which lays the box out for the new direction. A text
     // box that cannot be laid out that way stays as it was, and the switch fails.
     TextParam param;

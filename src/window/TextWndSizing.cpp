@@ -42,6 +42,7 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
     if (box.keepBox) {
         dlg->m_arrLines = box.lines;
         std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
+        ++dlg->m_nAreaChanges;
         return 1;
     }
 
@@ -58,6 +59,7 @@ int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
         dlg->m_arrLines = box.lines;
     area->nFontSize = box.fontSize;
     std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
+    ++dlg->m_nAreaChanges;
     if (nInit && area->nType == kAreaText)
         dlg->m_fCenterX = 2.0f;
     debugPrintf("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
@@ -115,6 +117,7 @@ int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
         std::free(sizes);
         return 0;
     }
+    ++dlg->m_nAreaChanges;
     if (box->multiLine)
         dlg->m_pTextArea->bMultiLine = 1;
     const TextArea* area = dlg->m_pTextArea;

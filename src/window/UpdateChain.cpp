@@ -171,6 +171,7 @@ void UpdateRollback::Restore()
     if (layout_ && dlg->m_pTextListResult)
         *dlg->m_pTextListResult = *layout_;
     dlg->m_arrLines = lines_;
+    ++dlg->m_nAreaChanges;
     dlg->m_nTextWidth = textWidth_;
     dlg->m_nTextHeight = textHeight_;
     dlg->m_bFixed = fixed_;

@@ -64,8 +64,10 @@ void CTextDlg::FollowHost()
     const int x = qvtx::toPixel(m_nOffsetX * f + p.left + 0.5);
     const int y = qvtx::toPixel(m_nOffsetY * f + p.top + 0.5);
     UpdateRollback rollback(this);
-    if (m_pTextArea)
+    if (m_pTextArea) {
         m_pTextArea->fScale *= f;
+        ++m_nAreaChanges;
+    }
     debugPrintf("fScale:%.3f m_pTextListResult->fScale:%.3f", f, m_pTextListResult ? m_pTextListResult->fScale : 0.0);
     m_rtParent = p;
     BoxUpdate update;

@@ -60,12 +60,13 @@ public:
     CTextDlg& dlg() { return *dlg_; }
     CTextDlg* operator->() { return dlg_.get(); }
 
-    // Applies `change` to both area copies.
+    // Applies `change` to both area copies, and counts the change as the window does.
     template <typename Change>
     void areas(Change&& change)
     {
         change(*dlg_->m_pTextArea);
         change(*dlg_->m_pTextListResult);
+        ++dlg_->m_nAreaChanges;
     }
 
     // Sets text and style in both copies, the lines split at CR LF, and the box size.

@@ -543,7 +543,7 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     StyleFully(w, style, 6, 1);
     ASSERT_EQ(w.render(), 1);
     EXPECT_EQ(Pixels(w.bitmap()), FreshPicture(style, 6, 1));
-    w->m_pTextArea->dBackColorAlpha = 0.2;
+    w.areas([](TextArea& a) { a.dBackColorAlpha = 0.2; });
     ASSERT_EQ(w.render(), 1);
     EXPECT_NE(Pixels(w.bitmap()), FreshPicture(style, 6, 1));
 }
