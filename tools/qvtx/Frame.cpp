@@ -2,8 +2,9 @@
 
 #include "QVTXTextCtrl.h"
 
+#include <cairo.h>
+
 #include <algorithm>
-#include <cmath>
 
 namespace qvtxtool {
 
@@ -49,42 +50,36 @@ bool loadPicture(const std::string& path, Picture& picture, std::string& error)
     return true;
 }
 
-namespace {
-
-std::uint32_t sample(const Picture& s, double x, double y)
-{
-    x = std::clamp(x, 0.0, double(s.width - 1));
-    y = std::clamp(y, 0.0, double(s.height - 1));
-    int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    int x1 = std::min(x0 + 1, s.width - 1), y1 = std::min(y0 + 1, s.height - 1);
-    double fx = x - x0, fy = y - y0;
-    auto at = [&](int px, int py) { return s.pixels[static_cast<std::size_t>(py) * s.width + px]; };
-    std::uint32_t c00 = at(x0, y0), c10 = at(x1, y0), c01 = at(x0, y1), c11 = at(x1, y1);
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        auto ch = [&](std::uint32_t c) { return double((c >> shift) & 0xFF); };
-        double top = ch(c00) + (ch(c10) - ch(c00)) * fx;
-        double bottom = ch(c01) + (ch(c11) - ch(c01)) * fx;
-        out |= std::uint32_t(std::lround(top + (bottom - top) * fy)) << shift;
-    }
-    return out;
-}
-
-} // namespace
-
 Picture letterbox(const Picture& source, int cw, int ch, double aspect)
 {
     Picture out{cw, ch, std::vector<std::uint32_t>(static_cast<std::size_t>(cw) * ch, 0xFF000000u)};
     FrameRect f = videoFrameRect(cw, ch, aspect);
     if (source.width <= 0 || source.height <= 0 || f.width <= 0 || f.height <= 0)
         return out;
-    double sx = double(source.width) / f.width, sy = double(source.height) / f.height;
-    for (int y = 0; y < f.height; ++y) {
-        for (int x = 0; x < f.width; ++x) {
-            std::uint32_t c = sample(source, (x + 0.5) * sx - 0.5, (y + 0.5) * sy - 0.5);
-            out.pixels[static_cast<std::size_t>(f.top + y) * cw + f.left + x] = c;
-        }
-    }
+    // The picture shows opaque, as a video frame does; cairo then scales it bilinearly from pixel
+    // centres, its edges repeated outwards, into the frame of the black client area.
+    std::vector<std::uint32_t> opaque(source.pixels);
+    for (std::uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    cairo_surface_t* from = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(opaque.data()),
+                                                                CAIRO_FORMAT_ARGB32, source.width, source.height,
+                                                                source.width * 4);
+    cairo_surface_t* to = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()),
+                                                              CAIRO_FORMAT_ARGB32, cw, ch, cw * 4);
+    cairo_t* cr = cairo_create(to);
+    cairo_rectangle(cr, f.left, f.top, f.width, f.height);
+    cairo_clip(cr);
+    cairo_translate(cr, f.left, f.top);
+    cairo_scale(cr, double(f.width) / source.width, double(f.height) / source.height);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+    cairo_surface_destroy(to);
+    cairo_surface_destroy(from);
     return out;
 }
 
