@@ -103,9 +103,9 @@ std::uint32_t* LayeredPicturePixels(HWND hwnd, int width, int height)
     qvtx::win::Picture& picture = w->layered;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (picture.width != width || picture.height != height || picture.pixels.size() != count) {
-        qvtx::win::throwIfAllocationFails();
-        std::vector<std::uint32_t> fresh(count, 0u);
-        picture.pixels.swap(fresh);
+        if (picture.pixels.capacity() < count)
+            qvtx::win::throwIfAllocationFails();
+        picture.pixels.resize(count);
         picture.width = width;
         picture.height = height;
     }

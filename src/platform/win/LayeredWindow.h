@@ -30,10 +30,10 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZ
                          const POINT* sourcePoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags);
 
 // A layered window's own picture, `width` x `height` premultiplied ARGB pixels with the top row
-// first, for drawing the next picture in place: it holds the picture shown until now while the
-// size is unchanged (a new size starts transparent), and whoever draws sets every pixel. The
-// window shows it from PresentLayeredPicture on. Null for a window that is not layered or an empty
-// size.
+// first, for drawing the next picture in place: whoever draws sets every pixel (it holds the
+// picture shown until now while the size is unchanged, and pixels of no meaning at a new size).
+// The window shows it from PresentLayeredPicture on. Null for a window that is not layered or an
+// empty size.
 std::uint32_t* LayeredPicturePixels(HWND hwnd, int width, int height);
 // Shows the picture drawn in place: the window takes the picture's size, and keeps its position.
 BOOL PresentLayeredPicture(HWND hwnd);
