@@ -59,18 +59,9 @@ struct GlyphKeyHash {
     }
 };
 
-// A glyph's coverage from its whole-pixel origin: the rectangle at (left, top).
-struct GlyphMask {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    std::vector<std::uint8_t> alpha;
-};
-
+// Each glyph's coverage over a rectangle placed from its whole-pixel origin.
 struct GlyphCache {
-    std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> masks;
+    std::unordered_map<GlyphKey, Coverage, GlyphKeyHash> masks;
     std::size_t bytes = 0;
 };
 
@@ -174,7 +165,7 @@ bool place(const PlacedGlyph& g, REAL scale, REAL originX, REAL originY, double 
     return true;
 }
 
-const GlyphMask* maskOf(const Placed& p, const CoverageStyle& style)
+const Coverage* maskOf(const Placed& p, const CoverageStyle& style)
 {
     GlyphKey key{};
     key.outline = p.glyph->outline->serial;
@@ -190,7 +181,7 @@ const GlyphMask* maskOf(const Placed& p, const CoverageStyle& style)
     if (found != c.masks.end())
         return &found->second;
 
-    GlyphMask mask;
+    Coverage mask;
     mask.left = p.left;
     mask.top = p.top;
     mask.width = p.right - p.left;
@@ -266,7 +257,7 @@ bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style,
         const long long y1 = std::min<long long>(static_cast<long long>(p.y) + p.bottom, c.top + c.height);
         if (x0 >= x1 || y0 >= y1)
             continue;
-        const GlyphMask* mask = maskOf(p, style);
+        const Coverage* mask = maskOf(p, style);
         if (!mask)
             return false;
         const int n = int(x1 - x0);
