@@ -139,27 +139,14 @@ bool ComposeTextWndLayer(const LayerView& view, Graphics& screen, int W, int H, 
     }
 
     if (IsRotated(view.angle)) {
-        // Outside the turned box, its frame and its handles the picture stays transparent: only
-        // the rectangle around them (with a pixel for the filter) is drawn.
-        const double k = view.handleSize / 2 + 2;
-        const double cx = W / 2, cy = H / 2;
-        const double radians = view.angle * 3.14159265358979323846 / 180.0;
-        const double c = std::cos(radians), s = std::sin(radians);
-        double box[4] = {1e300, 1e300, -1e300, -1e300};
-        for (const double x : {x0 - k, x0 + w + k}) {
-            for (const double y : {y0 - k, y0 + h + k}) {
-                const double tx = cx + (x - cx) * c - (y - cy) * s;
-                const double ty = cy + (x - cx) * s + (y - cy) * c;
-                box[0] = std::min(box[0], tx), box[1] = std::min(box[1], ty);
-                box[2] = std::max(box[2], tx), box[3] = std::max(box[3], ty);
-            }
-        }
-        const double left = std::floor(box[0]) - 1, top = std::floor(box[1]) - 1;
-        screen.SetClipRect(REAL(left), REAL(top), REAL(std::ceil(box[2]) + 1 - left), REAL(std::ceil(box[3]) + 1 - top),
-                           CombineModeIntersect);
         screen.TranslateTransform(REAL(W / 2), REAL(H / 2), MatrixOrderPrepend);
         screen.RotateTransform(REAL(view.angle), MatrixOrderPrepend);
         screen.TranslateTransform(REAL(-(W / 2)), REAL(-(H / 2)), MatrixOrderPrepend);
+        // Outside the turned box, its frame and its handles the picture stays transparent: only the
+        // turned rectangle around them (with room for the filter) is drawn, a clip set in the turned
+        // coordinates.
+        const REAL k = REAL(view.handleSize / 2 + 3);
+        screen.SetClipRect(REAL(x0) - k, REAL(y0) - k, REAL(w) + 2 * k, REAL(h) + 2 * k, CombineModeIntersect);
     }
 
     screen.SetSmoothingMode(SmoothingModeAntiAlias);
