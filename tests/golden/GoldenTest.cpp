@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ struct GoldenCase {
     int maxDifference;
     double differingPercent;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* out)
+{
+    *out << c.name << " (" << c.templatePath << (c.args.empty() ? "" : " ") << c.args << ")";
+}
 
 std::vector<GoldenCase> ReadCases()
 {
