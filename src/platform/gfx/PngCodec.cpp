@@ -14,7 +14,7 @@ namespace qvtx::gfx {
 // Chosen by measuring the examples' exports (scripts/bench, SaveImage2/png-*): rows unfiltered, as
 // their long transparent and flat runs match best as they are, at zlib's level 4, the fastest level
 // with lazy matching. Every example's files come out smaller than libpng's default compression and
-// filters make them (0.76 to 0.95 of their size) in well under half the time. Level 3 is a third
+// filters make them (0.76 to 0.97 of their size) in well under half the time. Level 3 is a third
 // faster but makes some pictures larger than the default does; run-length matching with the sub
 // filter at level 1 made files half again as large.
 const PngCompression kPngCompression{4, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE};
