@@ -24,9 +24,9 @@ const char* kUsualExit = "0 when everything was written; 2 for a usage error, a 
 
 } // namespace
 
-const std::vector<CommandSpec>& commandTable()
+const std::vector<Command>& commandTable()
 {
-    static const std::vector<CommandSpec> table = {
+    static const std::vector<Command> table = {
         {"render", "write the preview a user sees as a PNG",
          "Creates a host window of the --host size on the virtual desktop, shows the --frame picture "
          "letterboxed into its video frame, creates the control from TEMPLATE over it and writes the host "
@@ -136,9 +136,9 @@ const std::vector<CommandSpec>& commandTable()
     return table;
 }
 
-const CommandSpec* findCommand(const std::string& name)
+const Command* findCommand(const std::string& name)
 {
-    for (const CommandSpec& c : commandTable())
+    for (const Command& c : commandTable())
         if (name == c.name)
             return &c;
     return nullptr;
@@ -158,14 +158,14 @@ int help(const Options& options)
         std::fputs(toolHelp().c_str(), stdout);
         return kExitOk;
     }
-    const CommandSpec* command = findCommand(options.positional[0]);
+    const Command* command = findCommand(options.positional[0]);
     if (!command)
         throw UsageError{"unknown command '" + options.positional[0] + "'"};
     std::fputs(commandHelp(*command).c_str(), stdout);
     return kExitOk;
 }
 
-std::string operandList(const CommandSpec& command)
+std::string operandList(const Command& command)
 {
     std::string names;
     for (const Operand& o : command.operands)
@@ -173,7 +173,7 @@ std::string operandList(const CommandSpec& command)
     return names;
 }
 
-int runCommand(const CommandSpec& command, const std::vector<std::string>& args)
+int runCommand(const Command& command, const std::vector<std::string>& args)
 {
     Options options = parseArguments(command.name, command.options, args);
     if (options.help) {
@@ -198,7 +198,7 @@ int runTool(int argc, char** argv)
     if (args.empty())
         return usageFailure("missing command: " + [] {
             std::string names;
-            for (const CommandSpec& c : commandTable())
+            for (const Command& c : commandTable())
                 names += (names.empty() ? "" : ", ") + std::string(c.name);
             return names;
         }(), "");
@@ -211,7 +211,7 @@ int runTool(int argc, char** argv)
         std::printf("qvtx (libQVTXTextCtrl) %s\n", libraryVersion().c_str());
         return kExitOk;
     }
-    const CommandSpec* command = findCommand(first);
+    const Command* command = findCommand(first);
     if (!command)
         return usageFailure("unknown command '" + first + "'", "");
     try {

@@ -13,7 +13,7 @@ struct Operand {
     const char* help;
 };
 
-struct CommandSpec {
+struct Command {
     const char* name;
     const char* summary;     // one line
     const char* description; // paragraphs separated by blank lines
@@ -25,8 +25,8 @@ struct CommandSpec {
     int (*run)(const Options& options);
 };
 
-const std::vector<CommandSpec>& commandTable();
-const CommandSpec* findCommand(const std::string& name);
+const std::vector<Command>& commandTable();
+const Command* findCommand(const std::string& name);
 
 // The whole tool: reads argv, runs the command and returns the exit status.
 int runTool(int argc, char** argv);

@@ -53,12 +53,12 @@ std::string sentence(const char* summary)
     return out + ".";
 }
 
-std::string optionWords(const OptionSpec& spec)
+std::string optionWords(const Option& option)
 {
-    return spec.value ? std::string(spec.name) + " " + spec.value : spec.name;
+    return option.value ? std::string(option.name) + " " + option.value : option.name;
 }
 
-std::vector<OptionUse> withHelp(const CommandSpec& command)
+std::vector<OptionUse> withHelp(const Command& command)
 {
     std::vector<OptionUse> uses = command.options;
     uses.push_back({&kOptHelp});
@@ -68,10 +68,10 @@ std::vector<OptionUse> withHelp(const CommandSpec& command)
 std::string defaultLine(const OptionUse& use)
 {
     if (use.presence == Presence::Required)
-        return "required; example: " + std::string(use.spec->example);
-    if (!use.spec->fallback)
+        return "required; example: " + std::string(use.option->example);
+    if (!use.option->fallback)
         return "";
-    return "default: " + std::string(use.spec->fallback) + "; example: " + use.spec->example;
+    return "default: " + std::string(use.option->fallback) + "; example: " + use.option->example;
 }
 
 // roff: a backslash is written as \e, a minus as \-, and a line must not start with a dot or quote.
@@ -129,7 +129,7 @@ std::string libraryVersion()
     return qvtxHostVersion();
 }
 
-std::string synopsis(const CommandSpec& command)
+std::string synopsis(const Command& command)
 {
     std::string out = std::string("qvtx ") + command.name;
     for (std::size_t i = 0; i < command.operands.size(); ++i) {
@@ -138,10 +138,10 @@ std::string synopsis(const CommandSpec& command)
     }
     for (const OptionUse& use : command.options)
         if (use.presence == Presence::Required)
-            out += " " + optionWords(*use.spec);
+            out += " " + optionWords(*use.option);
     for (const OptionUse& use : command.options)
         if (use.presence == Presence::Optional)
-            out += " [" + optionWords(*use.spec) + "]";
+            out += " [" + optionWords(*use.option) + "]";
     return out;
 }
 
@@ -152,19 +152,19 @@ std::string toolHelp()
            "qvtx --version\n\n";
     out += wrap(kToolDescription, "");
     out += "\nCommands:\n";
-    for (const CommandSpec& c : commandTable()) {
+    for (const Command& c : commandTable()) {
         std::string name = c.name;
         out += "  " + name + std::string(10 - name.size(), ' ') + c.summary + "\n";
     }
     out += "\nSynopses:\n";
-    for (const CommandSpec& c : commandTable())
+    for (const Command& c : commandTable())
         out += "  " + synopsis(c) + "\n";
     out += "\nExit status:\n" + wrap(kToolExit, "  ");
     out += "\nDocuments:\n" + wrap(kToolFiles, "  ");
     return out;
 }
 
-std::string commandHelp(const CommandSpec& command)
+std::string commandHelp(const Command& command)
 {
     std::string out = "usage: " + synopsis(command) + "\n\n";
     out += wrap(sentence(command.summary), "");
@@ -176,7 +176,7 @@ std::string commandHelp(const CommandSpec& command)
     }
     out += "\nOptions:\n";
     for (const OptionUse& use : withHelp(command)) {
-        out += "  " + optionWords(*use.spec) + "\n" + wrap(use.spec->help, "      ");
+        out += "  " + optionWords(*use.option) + "\n" + wrap(use.option->help, "      ");
         std::string line = defaultLine(use);
         if (!line.empty())
             out += wrap(line, "      ");
@@ -193,18 +193,18 @@ std::string manualPage()
     std::string out = ".TH QVTX 1 \"\" \"libQVTXTextCtrl " + libraryVersion() + "\" \"User Commands\"\n";
     out += ".SH NAME\nqvtx \\- caption and title boxes from a template, as a host sees them\n";
     out += ".SH SYNOPSIS\n.nf\n";
-    for (const CommandSpec& c : commandTable())
+    for (const Command& c : commandTable())
         out += roff(synopsis(c)) + "\n";
     out += "qvtx \\-\\-version\n.fi\n";
     out += ".SH DESCRIPTION\n" + roffParagraphs(kToolDescription);
     out += ".SH COMMANDS\n";
-    for (const CommandSpec& c : commandTable()) {
+    for (const Command& c : commandTable()) {
         out += ".SS " + roff(c.name) + "\n.B " + roff(synopsis(c)) + "\n";
         out += roffParagraphs(sentence(c.summary) + "\n\n" + c.description);
         for (const Operand& o : c.operands)
             out += ".TP\n.I " + roff(o.name) + "\n" + roff(o.help) + "\n";
         for (const OptionUse& use : withHelp(c)) {
-            out += ".TP\n.B " + roff(optionWords(*use.spec)) + "\n" + roff(use.spec->help) + "\n";
+            out += ".TP\n.B " + roff(optionWords(*use.option)) + "\n" + roff(use.option->help) + "\n";
             std::string line = defaultLine(use);
             if (!line.empty())
                 out += ".br\n" + roff(line) + "\n";

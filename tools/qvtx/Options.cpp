@@ -93,41 +93,41 @@ void applyOutput(Options& o, const std::string& v)
 
 } // namespace
 
-const OptionSpec kOptHost = {
+const Option kOptHost = {
     "--host", "WxH", "1280x720", "client size of the host window that shows the video preview, in pixels",
     "--host 1920x1080", applyHost};
-const OptionSpec kOptAspect = {
+const Option kOptAspect = {
     "--aspect", "R", "16/9", "aspect ratio (width / height) of the video, as a decimal or W/H; the video frame is "
     "the largest rectangle of that ratio centred in the host window",
     "--aspect 4/3", applyAspect};
-const OptionSpec kOptFrame = {
+const Option kOptFrame = {
     "--frame", "PICTURE", "a neutral grey test frame",
     "PNG or JPEG shown as the video frame, scaled into it", "--frame examples/frames/harbour.png",
     [](Options& o, const std::string& v) { o.frame = v; }};
-const OptionSpec kOptSelect = {
+const Option kOptSelect = {
     "--select", "I,...", "none selected", "areas shown selected, with their frame and handles, by index",
     "--select 0,2", applySelect};
-const OptionSpec kOptOutPicture = {
+const Option kOptOutPicture = {
     "-o", "OUT.png", nullptr, "the PNG file to write", "-o preview.png", applyOutput};
-const OptionSpec kOptOutFolder = {
+const Option kOptOutFolder = {
     "-o", "DIR", nullptr, "folder for the files written (made when missing, one level)", "-o out",
     applyOutput};
-const OptionSpec kOptWidth = {
+const Option kOptWidth = {
     "--width", "W", "the size on screen (TextWndSaveImage)",
     "width in pixels of the video the pictures are meant for (TextWndSaveImage2); a box that would be "
     "larger than " QVTX_LIMIT_TEXT(QVTX_MAX_EXPORT_SIDE) " pixels is written at screen size, with a warning",
     "--width 1920", applyWidth};
-const OptionSpec kOptOnlySaveImage = {
+const Option kOptOnlySaveImage = {
     "--only-save-image", nullptr, "an interactive control",
     "create the control only to render pictures: no hooks, hidden and disabled windows",
     "--only-save-image", [](Options& o, const std::string&) { o.onlySaveImage = true; }};
-const OptionSpec kOptJsonLines = {
+const Option kOptJsonLines = {
     "--jsonl", nullptr, "indented JSON", "print the JSON on one line (JSON Lines)", "--jsonl",
     [](Options& o, const std::string&) { o.jsonLines = true; }};
-const OptionSpec kOptJson = {
+const Option kOptJson = {
     "--json", nullptr, "one finding a line, as text", "print the findings as one JSON object on one line",
     "--json", [](Options& o, const std::string&) { o.json = true; }};
-const OptionSpec kOptExport = {
+const Option kOptExport = {
     "--export", "DIR", "none: Ctrl+S only says that no folder was given",
     "folder into which Ctrl+S saves every area as area-<index>.png, for a video 1920 pixels wide (made when "
     "missing, one level)",
@@ -136,10 +136,10 @@ const OptionSpec kOptExport = {
             throw UsageError{"--export takes a folder, not an empty word"};
         o.exportDir = v;
     }};
-const OptionSpec kOptMan = {
+const Option kOptMan = {
     "--man", nullptr, "plain text", "print the whole help as a manual page (roff)", "--man",
     [](Options& o, const std::string&) { o.man = true; }};
-const OptionSpec kOptHelp = {
+const Option kOptHelp = {
     "--help", nullptr, nullptr, "print this help and exit", "--help",
     [](Options& o, const std::string&) { o.help = true; }};
 
@@ -148,7 +148,7 @@ Options parseArguments(const std::string& command, const std::vector<OptionUse>&
 {
     Options o;
     o.command = command;
-    std::vector<const OptionSpec*> seen;
+    std::vector<const Option*> seen;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -167,23 +167,23 @@ Options parseArguments(const std::string& command, const std::vector<OptionUse>&
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
+        const Option* option = nullptr;
         for (const OptionUse& use : uses)
-            if (name == use.spec->name)
-                spec = use.spec;
-        if (!spec && name == kOptHelp.name)
-            spec = &kOptHelp;
-        if (!spec)
+            if (name == use.option->name)
+                option = use.option;
+        if (!option && name == kOptHelp.name)
+            option = &kOptHelp;
+        if (!option)
             throw UsageError{command + " has no option " + name};
-        if (spec->value && !inlineValue) {
+        if (option->value && !inlineValue) {
             if (i + 1 >= args.size())
-                throw UsageError{"option " + name + " needs a value: " + name + " " + spec->value};
+                throw UsageError{"option " + name + " needs a value: " + name + " " + option->value};
             value = args[++i];
-        } else if (!spec->value && inlineValue) {
+        } else if (!option->value && inlineValue) {
             throw UsageError{"option " + name + " takes no value"};
         }
-        spec->apply(o, value);
-        seen.push_back(spec);
+        option->apply(o, value);
+        seen.push_back(option);
     }
     o.given = seen;
     return o;
@@ -195,10 +195,10 @@ void checkRequired(const Options& options, const std::vector<OptionUse>& uses)
         if (use.presence != Presence::Required)
             continue;
         bool given = false;
-        for (const OptionSpec* s : options.given)
-            given = given || s == use.spec;
+        for (const Option* s : options.given)
+            given = given || s == use.option;
         if (!given)
-            throw UsageError{options.command + " needs " + use.spec->name + " " + use.spec->value};
+            throw UsageError{options.command + " needs " + use.option->name + " " + use.option->value};
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace qvtxtool {
 
-struct OptionSpec;
+struct Option;
 
 // What the command line asked for.
 struct Options {
@@ -29,12 +29,12 @@ struct Options {
     bool jsonLines = false;
     bool man = false;
     bool help = false;
-    std::vector<const OptionSpec*> given; // the options on the command line, in order
+    std::vector<const Option*> given; // the options on the command line, in order
 };
 
 // One option. `value` names its argument in the help (null for a flag); `apply` reads the argument
 // into Options and throws UsageError when it is not acceptable.
-struct OptionSpec {
+struct Option {
     const char* name;
     const char* value;
     const char* fallback; // what holds without the option
@@ -46,24 +46,24 @@ struct OptionSpec {
 enum class Presence { Optional, Required };
 
 struct OptionUse {
-    const OptionSpec* spec;
+    const Option* option;
     Presence presence = Presence::Optional;
 };
 
 // The options shared by the commands.
-extern const OptionSpec kOptHost;
-extern const OptionSpec kOptAspect;
-extern const OptionSpec kOptFrame;
-extern const OptionSpec kOptSelect;
-extern const OptionSpec kOptOutPicture;
-extern const OptionSpec kOptOutFolder;
-extern const OptionSpec kOptWidth;
-extern const OptionSpec kOptOnlySaveImage;
-extern const OptionSpec kOptJsonLines;
-extern const OptionSpec kOptJson;
-extern const OptionSpec kOptMan;
-extern const OptionSpec kOptExport;
-extern const OptionSpec kOptHelp;
+extern const Option kOptHost;
+extern const Option kOptAspect;
+extern const Option kOptFrame;
+extern const Option kOptSelect;
+extern const Option kOptOutPicture;
+extern const Option kOptOutFolder;
+extern const Option kOptWidth;
+extern const Option kOptOnlySaveImage;
+extern const Option kOptJsonLines;
+extern const Option kOptJson;
+extern const Option kOptMan;
+extern const Option kOptExport;
+extern const Option kOptHelp;
 
 // A limit of the library's public header as text, for help texts.
 #define QVTX_LIMIT_TEXT(limit) QVTX_LIMIT_TEXT_(limit)
