@@ -6,6 +6,7 @@
 #include "platform/win/AllocationFaults.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
+#include "support/AreaReadings.h"
 #include "support/FontFaces.h"
 #include "support/TestSupport.h"
 
@@ -25,38 +26,23 @@ namespace {
 
 constexpr int kRect = 0, kText = 1;
 
-// What the host sees of a control: each area's record, scale, angle and rectangles, and each
-// window's place, visibility and picture.
+// What the host sees of a control: its areas' readings, and each window's place, visibility and
+// picture.
 struct Seen {
-    std::vector<std::vector<unsigned char>> records;
-    std::vector<float> scales;
-    std::vector<int> angles;
-    std::vector<std::vector<double>> rects;
+    qvtx::test::AreaReadings areas;
     std::vector<std::vector<long>> windows;
     std::vector<std::vector<std::uint32_t>> pictures;
 
     bool operator==(const Seen& o) const
     {
-        return records == o.records && scales == o.scales && angles == o.angles && rects == o.rects &&
-               windows == o.windows && pictures == o.pictures;
+        return areas == o.areas && windows == o.windows && pictures == o.pictures;
     }
 };
 
 Seen SeenOf(SubtitleCtrl* ctrl)
 {
-    Seen seen;
+    Seen seen{qvtx::test::ReadAreas(ctrl), {}, {}};
     for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
-        TextParam p;
-        std::memset(&p, 0, sizeof p);
-        TextWndGetTextParam(ctrl, i, &p);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
-        seen.records.emplace_back(bytes, bytes + sizeof p);
-        seen.scales.push_back(TextWndGetScale(ctrl, i));
-        seen.angles.push_back(TextWndGetAngle(ctrl, i));
-        double r[8] = {};
-        TextWndGetShowRect(ctrl, i, &r[0], &r[1], &r[2], &r[3]);
-        TextWndGetShowRect2(ctrl, i, &r[4], &r[5], &r[6], &r[7]);
-        seen.rects.emplace_back(r, r + 8);
         const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i));
         if (w) {
             seen.windows.push_back({w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, long(w->visible)});
