@@ -7,7 +7,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 #include "support/AreaReadings.h"
-#include "support/FontFaces.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,13 @@ Seen SeenOf(SubtitleCtrl* ctrl)
     return seen;
 }
 
-class GuardedBoundary : public ::testing::Test {
+class GuardedBoundary : public qvtx::test::CleanPlatformTest {
 protected:
     void SetUp() override
     {
-        const std::string missing = qvtx::test::MissingFace({"Liberation Sans"});
-        if (!missing.empty())
-            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::SetUp();
+        if (IsSkipped())
+            return;
         qvtx::win::useVirtualClock();
         host = qvtxHostCreateWindow(0, 0, 1280, 720);
         path = toWide(dir.write("t.json", R"({"name":"T","width":1,"height":1,"centerX":0.5,"centerY":0.5,
@@ -72,7 +71,7 @@ protected:
     {
         qvtx::win::resetAllocationFaults();
         qvtxHostDestroyWindow(host);
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::TearDown();
     }
 
     SubtitleCtrl* create() { return CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0); }
