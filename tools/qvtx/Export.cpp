@@ -2,6 +2,7 @@
 
 #include "Output.h"
 #include "Session.h"
+#include "State.h"
 
 #include <cerrno>
 #include <cmath>
@@ -65,9 +66,8 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
         SavedArea saved;
         saved.index = i;
-        auto state = std::make_unique<QvtxState>();
-        state->size = sizeof(QvtxState);
-        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
+        const std::unique_ptr<QvtxState> state = stateOf(ctrl, i);
+        if (!state || !state->hasWindow) {
             report(saved);
             continue;
         }

@@ -2,8 +2,6 @@
 
 #include "Session.h"
 
-#include <memory>
-
 namespace qvtxtool {
 
 namespace {
@@ -110,6 +108,8 @@ void writeArea(JsonWriter& json, const QvtxState& s)
     json.endObject();
 }
 
+} // namespace
+
 std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
 {
     auto state = std::make_unique<QvtxState>();
@@ -118,8 +118,6 @@ std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
         return nullptr;
     return state;
 }
-
-} // namespace
 
 void writeState(JsonWriter& json, SubtitleCtrl* control)
 {
