@@ -6,15 +6,9 @@ namespace qvtxtool {
 
 namespace {
 
-void rect(JsonWriter& json, const char* key, const float r[4])
-{
-    json.beginInlineArray(key);
-    for (int i = 0; i < 4; ++i)
-        json.value(nullptr, r[i]);
-    json.endArray();
-}
-
-void rect(JsonWriter& json, const char* key, const int32_t r[4])
+// A rectangle's four values, float or integer, on one line.
+template <typename T>
+void rect(JsonWriter& json, const char* key, const T (&r)[4])
 {
     json.beginInlineArray(key);
     for (int i = 0; i < 4; ++i)
