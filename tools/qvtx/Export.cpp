@@ -96,9 +96,11 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
         }
         saved.outcome = SavedArea::Outcome::Picture;
         saved.path = file;
-        Size written = width ? pictureSize(file) : Size{};
-        if (width && (written.width != asked.width || written.height != asked.height) &&
-            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
+        // Only a box above the limit can have been written at another size: only its file is read back.
+        const bool aboveLimit =
+            width && (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide);
+        const Size written = aboveLimit ? pictureSize(file) : Size{};
+        if (aboveLimit && (written.width != asked.width || written.height != asked.height)) {
             char text[320];
             std::snprintf(text, sizeof text,
                           "area %d would be %d x %d for a %d-wide video, above the library's limit of %d pixels a "
