@@ -16,9 +16,6 @@ namespace qvtxtool {
 
 namespace {
 
-// The exports take the host's path buffer of 1024 units and may write a video path back into it.
-constexpr std::size_t kPathUnits = 1024;
-
 struct Size {
     int width = 0, height = 0;
 };

@@ -22,7 +22,6 @@ namespace qvtxtool {
 
 namespace {
 
-constexpr std::size_t kPathUnits = 1024;
 // A script plays on the virtual clock, where every 5 ms of waiting fires the boxes' timers: a wait
 // beyond an hour is a mistake in the script, and the longest ones would keep the tool busy for hours.
 constexpr int kMaxWait = 3600 * 1000;
