@@ -124,11 +124,6 @@ std::size_t utf16Length(const std::string& utf8)
     return utf8ToUtf16(utf8).size();
 }
 
-bool isList(Scope s)
-{
-    return s == Scope::Text || s == Scope::ColorRect || s == Scope::Image || s == Scope::Video;
-}
-
 class Checker {
 public:
     explicit Checker(std::vector<Finding>& findings) : findings_(findings) {}

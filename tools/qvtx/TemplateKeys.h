@@ -39,6 +39,9 @@ std::vector<TemplateKey> keysOf(Scope scope);
 // there is none.
 const TemplateKey* findKey(Scope scope, const std::string& name);
 
+// Whether objects of `scope` are the entries of an element list (text, colorRect, image, video).
+bool isList(Scope scope);
+
 // "text", "colorRect", "image", "video" for the lists; "background" and "the root" otherwise.
 const char* scopeName(Scope scope);
 
