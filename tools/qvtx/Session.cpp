@@ -20,10 +20,6 @@ Session::~Session()
 
 bool Session::open(const Options& options, const std::string& templatePath, std::string& error)
 {
-    if (!(options.aspect > 0)) {
-        error = "--aspect must be greater than 0";
-        return false;
-    }
     host_ = qvtxHostCreateWindow(0, 0, options.hostWidth, options.hostHeight);
     std::u16string path = utf8ToUtf16(templatePath);
     ctrl_ = CreateTextWnd(host_, options.aspect, path.c_str(), 1, options.onlySaveImage ? 1 : 0);
