@@ -45,6 +45,7 @@ bool isList(Scope scope);
 // "text", "colorRect", "image", "video" for the lists; "background" and "the root" otherwise.
 const char* scopeName(Scope scope);
 
+// Whether two names are the same key: ASCII case does not count, as the library matches keys.
 bool sameKey(const std::string& a, const std::string& b);
 
 } // namespace qvtxtool
