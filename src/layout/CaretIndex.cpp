@@ -1,22 +1,15 @@
 #include "layout/CaretIndex.h"
 
 #include "platform/gfx/PrefixBounds.h"
+#include "platform/win/Utf.h"
 
 #include <optional>
 
 using namespace Gdiplus;
+using qvtx::win::isHighSurrogate;
+using qvtx::win::isLowSurrogate;
 
 namespace {
-
-bool IsHighSurrogate(WCHAR c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(WCHAR c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The bounds of the first n units of the line, by the chosen measure. A failed measurement counts
 // as empty bounds.
@@ -53,7 +46,7 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
     const Beginnings beginnings(line, length, font, measure);
     int before = 0; // the beginning that ends just before the character tested
     for (int end = 1; end <= length; ++end) {
-        if (end < length && IsHighSurrogate(line[end - 1]) && IsLowSurrogate(line[end]))
+        if (end < length && isHighSurrogate(line[end - 1]) && isLowSurrogate(line[end]))
             continue;
         const RectF b = beginnings.bounds(end);
         if (b.X + b.Width >= x) {
