@@ -45,16 +45,17 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
         return 0;
     const Beginnings beginnings(line, length, font, measure);
     int before = 0; // the beginning that ends just before the character tested
+    REAL w0 = 0;    // its width
     for (int end = 1; end <= length; ++end) {
         if (end < length && isHighSurrogate(line[end - 1]) && isLowSurrogate(line[end]))
             continue;
         const RectF b = beginnings.bounds(end);
         if (b.X + b.Width >= x) {
-            const REAL w0 = before > 0 ? beginnings.bounds(before).Width : 0;
             const double threeFifths = static_cast<float>((b.Width - w0) * 3.0f) / 5.0;
             return threeFifths > x - w0 ? before : end;
         }
         before = end;
+        w0 = b.Width;
     }
     return length;
 }
