@@ -33,12 +33,7 @@ constexpr int kLineSize = 20;
 // 1023 characters of caption text on one line.
 std::u16string LongLine()
 {
-    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
-    std::u16string line;
-    while (line.size() < 1023)
-        line += words;
-    line.resize(1023);
-    return line;
+    return CaptionLine(1023);
 }
 
 // A left-aligned box of the line at 20 px over a host, laid out and drawn as creation makes it
