@@ -17,8 +17,6 @@
 #include "platform/win/Utf.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 using namespace Gdiplus;
 using qvtx::win::debugPrintf;
@@ -201,24 +199,13 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
     return true;
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 } // namespace
 
 int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
 {
     const float s = view.imageScale;
-    // The rectangles are scaled in a copy; the sizing's own stay as they are.
     if (!view.areaRects || !view.layouts || !view.areas)
         return 0;
-    std::unique_ptr<float[][4], FreeDeleter> rects(static_cast<float(*)[4]>(std::calloc(kBgAreaCount, sizeof(float[4]))));
-    if (!rects)
-        return 0;
-    for (int i = 0; i < kBgAreaCount; ++i)
-        for (int k = 0; k < 4; ++k)
-            rects[i][k] = view.areaRects[i][k] * s;
 
     const int L = ScaledSide(view.stretchPx[0], s);
     const int T = ScaledSide(view.stretchPx[1], s);
@@ -255,7 +242,9 @@ int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
     }
 
     for (int i = 0; i < kBgAreaCount; ++i) {
-        const RectF r(rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+        // Each area's rectangle scaled; the sizing's own stays as it is.
+        const float* a = view.areaRects[i];
+        const RectF r(a[0] * s, a[1] * s, a[2] * s, a[3] * s);
         if (!DrawAreaText(graphics, view.areas[i], view.layouts[i], r, s))
             return 0;
     }
