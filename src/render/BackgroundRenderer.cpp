@@ -14,7 +14,6 @@
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
-#include "platform/win/Utf.h"
 
 #include <cstdint>
 
@@ -91,10 +90,11 @@ Alignment DrawnAlignment(const TextArea& area)
     return Alignment::Right;
 }
 
-// Adds the whole text to paths with one font; every addition resets the path first.
+// Adds an area's whole text to paths with one font; every addition resets the path first.
 class TextAdder {
 public:
-    TextAdder(const WCHAR* text, const TextPathFont& font) : text_(text), length_(int(qvtx::win::wideLength(text, kTextCapacity - 1))), font_(font) {}
+    TextAdder(const TextArea& content, const TextPathFont& font)
+        : text_(content.szText), length_(int(AreaTextLength(&content))), font_(font) {}
 
     Status add(GraphicsPath& path, const RectF& rect, const StringFormat& format) const
     {
@@ -129,7 +129,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
 {
     const REAL S = DrawnEmSize(&content, scale);
     const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
-    const TextAdder adder(content.szText, font);
+    const TextAdder adder(content, font);
     const int x0 = qvtx::truncToInt(r.X);
     const int y0 = qvtx::truncToInt(r.Y);
 
