@@ -1,12 +1,15 @@
 // What every benchmark program does around its own registrations: the drawing layer is started
-// for the run and released after it, and each figure and baseline says what it does.
+// for the run and released after it, each figure and baseline says what it does, and the files a
+// benchmark writes are named in the temporary folder.
 #pragma once
 
 #include "platform/gfx/Startup.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 // Starts the drawing layer; call before registering benchmarks that use it.
@@ -16,6 +19,13 @@ inline std::uintptr_t StartDrawingLayer()
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     return token;
+}
+
+// A file name of this run's own in the temporary folder ($TMPDIR, else /tmp).
+inline std::string TempPath(const std::string& name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/qvtx-bench-" + std::to_string(getpid()) + "-" + name;
 }
 
 // Records what the benchmark (or scaling series) `name` does; scripts/bench prints it under the

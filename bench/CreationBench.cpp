@@ -12,17 +12,10 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-std::string TempPath(const std::string& name)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/qvtx-bench-" + std::to_string(getpid()) + "-" + name;
-}
 
 // A template of n text boxes of one size (a tenth of the frame across, a sixteenth down) laid over
 // the frame in rows, each "Box i" fitted to its box, with a stroke.

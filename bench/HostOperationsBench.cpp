@@ -31,12 +31,6 @@
 
 namespace {
 
-std::string TempPath(const std::string& name)
-{
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/qvtx-bench-" + std::to_string(getpid()) + "-" + name;
-}
-
 // A centred text window over a 960 x 540 host, made the way control creation makes one.
 class Box {
 public:

@@ -14,6 +14,7 @@
 #include "window/TextDlg.h"
 
 #include "BenchMain.h"
+#include "PangoBaseline.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -28,36 +29,6 @@
 namespace {
 
 constexpr int kLineSize = 20;
-
-// An unhinted Pango layout in Liberation Sans at an absolute pixel size, grey antialiasing.
-struct PangoLine {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    PangoLayout* layout = nullptr;
-    PangoFontDescription* description = pango_font_description_from_string("Liberation Sans");
-
-    explicit PangoLine(int size)
-    {
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        layout = pango_layout_new(context);
-        pango_font_description_set_absolute_size(description, double(size) * PANGO_SCALE);
-        pango_layout_set_font_description(layout, description);
-    }
-    ~PangoLine()
-    {
-        pango_font_description_free(description);
-        g_object_unref(layout);
-        g_object_unref(context);
-        g_object_unref(fontMap);
-    }
-    PangoLine(const PangoLine&) = delete;
-    PangoLine& operator=(const PangoLine&) = delete;
-};
 
 // 1023 characters of caption text on one line.
 std::u16string LongLine()
@@ -141,8 +112,8 @@ void CaretIndexFresh(benchmark::State& state)
 void CaretIndexPango(benchmark::State& state)
 {
     CaretBox box;
-    PangoLine pango(kLineSize);
-    PangoLayout* layout = pango.layout;
+    PangoText pango("Liberation Sans", kLineSize);
+    PangoLayout* layout = pango.layout();
     const std::string utf8 = qvtx::win::utf16ToUtf8(LongLine());
     pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
     int index = 0, trailing = 0;
@@ -264,8 +235,8 @@ void Keystroke(benchmark::State& state)
 // and eight handles of a selected box. Curves are flattened to the same quarter pixel.
 void KeystrokePango(benchmark::State& state)
 {
-    PangoLine pango(32);
-    PangoLayout* layout = pango.layout;
+    PangoText pango("Liberation Sans", 32);
+    PangoLayout* layout = pango.layout();
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     std::u16string base = ThreeHundredCharacters();
     std::string plain = qvtx::win::utf16ToUtf8(base);

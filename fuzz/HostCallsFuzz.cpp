@@ -3,6 +3,7 @@
 // scales, angles and rectangles, and the screen).
 #include "FuzzSupport.h"
 #include "platform/win/Desktop.h"
+#include "support/AreaReadings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,38 +21,24 @@ const char kTemplate[] = R"({"name":"t","width":0.8,"height":0.5,"centerX":0.5,"
   "image":[{"name":"p.png","showRect":[0.7,0.7,0.1,0.1]}],
   "video":[{"name":"clip.mp4","thumb":"p.jpg","showRect":[0.6,0.1,0.1,0.5]}]})";
 
-// What the screen shows is made of each box window's place, visibility, stacking and last picture:
-// those are compared rather than the composed screen, which costs far more to make.
+// What the host reads of the areas, and what the screen shows: each box window's place,
+// visibility, stacking and last picture. Those are compared rather than the composed screen, which
+// costs far more to make.
 struct Observed {
-    std::vector<std::vector<unsigned char>> params;
-    std::vector<float> scales;
-    std::vector<int> angles;
-    std::vector<std::vector<double>> rects;
+    qvtx::test::AreaReadings areas;
     std::vector<std::vector<long>> windows;
     std::vector<std::vector<std::uint32_t>> pictures;
     std::vector<HWND> stacking;
     bool operator==(const Observed& o) const
     {
-        return params == o.params && scales == o.scales && angles == o.angles && rects == o.rects &&
-               windows == o.windows && pictures == o.pictures && stacking == o.stacking;
+        return areas == o.areas && windows == o.windows && pictures == o.pictures && stacking == o.stacking;
     }
 };
 
-Observed Observe(SubtitleCtrl* ctrl, HWND host)
+Observed Observe(SubtitleCtrl* ctrl)
 {
-    Observed o;
+    Observed o{qvtx::test::ReadAreas(ctrl), {}, {}, {}};
     for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
-        TextParam p;
-        std::memset(&p, 0, sizeof p);
-        TextWndGetTextParam(ctrl, i, &p);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
-        o.params.emplace_back(bytes, bytes + sizeof p);
-        o.scales.push_back(TextWndGetScale(ctrl, i));
-        o.angles.push_back(TextWndGetAngle(ctrl, i));
-        double r[8] = {};
-        TextWndGetShowRect(ctrl, i, &r[0], &r[1], &r[2], &r[3]);
-        TextWndGetShowRect2(ctrl, i, &r[4], &r[5], &r[6], &r[7]);
-        o.rects.emplace_back(r, r + 8);
         if (const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i))) {
             o.windows.push_back({w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, long(w->visible),
                                  long(w->layered.width), long(w->layered.height)});
@@ -87,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         const std::uint8_t op = in.byte() % 16;
         const int index = static_cast<int>(in.byte() % 6) - 1;
-        const Observed before = Observe(ctrl, host);
+        const Observed before = Observe(ctrl);
         bool changes = true;
         double result = 1;
         QVTX_WCHAR buffer[1024] = {};
@@ -184,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         // A call that failed must have changed nothing; the invariant is the point of this target.
-        if (changes && result == 0 && !(Observe(ctrl, host) == before)) {
+        if (changes && result == 0 && !(Observe(ctrl) == before)) {
             std::fprintf(stderr, "call %d on area %d failed and changed the control\n", op, index);
             std::abort();
         }

@@ -69,14 +69,14 @@ bool Cycle(HWND host, const std::u16string& templatePath, const std::string& out
     // the keys follow. A box that takes no typing (the window over a stretched background) gets the
     // text from the host instead.
     const std::u16string typed = Widen(" soak " + std::to_string(cycle));
+    int hostRect[4] = {};
+    qvtxHostGetWindowRect(host, hostRect);
     for (int i = 0; i < count; ++i) {
         TextParam before{};
         int rect[4] = {};
         if (!TextWndGetTextParam(ctrl, i, &before) || before.nType != 0 ||
             !qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, i), rect))
             continue;
-        int hostRect[4] = {};
-        qvtxHostGetWindowRect(host, hostRect);
         Click(hostRect[0] + 2, hostRect[1] + 2);
         qvtxHostPump(400);
         Click((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2);
@@ -89,8 +89,6 @@ bool Cycle(HWND host, const std::u16string& templatePath, const std::string& out
         if (std::u16string(after.szText) == before.szText)
             TextWndUpdateText(ctrl, i, (std::u16string(before.szText) + typed).c_str());
     }
-    int hostRect[4] = {};
-    qvtxHostGetWindowRect(host, hostRect);
     Click(hostRect[0] + 2, hostRect[1] + 2);
 
     for (int i = 0; i < count; ++i) {

@@ -49,35 +49,14 @@ struct PartMadeWindow {
 };
 using MadeWindow = std::unique_ptr<CTextDlg, PartMadeWindow>;
 
-// Creates the window from the dialog resource; its initialisation places, renders and presents it.
-// A window whose first picture cannot be drawn or reach the screen is destroyed again (with a log
-// line), and null is returned; otherwise the window is the caller's.
-CTextDlg* CreatePresented(MadeWindow dlg, int index)
-{
-    if (!dlg->Create(IDD_TEXTDLG, nullptr))
-        return nullptr;
-    if (!dlg->m_bFirstPicture) {
-        debugPrintf("CreateTextWnd failed: the picture of area %d could not be made or presented", index);
-        return nullptr;
-    }
-    return dlg.release();
-}
-
-// Creates the window of one area: its own copy of the area, its first sizing, then the platform
-// window, whose initialisation places, renders and presents it.
-CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
-                           int nOnlySaveImg)
+// A window being made for `ctrl` over `parent`, holding its own copy of `area`; null when the
+// memory for either cannot be had.
+MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, double aspectRatio)
 {
     MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return nullptr;
     dlg->m_pCtrl = ctrl;
-    if (nOnlySaveImg == 0) {
-        dlg->m_pfnRaiseAll = RaiseAllWindows;
-        dlg->m_pRaiseAllUser = ctrl;
-        dlg->m_pfnMouseEvent = GroupMouseHandler;
-        dlg->m_pMouseEventUser = ctrl;
-    }
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
     dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
@@ -85,13 +64,42 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
         return nullptr;
     std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
     dlg->m_bHasTextArea = 1;
-    CalcTextWndSizeMulti(dlg.get(), 1);
-    CTextDlg* made = CreatePresented(std::move(dlg), area.nIndex);
-    if (!made)
+    return dlg;
+}
+
+// Creates the window from the dialog resource; its initialisation places, renders and presents it.
+// A window whose first picture cannot be drawn or reach the screen is destroyed again (with a log
+// line), and null is returned; otherwise the window is shown by `nShow` and stored with `area`.
+CTextDlg* CreatePresented(MadeWindow dlg, TextArea& area, int nShow)
+{
+    if (!dlg->Create(IDD_TEXTDLG, nullptr))
         return nullptr;
+    if (!dlg->m_bFirstPicture) {
+        debugPrintf("CreateTextWnd failed: the picture of area %d could not be made or presented", area.nIndex);
+        return nullptr;
+    }
+    CTextDlg* made = dlg.release();
     made->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
     area.pTextDlg = made;
     return made;
+}
+
+// Creates the window of one area: its own copy of the area, its first sizing, then the platform
+// window, whose initialisation places, renders and presents it.
+CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
+                           int nOnlySaveImg)
+{
+    MadeWindow dlg = NewWindow(ctrl, area, parent, aspectRatio);
+    if (!dlg)
+        return nullptr;
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+        dlg->m_pfnMouseEvent = GroupMouseHandler;
+        dlg->m_pMouseEventUser = ctrl;
+    }
+    CalcTextWndSizeMulti(dlg.get(), 1);
+    return CreatePresented(std::move(dlg), area, nShow);
 }
 
 // The one window of a control over a stretched background: it shows the whole template, its first
@@ -104,25 +112,19 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
         return true;
-    MadeWindow dlg(new (std::nothrow) CTextDlg);
-    if (!dlg)
-        return false;
-    dlg->m_pCtrl = ctrl;
-    // Mouse events reach the group handler, also for an only-save-image control.
-    dlg->m_pfnMouseEvent = GroupMouseHandler;
-    dlg->m_pMouseEventUser = ctrl;
-    dlg->m_hParentWnd = parent;
-    dlg->m_dAspectRatio = aspectRatio;
     // Nothing places these areas, so nothing gives them a display scale; the background sizing
     // measures them in box pixels, which is scale 1.
     for (int i = 0; i < ctrl->nCount; ++i)
         ctrl->pAreas[i].fScale = 1.0;
-    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
-    dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
-    if (!dlg->m_pTextArea || !dlg->m_pBackground)
+    MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio);
+    if (!dlg)
         return false;
-    std::memcpy(dlg->m_pTextArea, &ctrl->pAreas[0], sizeof(TextArea));
-    dlg->m_bHasTextArea = 1;
+    // Mouse events reach the group handler, also for an only-save-image control.
+    dlg->m_pfnMouseEvent = GroupMouseHandler;
+    dlg->m_pMouseEventUser = ctrl;
+    dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
+    if (!dlg->m_pBackground)
+        return false;
     std::memcpy(dlg->m_pBackground, ctrl->pBackground, sizeof(BgRecord));
     dlg->m_nBgCount = ctrl->nBgCount;
     dlg->m_fWidth = ctrl->fWidth;
@@ -130,12 +132,7 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     dlg->m_fCenterX = ctrl->fCenterX;
     dlg->m_fCenterY = ctrl->fCenterY;
     CalcTextWndSizeBg(dlg.get(), 1);
-    CTextDlg* made = CreatePresented(std::move(dlg), 0);
-    if (!made)
-        return false;
-    made->ShowWindow(nShow ? SW_SHOW : SW_HIDE);
-    ctrl->pAreas[0].pTextDlg = made;
-    return true;
+    return CreatePresented(std::move(dlg), ctrl->pAreas[0], nShow) != nullptr;
 }
 
 // Two passes in index order: every area that is not a text first, then the texts, so that the

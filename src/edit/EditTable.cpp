@@ -1,18 +1,12 @@
 #include "edit/EditTable.h"
 
+#include "platform/win/Utf.h"
 #include "platform/win/WinTypes.h"
 
+using qvtx::win::isHighSurrogate;
+using qvtx::win::isLowSurrogate;
+
 namespace {
-
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // Whether the two units before `end` form one character of two units: a line break or a pair.
 bool PairBefore(std::u16string_view t, std::size_t end)
@@ -20,13 +14,13 @@ bool PairBefore(std::u16string_view t, std::size_t end)
     if (end < 2)
         return false;
     const char16_t a = t[end - 2], b = t[end - 1];
-    return (a == u'\r' && b == u'\n') || (IsHighSurrogate(a) && IsLowSurrogate(b));
+    return (a == u'\r' && b == u'\n') || (isHighSurrogate(a) && isLowSurrogate(b));
 }
 
 std::size_t CaretIn(std::u16string_view t, int caret)
 {
     std::size_t p = caret < 0 || static_cast<std::size_t>(caret) > t.size() ? t.size() : static_cast<std::size_t>(caret);
-    if (p > 0 && p < t.size() && IsHighSurrogate(t[p - 1]) && IsLowSurrogate(t[p]))
+    if (p > 0 && p < t.size() && isHighSurrogate(t[p - 1]) && isLowSurrogate(t[p]))
         ++p;
     return p;
 }

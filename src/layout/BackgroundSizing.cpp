@@ -3,17 +3,13 @@
 #include "layout/WindowSizing.h"
 
 #include "layout/LineLayout.h"
-#include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -24,31 +20,9 @@ constexpr double kWideAspect = 1.6777777777777776;
 // The largest bitmap side the drawing layer makes; a larger box could never be drawn.
 constexpr double kMaxBoxSide = qvtx::kMaxSurfaceSide;
 
-// One area's outcome of a pass.
-struct AreaLayout {
-    float rect[4] = {0, 0, 0, 0};
-    int size[2] = {0, 0};
-    int fontSize = 0;
-    bool splitText = false; // the working copy's text is `text`, not the area's own
-    std::vector<WCHAR> text = std::vector<WCHAR>(kTextCapacity, 0);
-};
-
-// The outcome of one pass, kept apart from the window until the last pass has succeeded.
-struct Pass {
-    int boxWidth = 0;
-    int boxHeight = 0;
-    int stretch[4] = {0, 0, 0, 0};
-    bool hasStretch = false;
-    int textWidth = 0;
-    int textHeight = 0;
-    int maxWidth = 0;
-    int maxHeight = 0;
-    AreaLayout areas[kAreaCount];
-};
-
 // Lays the area out with a stretch rectangle: a fitted or given size, the text wrapped into the
 // width the centred box leaves inside the frame. False when fitting or measuring fails.
-bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const Pass& pass, AreaLayout* out,
+bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, int stretchLeft, BgAreaLayout* out,
                      int* need, int* bottom)
 {
     const ShowBox box = ShowBoxOf(area.rtShow, W, H);
@@ -66,14 +40,13 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const P
                          &outW, &outH, out->text.data()))
         return false;
     out->fontSize = fs;
-    out->splitText = true;
     *need = box.x0 + outW + (W - box.x1);
     out->rect[0] = static_cast<float>(box.x0);
     out->rect[1] = static_cast<float>(box.y0);
     out->rect[2] = static_cast<float>(outW);
     out->rect[3] = static_cast<float>(outH);
-    if (box.x0 < pass.stretch[0])
-        outW = std::max(1, outW + box.x0 - pass.stretch[0]);
+    if (box.x0 < stretchLeft)
+        outW = std::max(1, outW + box.x0 - stretchLeft);
     // The part of the box below the text keeps its height under the text, as the part right of it
     // does beside it.
     *bottom = box.y0 + outH + (H - box.y1);
@@ -82,17 +55,17 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, const P
     return true;
 }
 
-// Lays the area out without a stretch rectangle: its show box rules its size.
-bool LayOutFixed(const TextArea& area, int W, int H, AreaLayout* out, int* outW, int* outH)
+// Lays the area out without a stretch rectangle: its show box rules its size. The text is the
+// area's own unless a fitted multi-line text was cut into lines.
+bool LayOutFixed(const TextArea& area, int W, int H, BgAreaLayout* out, int* outW, int* outH)
 {
     const ShowBox box = ShowBoxOf(area.rtShow, W, H);
     int fs = area.nFontSize;
-    if (fs <= 0) {
-        const bool multiLine = area.bMultiLine > 0;
-        if (!apiGetTextBound(W, H, 0, 1, &area, &fs, multiLine ? out->text.data() : nullptr))
-            return false;
-        out->splitText = multiLine;
-    }
+    const bool split = fs <= 0 && area.bMultiLine > 0;
+    if (fs <= 0 && !apiGetTextBound(W, H, 0, 1, &area, &fs, split ? out->text.data() : nullptr))
+        return false;
+    if (!split)
+        qvtx::win::wideCopy(out->text.data(), kTextCapacity, area.szText);
     out->fontSize = fs;
     if (!DetectTextWidth(W, H, 0, &area, fs, 0, outW, outH, nullptr))
         return false;
@@ -119,7 +92,7 @@ enum class PassResult { Done, NoBox, Failed };
 
 // One pass at scale s. NoBox when the template box at that scale has no pixel of width or height
 // (the grid divides by both) or is too large to draw; Failed when fitting or measuring fails.
-PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, Pass* pass)
+PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, BgBoxLayout* pass)
 {
     const int vw = view.videoWidth;
     const int vh = view.videoHeight;
@@ -136,15 +109,17 @@ PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, Pass* 
     if (H <= 0 || !(width >= 1.0 && width < kMaxBoxSide))
         return PassResult::NoBox;
     const int W = qvtx::truncToInt(width);
+    pass->scale = s;
     pass->boxWidth = W;
     pass->boxHeight = H;
 
     // The one background record the window holds.
     const BgRecord* bg = view.background;
-    pass->hasStretch = bg && bg->nStretch != 0;
-    if ((pass->hasStretch && !EdgesInReach(bg->rtStretch, W, H)) || !EdgesInReach(area.rtShow, W, H))
+    const bool hasStretch = bg && bg->nStretch != 0;
+    pass->multiLine = hasStretch;
+    if ((hasStretch && !EdgesInReach(bg->rtStretch, W, H)) || !EdgesInReach(area.rtShow, W, H))
         return PassResult::Failed;
-    if (pass->hasStretch) {
+    if (hasStretch) {
         const ShowBox stretch = ShowBoxOf(bg->rtStretch, W, H);
         pass->stretch[0] = stretch.x0;
         pass->stretch[1] = stretch.y0;
@@ -162,11 +137,11 @@ PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, Pass* 
     int maxW = 0;
     int maxH = 0;
     for (int i = 0; i < kAreaCount; ++i) {
-        AreaLayout& out = pass->areas[i];
-        if (pass->hasStretch) {
+        BgAreaLayout& out = pass->areas[i];
+        if (hasStretch) {
             int need = 0;
             int bottom = 0;
-            if (!LayOutStretched(area, W, H, vw, cx, *pass, &out, &need, &bottom))
+            if (!LayOutStretched(area, W, H, vw, cx, pass->stretch[0], &out, &need, &bottom))
                 return PassResult::Failed;
             textWidth = i == 0 ? need : std::max(textWidth, need);
             textHeight = std::max(textHeight, bottom);
@@ -223,11 +198,11 @@ bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out)
     if (stretched)
         area->bMultiLine = 1;
 
-    // A retry whose shrunken box has no pixel left ends the passes at the last box there was.
-    auto pass = std::make_unique<Pass>();
-    auto trial = std::make_unique<Pass>();
+    // Each pass is laid out apart from the last good one, which stays kept until the passes end. A
+    // retry whose shrunken box has no pixel left ends the passes at the last box there was.
+    auto pass = std::make_unique<BgBoxLayout>();
+    auto trial = std::make_unique<BgBoxLayout>();
     double s = nInit ? 1.0 : 1.0 * view.settledScale;
-    double settled = s;
     for (int retries = 0;; ++retries) {
         const PassResult result = RunPass(view, *area, s, trial.get());
         if (result == PassResult::Failed || (result == PassResult::NoBox && retries == 0))
@@ -235,7 +210,6 @@ bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out)
         if (result == PassResult::NoBox)
             break;
         std::swap(pass, trial);
-        settled = s;
         if (!nInit || retries >= kMaxRetries)
             break;
         const double factor =
@@ -245,22 +219,6 @@ bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out)
         s *= factor;
     }
 
-    out->multiLine = stretched;
-    out->scale = settled;
-    out->boxWidth = pass->boxWidth;
-    out->boxHeight = pass->boxHeight;
-    std::copy(pass->stretch, pass->stretch + 4, out->stretch);
-    out->textWidth = pass->textWidth;
-    out->textHeight = pass->textHeight;
-    out->maxWidth = pass->maxWidth;
-    out->maxHeight = pass->maxHeight;
-    for (int i = 0; i < kAreaCount; ++i) {
-        const AreaLayout& from = pass->areas[i];
-        BgAreaLayout& to = out->areas[i];
-        std::copy(from.rect, from.rect + 4, to.rect);
-        std::copy(from.size, from.size + 2, to.size);
-        to.fontSize = from.fontSize;
-        qvtx::win::wideCopy(to.text.data(), kTextCapacity, from.splitText ? from.text.data() : area->szText);
-    }
+    *out = std::move(*pass);
     return true;
 }

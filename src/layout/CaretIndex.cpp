@@ -1,22 +1,15 @@
 #include "layout/CaretIndex.h"
 
 #include "platform/gfx/PrefixBounds.h"
+#include "platform/win/Utf.h"
 
 #include <optional>
 
 using namespace Gdiplus;
+using qvtx::win::isHighSurrogate;
+using qvtx::win::isLowSurrogate;
 
 namespace {
-
-bool IsHighSurrogate(WCHAR c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(WCHAR c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The bounds of the first n units of the line, by the chosen measure. A failed measurement counts
 // as empty bounds.
@@ -52,16 +45,17 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
         return 0;
     const Beginnings beginnings(line, length, font, measure);
     int before = 0; // the beginning that ends just before the character tested
+    REAL w0 = 0;    // its width
     for (int end = 1; end <= length; ++end) {
-        if (end < length && IsHighSurrogate(line[end - 1]) && IsLowSurrogate(line[end]))
+        if (end < length && isHighSurrogate(line[end - 1]) && isLowSurrogate(line[end]))
             continue;
         const RectF b = beginnings.bounds(end);
         if (b.X + b.Width >= x) {
-            const REAL w0 = before > 0 ? beginnings.bounds(before).Width : 0;
             const double threeFifths = static_cast<float>((b.Width - w0) * 3.0f) / 5.0;
             return threeFifths > x - w0 ? before : end;
         }
         before = end;
+        w0 = b.Width;
     }
     return length;
 }

@@ -223,22 +223,20 @@ void SelectAllAreas()
     SubtitleCtrl* ctrl = g_pSubtitleCtrl;
     if (!ctrl)
         return;
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-        if (dlg && dlg->m_bFixed == 0) {
+    ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) {
+        if (dlg->m_bFixed == 0) {
             dlg->m_bSelected = 1;
             RedrawArea(dlg);
         }
-    }
+    });
 }
 
 int RaiseAllWindows(int, SubtitleCtrl* ctrl)
 {
     if (!ctrl || ctrl->nCount <= 0 || !ctrl->pAreas[ctrl->nCount - 1].pTextDlg)
         return 0;
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
-            dlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    }
+    ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) {
+        dlg->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    });
     return 1;
 }

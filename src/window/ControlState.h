@@ -59,6 +59,16 @@ bool PictureBudgetExceeded(const SubtitleCtrl* ctrl);
 // presented.
 int RedrawArea(CTextDlg* dlg);
 
+// Calls `visit(index, window)` for every area of the control that has a window, in index order.
+template <typename Visit>
+void ForEachAreaWindow(SubtitleCtrl* ctrl, Visit visit)
+{
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
+            visit(i, dlg);
+    }
+}
+
 // Selects every selectable area of the current control (the hot-key action).
 void SelectAllAreas();
 // Moves every window of the control to the top of the z-order without moving, sizing or

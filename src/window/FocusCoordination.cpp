@@ -19,24 +19,10 @@ constexpr std::int64_t kHookSilenceMs = 1000;
 // The width of the band inside a box's edges that belongs to its resize zones.
 constexpr int kEdgeBand = 8;
 
-bool TakesFocus(const TextArea& area)
-{
-    return area.nType == kAreaText || area.nType == kAreaImage || area.nType == kAreaVideo;
-}
-
 bool InEdgeBand(const RECT& r, POINT p)
 {
     auto within = [](int d) { return d > 0 && d <= kEdgeBand; };
     return within(p.x - r.left) || within(r.right - p.x) || within(p.y - r.top) || within(r.bottom - p.y);
-}
-
-template <typename Visit>
-void ForWindows(SubtitleCtrl* ctrl, Visit visit)
-{
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg)
-            visit(i, dlg);
-    }
 }
 
 void ReinstallMouseHook()
@@ -47,6 +33,11 @@ void ReinstallMouseHook()
 }
 
 } // namespace
+
+bool TakesFocus(const TextArea& area)
+{
+    return area.nType == kAreaText || area.nType == kAreaImage || area.nType == kAreaVideo;
+}
 
 void DeselectWindow(CTextDlg* dlg)
 {
@@ -110,7 +101,7 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
             return best;
         }
         if (!w->m_bSelected) {
-            ForWindows(ctrl, [&](int i, CTextDlg* dlg) {
+            ForEachAreaWindow(ctrl, [&](int i, CTextDlg* dlg) {
                 if (i != best)
                     DeselectWindow(dlg);
             });
@@ -121,7 +112,7 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
             ctrl->nFocusIndex = best;
             return best;
         }
-        ForWindows(ctrl, [&](int, CTextDlg* dlg) {
+        ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
             if (dlg->m_bSelected)
                 dlg->SetLBottomDownEvenet(p);
         });
@@ -130,7 +121,7 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
     }
 
     bool onWindow = false;
-    ForWindows(ctrl, [&](int, CTextDlg* dlg) {
+    ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
         CRect r;
         dlg->GetWindowRect(&r);
         if (r.PtInRect(p) && r.left >= bestRect.left && r.top >= bestRect.top && r.right <= bestRect.right &&
@@ -140,7 +131,7 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
         }
     });
     if (!onWindow)
-        ForWindows(ctrl, [](int, CTextDlg* dlg) { DeselectWindow(dlg); });
+        ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) { DeselectWindow(dlg); });
     return -1;
 }
 
@@ -154,17 +145,17 @@ int GroupMouseHandler(int index, int event, int x, int y, void* control)
     if (event == 0) {
         // The source reports the press before it marks itself selected.
         if (!source || !source->m_bSelected) {
-            ForWindows(ctrl, [&](int, CTextDlg* dlg) {
+            ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
                 if (dlg != source)
                     DeselectWindow(dlg);
             });
         }
-        ForWindows(ctrl, [&](int, CTextDlg* dlg) {
+        ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
             if (dlg != source && dlg->m_bSelected)
                 dlg->SetLBottomDownEvenet(p);
         });
     } else if (event == 2) {
-        ForWindows(ctrl, [&](int, CTextDlg* dlg) {
+        ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
             if (dlg != source && dlg->m_bSelected)
                 dlg->SetLBottomMove(p);
         });
@@ -186,7 +177,7 @@ void CTextDlg::OnSetFocus(CWnd* previous)
     }
     bool anyUnselected = false;
     if (SubtitleCtrl* current = g_pSubtitleCtrl)
-        ForWindows(current, [&](int, CTextDlg* dlg) { anyUnselected = anyUnselected || !dlg->m_bSelected; });
+        ForEachAreaWindow(current, [&](int, CTextDlg* dlg) { anyUnselected = anyUnselected || !dlg->m_bSelected; });
     if (anyUnselected && m_pfnFocusEvent)
         m_pfnFocusEvent(AreaIndexOf(this), m_pFocusEventUser);
     ReCtrlFocusStatus(m_pCtrl, AreaIndexOf(this));

@@ -4,6 +4,10 @@
 
 #include "template/TextArea.h"
 
+// Whether a box of the area takes the focus and the presses on its body: a text, an image or a
+// video, not a colour rectangle.
+bool TakesFocus(const TextArea& area);
+
 // Decides the box under the last button down the mouse hook saw: selects it, gives it the focus
 // and starts its move (with every other selected box when it was selected already). Returns its
 // index, or -1: no mouse hook, a hook found dead (reinstalled), a press on a box's resize band

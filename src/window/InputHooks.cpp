@@ -50,11 +50,10 @@ CTextDlg* TextBoxAt(SubtitleCtrl* ctrl, POINT p)
 template <typename Visit>
 void ForSelected(SubtitleCtrl* ctrl, Visit visit)
 {
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-        if (dlg && dlg->m_bSelected)
+    ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
+        if (dlg->m_bSelected)
             visit(dlg);
-    }
+    });
 }
 
 bool IsButtonUp(WPARAM msg)
@@ -93,8 +92,7 @@ bool ClaimPress(SubtitleCtrl* ctrl)
             continue;
         if (IsWindowCovered(dlg->m_hWnd))
             claim = false;
-        else if (area.nType != kAreaText && area.nType != kAreaImage && area.nType != kAreaVideo &&
-                 dlg->IsPointInBox(p))
+        else if (!TakesFocus(area) && dlg->IsPointInBox(p))
             claim = false;
     }
     if ((ctrl->bBgStretchMode || claim) && ReCtrlFocusStatus(ctrl, -1) >= 0) {

@@ -3,6 +3,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Numeric.h"
+#include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 #include "window/TextWndSizing.h"
@@ -57,8 +58,7 @@ int CTextDlg::GetShowRectOf(const RECT& rect, double* left, double* top, double*
 {
     CRect r(rect);
     if (IsRotated(m_nAngle)) {
-        debugPrintf("GetShowRect index:%d rect %d %d %d %d m_nTextWidth:%d m_nTextHeight:%d",
-                    m_pTextArea ? m_pTextArea->nIndex : 0,
+        debugPrintf("GetShowRect index:%d rect %d %d %d %d m_nTextWidth:%d m_nTextHeight:%d", AreaIndexOf(this),
                     r.left, r.top, r.right, r.bottom, m_nTextWidth, m_nTextHeight);
         r = UprightBox(r, m_nTextWidth, m_nTextHeight, m_nHandleSize);
     }
@@ -70,7 +70,7 @@ int CTextDlg::GetShowRect2(double* left, double* top, double* right, double* bot
 {
     CRect r;
     GetWindowRect(&r);
-    const int index = m_pTextArea ? m_pTextArea->nIndex : 0;
+    const int index = AreaIndexOf(this);
     if (IsRotated(m_nAngle)) {
         debugPrintf("GetShowRect index:%d rect %d %d %d %d m_nTextWidth:%d m_nTextHeight:%d", index, r.left, r.top,
                     r.right, r.bottom, m_nTextWidth, m_nTextHeight);
@@ -141,8 +141,7 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
 
     CRect w;
     GetWindowRect(&w);
-    debugPrintf("SetShowRect index:%d rect %d %d %d %d", m_pTextArea ? m_pTextArea->nIndex : 0, w.left, w.top,
-                w.right, w.bottom);
+    debugPrintf("SetShowRect index:%d rect %d %d %d %d", AreaIndexOf(this), w.left, w.top, w.right, w.bottom);
     return 1;
 }
 

@@ -3,26 +3,13 @@
 #include "layout/WindowSizing.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Numeric.h"
+#include "window/BoxMotion.h"
 #include "window/BoxPicture.h"
 #include "window/TextDlg.h"
 #include "window/TextWndSizing.h"
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-
-void FireChange(CTextDlg* dlg)
-{
-    if (!dlg->m_pfnChangeEvent)
-        return;
-    double left = 0, top = 0, right = 0, bottom = 0;
-    dlg->GetShowRect(&left, &top, &right, &bottom);
-    dlg->m_pfnChangeEvent(dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : 0, 0, left, top, right, bottom,
-                          dlg->m_pChangeEventUser);
-}
-
-} // namespace
 
 SIZE BoxWindowSize(const CTextDlg& dlg)
 {
@@ -124,7 +111,7 @@ int RunUpdateChain(CTextDlg* dlg, const BoxUpdate& update, UpdateRollback& rollb
         return 0;
     }
     if (update.report == Report::Change)
-        FireChange(dlg);
+        FireSizeChanged(dlg);
     return 1;
 }
 

@@ -6,7 +6,8 @@
 #include "platform/win/AllocationFaults.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
-#include "support/FontFaces.h"
+#include "support/AreaReadings.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,38 +26,23 @@ namespace {
 
 constexpr int kRect = 0, kText = 1;
 
-// What the host sees of a control: each area's record, scale, angle and rectangles, and each
-// window's place, visibility and picture.
+// What the host sees of a control: its areas' readings, and each window's place, visibility and
+// picture.
 struct Seen {
-    std::vector<std::vector<unsigned char>> records;
-    std::vector<float> scales;
-    std::vector<int> angles;
-    std::vector<std::vector<double>> rects;
+    qvtx::test::AreaReadings areas;
     std::vector<std::vector<long>> windows;
     std::vector<std::vector<std::uint32_t>> pictures;
 
     bool operator==(const Seen& o) const
     {
-        return records == o.records && scales == o.scales && angles == o.angles && rects == o.rects &&
-               windows == o.windows && pictures == o.pictures;
+        return areas == o.areas && windows == o.windows && pictures == o.pictures;
     }
 };
 
 Seen SeenOf(SubtitleCtrl* ctrl)
 {
-    Seen seen;
+    Seen seen{qvtx::test::ReadAreas(ctrl), {}, {}};
     for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
-        TextParam p;
-        std::memset(&p, 0, sizeof p);
-        TextWndGetTextParam(ctrl, i, &p);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
-        seen.records.emplace_back(bytes, bytes + sizeof p);
-        seen.scales.push_back(TextWndGetScale(ctrl, i));
-        seen.angles.push_back(TextWndGetAngle(ctrl, i));
-        double r[8] = {};
-        TextWndGetShowRect(ctrl, i, &r[0], &r[1], &r[2], &r[3]);
-        TextWndGetShowRect2(ctrl, i, &r[4], &r[5], &r[6], &r[7]);
-        seen.rects.emplace_back(r, r + 8);
         const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i));
         if (w) {
             seen.windows.push_back({w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, long(w->visible)});
@@ -66,14 +52,13 @@ Seen SeenOf(SubtitleCtrl* ctrl)
     return seen;
 }
 
-class GuardedBoundary : public ::testing::Test {
+class GuardedBoundary : public qvtx::test::CleanPlatformTest {
 protected:
     void SetUp() override
     {
-        const std::string missing = qvtx::test::MissingFace({"Liberation Sans"});
-        if (!missing.empty())
-            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::SetUp();
+        if (IsSkipped())
+            return;
         qvtx::win::useVirtualClock();
         host = qvtxHostCreateWindow(0, 0, 1280, 720);
         path = toWide(dir.write("t.json", R"({"name":"T","width":1,"height":1,"centerX":0.5,"centerY":0.5,
@@ -86,7 +71,7 @@ protected:
     {
         qvtx::win::resetAllocationFaults();
         qvtxHostDestroyWindow(host);
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::TearDown();
     }
 
     SubtitleCtrl* create() { return CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0); }

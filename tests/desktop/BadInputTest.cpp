@@ -2,6 +2,7 @@
 // and made-up controls, bad indexes, null pointers, absurd numbers, hostile templates. Each row has
 // its expected result, and a call on a live control that fails must leave the control as it was.
 #include "QVTXTextCtrl.h"
+#include "support/AreaReadings.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,38 +25,17 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Everything a host can read of a control: each area's record, scale, angle and rectangles, and
-// the screen as the user sees it.
+// Everything a host can read of a control: its areas' readings and the screen as the user sees it.
 struct Observed {
-    std::vector<std::vector<unsigned char>> params;
-    std::vector<float> scales;
-    std::vector<int> angles;
-    std::vector<std::vector<double>> rects;
+    qvtx::test::AreaReadings areas;
     std::vector<uint32_t> screen;
 
-    bool operator==(const Observed& o) const
-    {
-        return params == o.params && scales == o.scales && angles == o.angles && rects == o.rects &&
-               screen == o.screen;
-    }
+    bool operator==(const Observed& o) const { return areas == o.areas && screen == o.screen; }
 };
 
 Observed Observe(SubtitleCtrl* ctrl, HWND host)
 {
-    Observed o;
-    for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
-        TextParam p;
-        std::memset(&p, 0, sizeof p);
-        TextWndGetTextParam(ctrl, i, &p);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
-        o.params.emplace_back(bytes, bytes + sizeof p);
-        o.scales.push_back(TextWndGetScale(ctrl, i));
-        o.angles.push_back(TextWndGetAngle(ctrl, i));
-        double l = 0, t = 0, r = 0, b = 0, l2 = 0, t2 = 0, r2 = 0, b2 = 0;
-        TextWndGetShowRect(ctrl, i, &l, &t, &r, &b);
-        TextWndGetShowRect2(ctrl, i, &l2, &t2, &r2, &b2);
-        o.rects.push_back({l, t, r, b, l2, t2, r2, b2});
-    }
+    Observed o{qvtx::test::ReadAreas(ctrl), {}};
     qvtxHostPump(0);
     o.screen.resize(static_cast<std::size_t>(qvtxHostCaptureWindow(host, nullptr, 0)));
     qvtxHostCaptureWindow(host, o.screen.data(), static_cast<int>(o.screen.size()));

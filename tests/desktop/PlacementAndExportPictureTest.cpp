@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+using qvtx::test::LoadPicture;
+using qvtx::test::Picture;
 using qvtx::test::TempDir;
 using qvtx::test::toWide;
 
 namespace {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -42,16 +38,6 @@ Picture Capture(HWND host)
     p.height = rect[3];
     p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
     qvtxHostCaptureWindow(host, p.pixels.data(), static_cast<int>(p.pixels.size()));
-    return p;
-}
-
-Picture Load(const std::string& path)
-{
-    Picture p;
-    int n = qvtxHostLoadPicture(path.c_str(), nullptr, 0, &p.width, &p.height);
-    p.pixels.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n > 0)
-        qvtxHostLoadPicture(path.c_str(), p.pixels.data(), n, &p.width, &p.height);
     return p;
 }
 
@@ -187,7 +173,9 @@ TEST_F(PlacementAndExport, AnExportScalesTheOutlineAndTheShadowWithThePicture)
         EXPECT_EQ(width ? TextWndSaveImage2(ctrl, index, buffer.data(), width, width * 9 / 16)
                         : TextWndSaveImage(ctrl, index, buffer.data()),
                   1);
-        return Load(dir.path() + "/" + name);
+        Picture picture;
+        LoadPicture(dir.path() + "/" + name, picture);
+        return picture;
     };
     auto outline = [](std::uint32_t p) { return Alpha(p) > 128 && Red(p) > 160 && Green(p) < 96; };
     auto shadow = [](std::uint32_t p) { return Alpha(p) > 128 && Blue(p) > 160 && Red(p) < 96; };

@@ -5,6 +5,7 @@
 #include "layout/CaretIndex.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/win/Input.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
 
 #include <algorithm>
@@ -13,17 +14,8 @@ using namespace qvtx::test;
 
 namespace {
 
-class CaretPosition : public ::testing::Test {
+class CaretPosition : public CleanPlatformTest {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = MissingFace({"Liberation Sans"});
-        if (!missing.empty())
-            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
-        qvtx::win::resetPlatform();
-    }
-    void TearDown() override { qvtx::win::resetPlatform(); }
-
     // The caret for the cursor at (x, y) of the drawn text box (the window's handle margin past
     // its top-left corner).
     static int caretAt(TextBox& b, int x, int y)

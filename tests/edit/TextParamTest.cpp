@@ -1,6 +1,7 @@
 // The TextParam record and the updates that run the chain: sizing, rendering, placement about the
 // anchor, composition and the host's change callback.
 #include "window/TextUpdate.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ using qvtx::test::TextBox;
 
 namespace {
 
-class TextParamTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!qvtx::test::HasFace("Liberation Sans"))
-            GTEST_SKIP() << "the font face \"Liberation Sans\" is not installed (scripts/setup installs it)";
-    }
-    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
-};
+class TextParamTest : public qvtx::test::CleanPlatformTest {};
 
 TextParam Read(CTextDlg* dlg)
 {

@@ -1,6 +1,7 @@
 // Whole previews as a user sees them, compared with reference pictures within a stated tolerance.
 // On a mismatch the actual picture is written beside the reference as <name>.actual.png.
 #include "QVTXTextCtrl.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using qvtx::test::LoadPicture;
+using qvtx::test::Picture;
 
 namespace {
 
@@ -49,21 +53,6 @@ std::vector<GoldenCase> ReadCases()
     return cases;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-bool Load(const std::string& path, Picture& p)
-{
-    int n = qvtxHostLoadPicture(path.c_str(), nullptr, 0, &p.width, &p.height);
-    if (n <= 0)
-        return false;
-    p.pixels.resize(static_cast<std::size_t>(n));
-    qvtxHostLoadPicture(path.c_str(), p.pixels.data(), n, &p.width, &p.height);
-    return true;
-}
-
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 } // namespace
@@ -79,8 +68,8 @@ TEST_P(Golden, PreviewMatchesItsReference)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     Picture want, got;
-    ASSERT_TRUE(Load(reference, want)) << "no reference " << reference << "; make it with scripts/golden-update";
-    ASSERT_TRUE(Load(actual, got));
+    ASSERT_TRUE(LoadPicture(reference, want)) << "no reference " << reference << "; make it with scripts/golden-update";
+    ASSERT_TRUE(LoadPicture(actual, got));
     ASSERT_EQ(got.width, want.width);
     ASSERT_EQ(got.height, want.height);
     long differing = 0;

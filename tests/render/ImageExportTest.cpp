@@ -2,6 +2,7 @@
 // that hand back their path instead.
 #include "platform/gfx/Bitmap.h"
 #include "render/ImageExport.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TestSupport.h"
 #include "support/TextBoxFixture.h"
 
@@ -21,15 +22,8 @@ using qvtx::test::toWide;
 
 namespace {
 
-class ImageExportTest : public ::testing::Test {
+class ImageExportTest : public qvtx::test::CleanPlatformTest {
 protected:
-    void SetUp() override
-    {
-        if (!qvtx::test::HasFace("Liberation Sans"))
-            GTEST_SKIP() << "the font face \"Liberation Sans\" is not installed (scripts/setup installs it)";
-    }
-    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
-
     // A path buffer of the size the exports expect.
     struct PathBuffer {
         explicit PathBuffer(const std::string& path)

@@ -118,6 +118,16 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+bool LoadPicture(const std::string& path, Picture& picture)
+{
+    const int needed = qvtxHostLoadPicture(path.c_str(), nullptr, 0, &picture.width, &picture.height);
+    if (needed <= 0)
+        return false;
+    picture.pixels.resize(static_cast<std::size_t>(needed));
+    qvtxHostLoadPicture(path.c_str(), picture.pixels.data(), needed, &picture.width, &picture.height);
+    return true;
+}
+
 std::pair<int, int> pngSize(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

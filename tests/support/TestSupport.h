@@ -1,10 +1,12 @@
-// Helpers shared by the test suites: temporary folders and files.
+// Helpers shared by the test suites: temporary folders and files, the library's log, runs of the
+// qvtx tool, pictures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 #include <vector>
 
 namespace qvtx::test {
@@ -59,6 +61,16 @@ ToolRun runQvtxApart(const std::string& args, const std::string& workingDir = ""
 
 // The lines of a text, without their line ends; a last line without one counts too.
 std::vector<std::string> lines(const std::string& text);
+
+// A picture as the host-side API hands it over: 0xAARRGGBB pixels, row after row.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// Reads the picture file at `path` through qvtxHostLoadPicture into `picture`; false, with no
+// pixels, when it cannot be read.
+bool LoadPicture(const std::string& path, Picture& picture);
 
 // Width and height from a PNG file's header; 0 x 0 when it is not one.
 std::pair<int, int> pngSize(const std::string& path);

@@ -83,6 +83,12 @@ std::string templateWith(const std::string& members)
     return R"({"name": "t", "width": 0.8, "height": 0.3, "centerX": 0.5, "centerY": 0.5)" + members + "}";
 }
 
+// A template whose one text entry is the clean one with `edits`.
+std::string withText(const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    return templateWith(", \"text\": [" + text(edits) + "]");
+}
+
 // The faces the cases and the examples name; without them the font findings would differ.
 std::string missingFace()
 {
@@ -107,43 +113,29 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
         std::string name, json;
         std::vector<Expected> expected;
     } cases[] = {
-        {"clean", templateWith(", \"text\": [" + text({}) + "]"), {}},
-        {"misspelt key", templateWith(", \"text\": [" + text({{"fontSise", "20"}}) + "]"),
-         {{"$.text[0].fontSise", "unknown-key", "fontSize"}}},
-        {"key in another case", templateWith(", \"text\": [" + text({{"FONTSIZE", "30"}}) + "]"),
-         {{"$.text[0].FONTSIZE", "duplicate-key", ""}}},
-        {"underline", templateWith(", \"text\": [" + text({{"underline", "1"}}) + "]"),
-         {{"$.text[0].underline", "unknown-key", ""}}},
-        {"member of another list", templateWith(", \"text\": [" + text({{"thumb", "\"x.png\""}}) + "]"),
-         {{"$.text[0].thumb", "unknown-key", ""}}},
-        {"size as a word", templateWith(", \"text\": [" + text({{"fontSize", "\"big\""}}) + "]"),
-         {{"$.text[0].fontSize", "wrong-type", ""}}},
-        {"alpha as a string", templateWith(", \"text\": [" + text({{"alpha", "\"1\""}}) + "]"),
-         {{"$.text[0].alpha", "wrong-type", ""}}},
-        {"colour component", templateWith(", \"text\": [" + text({{"fontColor", "[300, 0, 0]"}}) + "]"),
+        {"clean", withText({}), {}},
+        {"misspelt key", withText({{"fontSise", "20"}}), {{"$.text[0].fontSise", "unknown-key", "fontSize"}}},
+        {"key in another case", withText({{"FONTSIZE", "30"}}), {{"$.text[0].FONTSIZE", "duplicate-key", ""}}},
+        {"underline", withText({{"underline", "1"}}), {{"$.text[0].underline", "unknown-key", ""}}},
+        {"member of another list", withText({{"thumb", "\"x.png\""}}), {{"$.text[0].thumb", "unknown-key", ""}}},
+        {"size as a word", withText({{"fontSize", "\"big\""}}), {{"$.text[0].fontSize", "wrong-type", ""}}},
+        {"alpha as a string", withText({{"alpha", "\"1\""}}), {{"$.text[0].alpha", "wrong-type", ""}}},
+        {"colour component", withText({{"fontColor", "[300, 0, 0]"}}),
          {{"$.text[0].fontColor[0]", "out-of-range", ""}}},
-        {"colour of two", templateWith(", \"text\": [" + text({{"fontColor", "[255, 0]"}}) + "]"),
-         {{"$.text[0].fontColor", "wrong-type", ""}}},
-        {"alpha above 1", templateWith(", \"text\": [" + text({{"alpha", "2"}}) + "]"),
-         {{"$.text[0].alpha", "out-of-range", ""}}},
-        {"flag of 2", templateWith(", \"text\": [" + text({{"bold", "2"}}) + "]"), {{"$.text[0].bold", "out-of-range", ""}}},
-        {"box without width", templateWith(", \"text\": [" + text({{"showRect", "[0.6, 0.1, 0.5, 0.1]"}}) + "]"),
+        {"colour of two", withText({{"fontColor", "[255, 0]"}}), {{"$.text[0].fontColor", "wrong-type", ""}}},
+        {"alpha above 1", withText({{"alpha", "2"}}), {{"$.text[0].alpha", "out-of-range", ""}}},
+        {"flag of 2", withText({{"bold", "2"}}), {{"$.text[0].bold", "out-of-range", ""}}},
+        {"box without width", withText({{"showRect", "[0.6, 0.1, 0.5, 0.1]"}}),
          {{"$.text[0].showRect", "out-of-range", ""}}},
-        {"no alpha", templateWith(", \"text\": [" + text({{"alpha", ""}}) + "]"), {{"$.text[0]", "surprise", ""}}},
-        {"no font size", templateWith(", \"text\": [" + text({{"fontSize", ""}}) + "]"), {{"$.text[0]", "surprise", ""}}},
-        {"no show rectangle", templateWith(", \"text\": [" + text({{"showRect", ""}}) + "]"),
-         {{"$.text[0]", "surprise", ""}}},
-        {"lone line feed", templateWith(", \"text\": [" + text({{"textContent", "\"a\\nb\""}}) + "]"),
-         {{"$.text[0].textContent", "surprise", ""}}},
-        {"unknown alignment", templateWith(", \"text\": [" + text({{"alignment", "\"middle\""}}) + "]"),
-         {{"$.text[0].alignment", "out-of-range", ""}}},
-        {"ignored colour", templateWith(", \"text\": [" + text({{"backColor", "[0, 0, 0]"}}) + "]"),
-         {{"$.text[0].backColor", "ignored", ""}}},
-        {"angle", templateWith(", \"text\": [" + text({{"angle", "30"}}) + "]"), {{"$.text[0].angle", "ignored", ""}}},
-        {"font not installed", templateWith(", \"text\": [" + text({{"fontName", "\"No Such Family 7\""}}) + "]"),
-         {{"$.text[0].fontName", "font", ""}}},
-        {"font substitute", templateWith(", \"text\": [" + text({{"fontName", "\"Arial\""}}) + "]"),
-         {{"$.text[0].fontName", "font", ""}}},
+        {"no alpha", withText({{"alpha", ""}}), {{"$.text[0]", "surprise", ""}}},
+        {"no font size", withText({{"fontSize", ""}}), {{"$.text[0]", "surprise", ""}}},
+        {"no show rectangle", withText({{"showRect", ""}}), {{"$.text[0]", "surprise", ""}}},
+        {"lone line feed", withText({{"textContent", "\"a\\nb\""}}), {{"$.text[0].textContent", "surprise", ""}}},
+        {"unknown alignment", withText({{"alignment", "\"middle\""}}), {{"$.text[0].alignment", "out-of-range", ""}}},
+        {"ignored colour", withText({{"backColor", "[0, 0, 0]"}}), {{"$.text[0].backColor", "ignored", ""}}},
+        {"angle", withText({{"angle", "30"}}), {{"$.text[0].angle", "ignored", ""}}},
+        {"font not installed", withText({{"fontName", "\"No Such Family 7\""}}), {{"$.text[0].fontName", "font", ""}}},
+        {"font substitute", withText({{"fontName", "\"Arial\""}}), {{"$.text[0].fontName", "font", ""}}},
         {"a picture", templateWith(R"(, "image": [{"name": "logo.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"), {}},
         {"picture missing", templateWith(R"(, "image": [{"name": "gone.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"),
          {{"$.image[0].name", "media", ""}}},
@@ -176,7 +168,7 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
 TEST(QvtxCheck, TextOutputNamesThePathAndAStatusPerOutcome)
 {
     TempDir dir;
-    std::string broken = dir.write("broken.json", templateWith(", \"text\": [" + text({{"fontSise", "20"}}) + "]"));
+    std::string broken = dir.write("broken.json", withText({{"fontSise", "20"}}));
     ToolRun run = runQvtxApart("check " + broken);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, broken + ": $.text[0].fontSise: unknown key \"fontSise\" in text entries: the library ignores it; "

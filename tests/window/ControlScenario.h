@@ -9,7 +9,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
-#include "support/FontFaces.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TestSupport.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
@@ -24,7 +24,7 @@ namespace qvtx::test {
 
 using qvtx::win::InputFate;
 
-class ControlScenario : public ::testing::Test {
+class ControlScenario : public CleanPlatformTest {
 protected:
     // Two texts side by side in the upper half and a colour rectangle below them, apart from each
     // other, over a 1280 x 720 host at (100, 50).
@@ -37,10 +37,9 @@ protected:
 
     void SetUp() override
     {
-        const std::string missing = MissingFace({"Liberation Sans"});
-        if (!missing.empty())
-            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::SetUp();
+        if (IsSkipped())
+            return;
         qvtx::win::useVirtualClock();
         g_nLastLButtonDownTime = 0;
         g_ptLastLButtonDown = POINT{0, 0};
@@ -51,7 +50,7 @@ protected:
     {
         if (ctrl)
             DestoryTextWnd(ctrl);
-        qvtx::win::resetPlatform();
+        CleanPlatformTest::TearDown();
     }
 
     // Creates the control and registers the change, text-change, focus and kill-focus callbacks

@@ -5,6 +5,7 @@
 #include "window/ControlScenario.h"
 
 #include "platform/win/Cursors.h"
+#include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
 #include "window/TextWndSizing.h"
 
@@ -14,17 +15,8 @@ namespace {
 
 // A 200 x 50 box (window 208 x 58) at (300, 200) over a 1280 x 720 host at the screen's origin;
 // the handlers are called as the window's messages would call them, in window coordinates.
-class BoxResize : public ::testing::Test {
+class BoxResize : public CleanPlatformTest {
 protected:
-    void SetUp() override
-    {
-        const std::string missing = MissingFace({"Liberation Sans"});
-        if (!missing.empty())
-            GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
-        qvtx::win::resetPlatform();
-    }
-    void TearDown() override { qvtx::win::resetPlatform(); }
-
     std::unique_ptr<TextBox> make(int type, bool keepAspect)
     {
         auto b = std::make_unique<TextBox>(type == kAreaText ? TextAreaOf(u"Resize me", 40)

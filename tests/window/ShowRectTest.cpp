@@ -1,4 +1,5 @@
 // Scale, angle and show rectangle of a box, in fractions of the video frame.
+#include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
 #include "window/TextUpdate.h"
 
@@ -15,15 +16,7 @@ using qvtx::test::TextBox;
 
 namespace {
 
-class ShowRectTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!qvtx::test::HasFace("Liberation Sans"))
-            GTEST_SKIP() << "the font face \"Liberation Sans\" is not installed (scripts/setup installs it)";
-    }
-    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
-};
+class ShowRectTest : public qvtx::test::CleanPlatformTest {};
 
 CRect Centred(const CRect& r)
 {

@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "Output.h"
 #include "QVTXTextCtrl.h"
+#include "Session.h"
 #include "TemplateKeys.h"
 #include "platform/win/Utf.h"
 #include "template/MediaPath.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace qvtxtool {
@@ -122,11 +121,6 @@ std::string nearestKey(Scope scope, const std::string& key)
 std::size_t utf16Length(const std::string& utf8)
 {
     return utf8ToUtf16(utf8).size();
-}
-
-bool isList(Scope s)
-{
-    return s == Scope::Text || s == Scope::ColorRect || s == Scope::Image || s == Scope::Video;
 }
 
 class Checker {
@@ -642,23 +636,9 @@ std::string position(const std::string& text, std::size_t offset)
 
 bool checkTemplate(const std::string& path, std::vector<Finding>& findings, std::string& error)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = "cannot read template " + path + ": " + std::strerror(errno);
+    std::string text;
+    if (!readTemplateFile(path, text, error))
         return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = "cannot read template " + path + ": not a file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read template " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string text = content.str();
     std::size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const char* end = nullptr;
     cJSON* root = cJSON_ParseWithOpts(text.c_str() + skip, &end, 0);

@@ -2,6 +2,7 @@
 
 #include "Output.h"
 #include "Session.h"
+#include "State.h"
 
 #include <cerrno>
 #include <cmath>
@@ -14,9 +15,6 @@
 namespace qvtxtool {
 
 namespace {
-
-// The exports take the host's path buffer of 1024 units and may write a video path back into it.
-constexpr std::size_t kPathUnits = 1024;
 
 struct Size {
     int width = 0, height = 0;
@@ -65,9 +63,8 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
     for (int i = 0, count = TextWndGetWindowCount(ctrl); i < count; ++i) {
         SavedArea saved;
         saved.index = i;
-        auto state = std::make_unique<QvtxState>();
-        state->size = sizeof(QvtxState);
-        if (!qvtxHostGetState(ctrl, i, state.get()) || !state->hasWindow) {
+        const std::unique_ptr<QvtxState> state = stateOf(ctrl, i);
+        if (!state || !state->hasWindow) {
             report(saved);
             continue;
         }
@@ -96,9 +93,11 @@ bool saveAreas(SubtitleCtrl* ctrl, const std::string& dir, std::optional<int> wi
         }
         saved.outcome = SavedArea::Outcome::Picture;
         saved.path = file;
-        Size written = width ? pictureSize(file) : Size{};
-        if (width && (written.width != asked.width || written.height != asked.height) &&
-            (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide)) {
+        // Only a box above the limit can have been written at another size: only its file is read back.
+        const bool aboveLimit =
+            width && (asked.width - window.m_nHandleSize > kMaxExportSide || asked.height - window.m_nHandleSize > kMaxExportSide);
+        const Size written = aboveLimit ? pictureSize(file) : Size{};
+        if (aboveLimit && (written.width != asked.width || written.height != asked.height)) {
             char text[320];
             std::snprintf(text, sizeof text,
                           "area %d would be %d x %d for a %d-wide video, above the library's limit of %d pixels a "

@@ -13,6 +13,9 @@ namespace qvtxtool {
 // The largest box side TextWndSaveImage2 scales to; a larger box is saved at screen size.
 constexpr int kMaxExportSide = QVTX_MAX_EXPORT_SIDE;
 
+// The exports take the host's path buffer of 1024 units and may write a video path back into it.
+constexpr std::size_t kPathUnits = 1024;
+
 // Writes DIR/area-<index>.png for every area that has a window, through TextWndSaveImage2 when a
 // width is given and TextWndSaveImage otherwise; video areas print their video path. Returns the
 // exit status.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <vector>
 
 namespace qvtxtool {
 
@@ -28,19 +29,26 @@ std::string wrap(const std::string& text, const std::string& indent)
     return out;
 }
 
-// Each paragraph (separated by blank lines in `text`) wrapped on its own.
+// The paragraphs of `text`, which blank lines separate.
+std::vector<std::string> splitParagraphs(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find("\n\n", start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return out;
+        start = end + 2;
+    }
+}
+
+// Each paragraph wrapped on its own.
 std::string paragraphs(const std::string& text, const std::string& indent)
 {
     std::string out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find("\n\n", start);
-        std::string para = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& para : splitParagraphs(text))
         out += (out.empty() ? "" : "\n") + wrap(para, indent);
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
-    }
     return out;
 }
 
@@ -94,14 +102,8 @@ std::string roff(const std::string& text)
 std::string roffParagraphs(const std::string& text)
 {
     std::string out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find("\n\n", start);
-        out += ".PP\n" + roff(text.substr(start, end == std::string::npos ? std::string::npos : end - start)) + "\n";
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
-    }
+    for (const std::string& para : splitParagraphs(text))
+        out += ".PP\n" + roff(para) + "\n";
     return out;
 }
 

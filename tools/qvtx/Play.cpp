@@ -6,6 +6,7 @@
 #include "Output.h"
 #include "Session.h"
 #include "State.h"
+#include "TemplateKeys.h"
 
 #include <cerrno>
 #include <cmath>
@@ -15,14 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace qvtxtool {
 
 namespace {
 
-constexpr std::size_t kPathUnits = 1024;
 // A script plays on the virtual clock, where every 5 ms of waiting fires the boxes' timers: a wait
 // beyond an hour is a mistake in the script, and the longest ones would keep the tool busy for hours.
 constexpr int kMaxWait = 3600 * 1000;
@@ -153,18 +152,13 @@ void setText(char16_t (&to)[N], const std::string& utf8, const char* field)
     wide.copy(to, wide.size());
 }
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
-
 int alignmentCode(const std::string& word)
 {
-    if (sameName(word, "left"))
+    if (sameKey(word, "left"))
         return 0;
-    if (sameName(word, "center") || sameName(word, "centre"))
+    if (sameKey(word, "center") || sameKey(word, "centre"))
         return 1;
-    if (sameName(word, "right"))
+    if (sameKey(word, "right"))
         return 2;
     return toInt(word, "alignment");
 }
@@ -222,7 +216,7 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
 #undef QVTX_REAL_FIELD
     for (const auto& [names, setter] : fields) {
         for (const auto& n : names) {
-            if (sameName(n, name)) {
+            if (sameKey(n, name)) {
                 setter(p, value);
                 return;
             }
@@ -237,7 +231,7 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
         {"multiLine", "the record has no multi-line flag"},
     };
     for (const auto& [key, hint] : elsewhere)
-        if (sameName(key, name))
+        if (sameKey(key, name))
             throw ScriptError{"TextWndUpdateTextParam has no field '" + name + "': " + hint};
     throw ScriptError{"TextWndUpdateTextParam has no field '" + name + "'"};
 }

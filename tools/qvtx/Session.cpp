@@ -20,10 +20,6 @@ Session::~Session()
 
 bool Session::open(const Options& options, const std::string& templatePath, std::string& error)
 {
-    if (!(options.aspect > 0)) {
-        error = "--aspect must be greater than 0";
-        return false;
-    }
     host_ = qvtxHostCreateWindow(0, 0, options.hostWidth, options.hostHeight);
     std::u16string path = utf8ToUtf16(templatePath);
     ctrl_ = CreateTextWnd(host_, options.aspect, path.c_str(), 1, options.onlySaveImage ? 1 : 0);
@@ -58,26 +54,44 @@ bool Session::showFrameAt(const Options& options, int width, int height, std::st
     return true;
 }
 
-std::string describeTemplateFailure(const std::string& path)
+bool readTemplateFile(const std::string& path, std::string& text, std::string& error)
 {
+    const std::string failure = "cannot read template " + path + ": ";
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return "cannot read template " + path + ": " + std::strerror(errno);
-    if (!S_ISREG(info.st_mode))
-        return "cannot read template " + path + ": not a file";
+    if (stat(path.c_str(), &info) != 0) {
+        error = failure + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = failure + "not a file";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return "cannot read template " + path + ": " + std::strerror(errno);
-    std::string text;
+    if (!file) {
+        error = failure + std::strerror(errno);
+        return false;
+    }
+    std::string read;
     char chunk[4096];
     std::size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
+        read.append(chunk, got);
     const bool failed = std::ferror(file) != 0;
-    const int error = errno;
+    const int savedErrno = errno;
     std::fclose(file);
-    if (failed)
-        return "cannot read template " + path + ": " + std::strerror(error);
+    if (failed) {
+        error = failure + std::strerror(savedErrno);
+        return false;
+    }
+    text = std::move(read);
+    return true;
+}
+
+std::string describeTemplateFailure(const std::string& path)
+{
+    std::string text, error;
+    if (!readTemplateFile(path, text, error))
+        return error;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     cJSON* root = cJSON_ParseWithOpts(text.c_str(), nullptr, 0);

@@ -40,6 +40,10 @@ private:
     Picture frame_;
 };
 
+// The bytes of the template file at `path`; false with `error` set to one line when it is missing,
+// not a file or cannot be read.
+bool readTemplateFile(const std::string& path, std::string& text, std::string& error);
+
 // Why a template cannot be read, in one line.
 std::string describeTemplateFailure(const std::string& path);
 

@@ -2,21 +2,13 @@
 
 #include "Session.h"
 
-#include <memory>
-
 namespace qvtxtool {
 
 namespace {
 
-void rect(JsonWriter& json, const char* key, const float r[4])
-{
-    json.beginInlineArray(key);
-    for (int i = 0; i < 4; ++i)
-        json.value(nullptr, r[i]);
-    json.endArray();
-}
-
-void rect(JsonWriter& json, const char* key, const int32_t r[4])
+// A rectangle's four values, float or integer, on one line.
+template <typename T>
+void rect(JsonWriter& json, const char* key, const T (&r)[4])
 {
     json.beginInlineArray(key);
     for (int i = 0; i < 4; ++i)
@@ -110,6 +102,8 @@ void writeArea(JsonWriter& json, const QvtxState& s)
     json.endObject();
 }
 
+} // namespace
+
 std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
 {
     auto state = std::make_unique<QvtxState>();
@@ -118,8 +112,6 @@ std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
         return nullptr;
     return state;
 }
-
-} // namespace
 
 void writeState(JsonWriter& json, SubtitleCtrl* control)
 {

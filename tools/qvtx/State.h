@@ -4,7 +4,12 @@
 #include "Json.h"
 #include "QVTXTextCtrl.h"
 
+#include <memory>
+
 namespace qvtxtool {
+
+// The state of area `index`, or of the control for -1; null when there is no such area.
+std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index);
 
 void writeState(JsonWriter& json, SubtitleCtrl* control);
 

@@ -65,12 +65,12 @@ const TemplateKey kKeys[] = {
     {Scope::Text, "backColorAlpha", K::Real, "dBackColorAlpha", 0, 0, 1},
 };
 
+} // namespace
+
 bool isList(Scope s)
 {
     return s == Scope::Text || s == Scope::ColorRect || s == Scope::Image || s == Scope::Video;
 }
-
-} // namespace
 
 bool sameKey(const std::string& a, const std::string& b)
 {

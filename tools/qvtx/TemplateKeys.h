@@ -39,9 +39,13 @@ std::vector<TemplateKey> keysOf(Scope scope);
 // there is none.
 const TemplateKey* findKey(Scope scope, const std::string& name);
 
+// Whether objects of `scope` are the entries of an element list (text, colorRect, image, video).
+bool isList(Scope scope);
+
 // "text", "colorRect", "image", "video" for the lists; "background" and "the root" otherwise.
 const char* scopeName(Scope scope);
 
+// Whether two names are the same key: ASCII case does not count, as the library matches keys.
 bool sameKey(const std::string& a, const std::string& b);
 
 } // namespace qvtxtool

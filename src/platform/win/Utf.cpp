@@ -6,9 +6,6 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Decodes one code point at text[i], advancing i; ill-formed input yields U+FFFD and consumes the
 // maximal ill-formed prefix, as Unicode recommends.
 char32_t decodeUtf8(const unsigned char* text, std::size_t length, std::size_t& i)

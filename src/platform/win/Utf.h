@@ -35,4 +35,14 @@ int wideCompareNoCase(const char16_t* a, const char16_t* b);
 // The runtime's wide white-space class (iswspace).
 bool isWideSpace(char16_t c);
 
+// Whether a UTF-16 unit is the first (high) or the second (low) half of a surrogate pair.
+constexpr bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 } // namespace qvtx::win
