@@ -1,9 +1,9 @@
 // The library's exported functions: each makes the library's module state current, checks its
 // control and area, and hands the work to the area's window.
 #include "api/ExportGuard.h"
+#include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
-#include "platform/win/Utf.h"
 #include "template/ReadTemplate.h"
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
@@ -157,7 +157,7 @@ try {
     const int caretShow = dlg->m_bCaretShow, caretPos = dlg->m_nCaretPos;
     dlg->m_bCaretShow = 1;
     // The caret indexes the text: a position outside it would make the renderer read outside it.
-    int length = dlg->m_pTextArea ? static_cast<int>(qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity - 1)) : 0;
+    const int length = dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
     dlg->m_nCaretPos = std::clamp(position, 0, length);
     if (!RedrawArea(dlg)) {
         dlg->m_bCaretShow = caretShow;

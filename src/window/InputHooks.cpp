@@ -102,6 +102,24 @@ bool ClaimPress(SubtitleCtrl* ctrl)
     return false;
 }
 
+// The box the arrow keys go to while the cursor is over the host window: the first text box being
+// edited or selected. Null when the cursor is elsewhere or no such box is there.
+CTextDlg* ArrowKeyTarget(SubtitleCtrl* ctrl)
+{
+    POINT p{};
+    GetCursorPos(&p);
+    RECT host{};
+    GetWindowRect(ctrl->hParent, &host);
+    if (!PtInRect(&host, p))
+        return nullptr;
+    for (int i = 0; i < ctrl->nCount; ++i) {
+        CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
+        if (dlg && ctrl->pAreas[i].nType == kAreaText && (dlg->m_bEditing || dlg->m_bSelected))
+            return dlg;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 HHOOK InstallMouseHook()
@@ -169,17 +187,9 @@ LRESULT KeyboardHookProc(int code, WPARAM msg, LPARAM data)
     if (ctrl && msg == WM_KEYDOWN && data) {
         const UINT key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data)->vkCode;
         if (key >= VK_LEFT && key <= VK_DOWN) {
-            POINT p{};
-            GetCursorPos(&p);
-            RECT host{};
-            GetWindowRect(ctrl->hParent, &host);
-            for (int i = 0; i < ctrl->nCount; ++i) {
-                CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-                if (dlg && ctrl->pAreas[i].nType == kAreaText && (dlg->m_bEditing || dlg->m_bSelected) &&
-                    PtInRect(&host, p)) {
-                    dlg->KeyDown(key);
-                    return 1;
-                }
+            if (CTextDlg* dlg = ArrowKeyTarget(ctrl)) {
+                dlg->KeyDown(key);
+                return 1;
             }
         }
     }

@@ -1,6 +1,7 @@
 // Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
 // move the caret while editing and nudge the box otherwise.
 #include "edit/EditTable.h"
+#include "layout/TextMeasure.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
@@ -29,17 +30,13 @@ std::u16string_view AreaText(const CTextDlg* dlg)
     if (!dlg->m_pTextArea)
         return {};
     const TextArea* area = dlg->m_pTextArea;
-    return std::u16string_view(area->szText, qvtx::win::wideLength(area->szText, kTextCapacity - 1));
+    return std::u16string_view(area->szText, AreaTextLength(area));
 }
 
 // "nChar:%d strAppend:%s" with the code and the character inserted.
 void LogInserted(UINT code, const std::u16string& inserted)
 {
-    std::u16string line = u"nChar:";
-    for (char c : std::to_string(code))
-        line += static_cast<char16_t>(c);
-    line += u" strAppend:";
-    line += inserted;
+    const std::u16string line = u"nChar:" + qvtx::win::utf8ToUtf16(std::to_string(code)) + u" strAppend:" + inserted;
     OutputDebugStringW(line.c_str());
 }
 

@@ -5,7 +5,6 @@
 #include "QVTXTextCtrl.h"
 #include "Session.h"
 #include "TemplateKeys.h"
-#include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "template/TemplateValues.h"
@@ -21,9 +20,6 @@
 namespace qvtxtool {
 
 namespace {
-
-using qvtx::win::utf16ToUtf8;
-using qvtx::win::utf8ToUtf16;
 
 const cJSON* member(const cJSON* object, const char* key)
 {
