@@ -5,8 +5,6 @@
 #include "platform/win/Numeric.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 using namespace Gdiplus;
 
@@ -26,7 +24,6 @@ double Stretch(int windowSide, int handle, int boxSide)
     const int inner = windowSide - handle;
     return boxSide > 0 && inner > 0 ? static_cast<double>(inner) / boxSide : 1.0;
 }
-
 
 REAL LineWidth(const CString& line, const TextPathFont& font, const StringFormat& format)
 {
@@ -71,9 +68,13 @@ int CaretIndexAt(const CaretView& view, POINT point)
         // from that line's left, and each right-aligned line its whole shortfall.
         const StringFormat format = DefaultTextFormat(false);
         int widest = 0;
-        for (int i = 0; i < lineCount; ++i)
-            widest = std::max(widest, qvtx::truncToInt(LineWidth(lines[i], font, format)));
-        const REAL width = LineWidth(line, font, format);
+        REAL width = 0;
+        for (int i = 0; i < lineCount; ++i) {
+            const REAL w = LineWidth(lines[i], font, format);
+            widest = std::max(widest, qvtx::truncToInt(w));
+            if (i == k)
+                width = w;
+        }
         const REAL shortfall = static_cast<REAL>(widest) - width;
         const REAL d = alignment == TextAlignment::Center ? shortfall / 2 : shortfall;
         const int x = qvtx::truncToInt(static_cast<float>(px) - d);

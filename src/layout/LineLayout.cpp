@@ -132,7 +132,9 @@ private:
                 m = metricsOf(*shapeLine(face_, font_->style, false, source_.c_str() + from, to - from));
             lines.push_back(m);
         };
-        for (std::size_t start = 0; start < length || start == 0; start += step) {
+        // An empty source is one empty line.
+        std::size_t start = 0;
+        do {
             const std::size_t end = std::min(start + step, length);
             std::size_t from = start;
             for (std::size_t i = start; i + 1 < end; ++i) {
@@ -143,9 +145,8 @@ private:
                 }
             }
             piece(from, end);
-            if (end >= length)
-                break;
-        }
+            start = end;
+        } while (start < length);
         return lines;
     }
 

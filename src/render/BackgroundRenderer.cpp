@@ -14,11 +14,8 @@
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
-#include "platform/win/Utf.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 using namespace Gdiplus;
 using qvtx::win::debugPrintf;
@@ -93,10 +90,11 @@ Alignment DrawnAlignment(const TextArea& area)
     return Alignment::Right;
 }
 
-// Adds the whole text to paths with one font; every addition resets the path first.
+// Adds an area's whole text to paths with one font; every addition resets the path first.
 class TextAdder {
 public:
-    TextAdder(const WCHAR* text, const TextPathFont& font) : text_(text), length_(int(qvtx::win::wideLength(text, kTextCapacity - 1))), font_(font) {}
+    TextAdder(const TextArea& content, const TextPathFont& font)
+        : text_(content.szText), length_(int(AreaTextLength(&content))), font_(font) {}
 
     Status add(GraphicsPath& path, const RectF& rect, const StringFormat& format) const
     {
@@ -131,7 +129,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
 {
     const REAL S = DrawnEmSize(&content, scale);
     const TextPathFont font = ResolveTextFontEm(TextFamilyName(&content), S, TextStyleBits(&style));
-    const TextAdder adder(content.szText, font);
+    const TextAdder adder(content, font);
     const int x0 = qvtx::truncToInt(r.X);
     const int y0 = qvtx::truncToInt(r.Y);
 
@@ -201,24 +199,13 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
     return true;
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 } // namespace
 
 int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
 {
     const float s = view.imageScale;
-    // The rectangles are scaled in a copy; the sizing's own stay as they are.
     if (!view.areaRects || !view.layouts || !view.areas)
         return 0;
-    std::unique_ptr<float[][4], FreeDeleter> rects(static_cast<float(*)[4]>(std::calloc(kBgAreaCount, sizeof(float[4]))));
-    if (!rects)
-        return 0;
-    for (int i = 0; i < kBgAreaCount; ++i)
-        for (int k = 0; k < 4; ++k)
-            rects[i][k] = view.areaRects[i][k] * s;
 
     const int L = ScaledSide(view.stretchPx[0], s);
     const int T = ScaledSide(view.stretchPx[1], s);
@@ -255,7 +242,9 @@ int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
     }
 
     for (int i = 0; i < kBgAreaCount; ++i) {
-        const RectF r(rects[i][0], rects[i][1], rects[i][2], rects[i][3]);
+        // Each area's rectangle scaled; the sizing's own stays as it is.
+        const float* a = view.areaRects[i];
+        const RectF r(a[0] * s, a[1] * s, a[2] * s, a[3] * s);
         if (!DrawAreaText(graphics, view.areas[i], view.layouts[i], r, s))
             return 0;
     }

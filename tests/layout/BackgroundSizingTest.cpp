@@ -1,10 +1,8 @@
 #include "layout/WindowSizing.h"
 #include "window/TextWndSizing.h"
 
-#include "LayoutFixtures.h"
+#include "HostedWindow.h"
 #include "layout/LineLayout.h"
-#include "platform/win/Desktop.h"
-#include "window/TextDlg.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,36 +14,24 @@ namespace {
 
 // The one window over a stretched background: a host window on the virtual desktop, the template
 // box, the background record and the window's one area, as the one-window control fills them.
-class BackgroundSizingTest : public FontTest {
+class BackgroundSizingTest : public HostedWindowTest {
 protected:
-    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
-
     void makeWindow(int width, int height, double aspect, float boxWidth, float boxHeight)
     {
-        host_ = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, RECT{0, 0, width, height},
-                                                      WS_VISIBLE, 0, nullptr, nullptr);
-        dlg_.m_hParentWnd = host_;
-        dlg_.m_dAspectRatio = aspect;
+        makeHostedWindow(RECT{0, 0, width, height}, aspect);
         dlg_.m_fWidth = boxWidth;
         dlg_.m_fHeight = boxHeight;
         dlg_.m_fCenterX = 0.5f;
         dlg_.m_fCenterY = 0.5f;
-        dlg_.m_bHasTextArea = 1;
         dlg_.m_nBgCount = 1;
-        dlg_.m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
         dlg_.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
         background().nStretch = 1;
         setInsets(background().rtStretch, 0.2f);
         setInsets(area().rtShow, 0.2f);
-        area().fScale = 1.0;
-        qvtx::win::wideCopy(area().szFontName, kNameCapacity, u"Liberation Serif");
-        qvtx::win::wideCopy(area().szAlignment, kNameCapacity, u"center");
     }
 
     static void setInsets(float* rect, float inset) { rect[0] = rect[1] = rect[2] = rect[3] = inset; }
-    TextArea& area() { return *dlg_.m_pTextArea; }
     BgRecord& background() { return *dlg_.m_pBackground; }
-    void setText(const std::u16string& text) { qvtx::win::wideCopy(area().szText, kTextCapacity, text.c_str()); }
 
     // The wrap measure of the area in a W x H box at fontSize, as the sizing lays a stretched area out.
     std::pair<int, int> wrapped(int W, int H, int fontSize, int limit, std::u16string* text = nullptr)
@@ -59,9 +45,6 @@ protected:
             *text = out.data();
         return size;
     }
-
-    HWND host_ = nullptr;
-    CTextDlg dlg_;
 };
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "window/TextWndSizing.h"
 
-#include "LayoutFixtures.h"
+#include "HostedWindow.h"
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
-#include "platform/win/Desktop.h"
-#include "window/TextDlg.h"
 
 #include <climits>
 #include <cstdlib>
@@ -15,28 +13,14 @@ using namespace layouttest;
 namespace {
 
 // A text window over a host window on the virtual desktop, with an area of its own.
-class WindowSizingTest : public FontTest {
+class WindowSizingTest : public HostedWindowTest {
 protected:
-    void TearDown() override { qvtx::win::Desktop::instance().reset(); }
-
     void makeWindow(int left, int top, int width, int height, double aspect)
     {
-        host_ = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host,
-                                                      RECT{left, top, left + width, top + height}, WS_VISIBLE, 0,
-                                                      nullptr, nullptr);
-        dlg_.m_hParentWnd = host_;
-        dlg_.m_dAspectRatio = aspect;
-        dlg_.m_bHasTextArea = 1;
-        dlg_.m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        area().fScale = 1.0;
+        makeHostedWindow(RECT{left, top, left + width, top + height}, aspect);
         area().nIndex = 3;
         area().rtShow[0] = area().rtShow[1] = area().rtShow[2] = area().rtShow[3] = 0.25f;
-        qvtx::win::wideCopy(area().szFontName, kNameCapacity, u"Liberation Serif");
-        qvtx::win::wideCopy(area().szAlignment, kNameCapacity, u"center");
     }
-
-    TextArea& area() { return *dlg_.m_pTextArea; }
-    void setText(const std::u16string& text) { qvtx::win::wideCopy(area().szText, kTextCapacity, text.c_str()); }
 
     std::pair<int, int> block(int fontSize)
     {
@@ -45,9 +29,6 @@ protected:
         return box;
     }
     std::pair<int, int> box() const { return {dlg_.m_nTextWidth, dlg_.m_nTextHeight}; }
-
-    HWND host_ = nullptr;
-    CTextDlg dlg_;
 };
 
 } // namespace

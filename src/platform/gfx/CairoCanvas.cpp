@@ -8,6 +8,8 @@
 #include "platform/gfx/Premultiply.h"
 
 #include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +35,40 @@ cairo_line_join_t cairoJoin(LineJoin join)
         break;
     }
     return CAIRO_LINE_JOIN_MITER;
+}
+
+cairo_fill_rule_t cairoFillRule(FillMode mode)
+{
+    return mode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+}
+
+struct CairoPoint {
+    double x;
+    double y;
+};
+
+// Appends figures of path points (starts, lines, Bezier triples, closing flags) to cairo's current
+// path, each point put where `at` maps it.
+template <typename Map>
+void appendFigures(cairo_t* cr, const std::vector<PointF>& points, const std::vector<std::uint8_t>& types, Map at)
+{
+    const std::size_t count = std::min(points.size(), types.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t type = types[i] & PathPointTypeTypeMask;
+        const CairoPoint p = at(points[i]);
+        if (type == PathPointTypeStart || !cairo_has_current_point(cr)) {
+            cairo_move_to(cr, p.x, p.y);
+        } else if (type == PathPointTypeBezier && i + 2 < count) {
+            const CairoPoint c2 = at(points[i + 1]);
+            const CairoPoint end = at(points[i + 2]);
+            cairo_curve_to(cr, p.x, p.y, c2.x, c2.y, end.x, end.y);
+            i += 2;
+        } else {
+            cairo_line_to(cr, p.x, p.y);
+        }
+        if (types[i] & PathPointTypeCloseSubpath)
+            cairo_close_path(cr);
+    }
 }
 
 bool finite(const RectF& r)
@@ -217,26 +253,11 @@ bool CairoCanvas::appendPath(const GraphicsPath& path)
 {
     const std::vector<PointF>& points = path.points();
     const std::vector<std::uint8_t>& types = path.types();
-    const std::size_t count = points.size() < types.size() ? points.size() : types.size();
+    const std::size_t count = std::min(points.size(), types.size());
     for (std::size_t i = 0; i < count; ++i)
         if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y))
             return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t type = types[i] & PathPointTypeTypeMask;
-        const PointF& p = points[i];
-        if (type == PathPointTypeStart || !cairo_has_current_point(cr_)) {
-            cairo_move_to(cr_, p.X, p.Y);
-        } else if (type == PathPointTypeBezier && i + 2 < count) {
-            const PointF& c2 = points[i + 1];
-            const PointF& end = points[i + 2];
-            cairo_curve_to(cr_, p.X, p.Y, c2.X, c2.Y, end.X, end.Y);
-            i += 2;
-        } else {
-            cairo_line_to(cr_, p.X, p.Y);
-        }
-        if (types[i] & PathPointTypeCloseSubpath)
-            cairo_close_path(cr_);
-    }
+    appendFigures(cr_, points, types, [](const PointF& p) { return CairoPoint{p.X, p.Y}; });
     return true;
 }
 
@@ -250,8 +271,7 @@ Status CairoCanvas::fillPath(ARGB color, const GraphicsPath& path)
         return InvalidParameter;
     }
     setSource(color);
-    cairo_set_fill_rule(cr_, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                   : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr_, cairoFillRule(path.GetFillMode()));
     cairo_fill(cr_);
     return end();
 }
@@ -378,32 +398,9 @@ bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, doub
         cairo_set_tolerance(cr, kTolerance);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
         // The outline's points as a path of text puts them, from the glyph's origin.
-        const std::vector<PointF>& points = outline.points;
-        const std::vector<std::uint8_t>& types = outline.types;
-        const std::size_t count = std::min(points.size(), types.size());
-        auto at = [&](std::size_t i, double* px, double* py) {
-            const PointF& p = points[i];
-            *px = turned ? x + p.Y * scale : x + p.X * scale;
-            *py = turned ? y + p.X * scale : y - p.Y * scale;
-        };
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t type = types[i] & PathPointTypeTypeMask;
-            double px, py;
-            at(i, &px, &py);
-            if (type == PathPointTypeStart || !cairo_has_current_point(cr)) {
-                cairo_move_to(cr, px, py);
-            } else if (type == PathPointTypeBezier && i + 2 < count) {
-                double x2, y2, x3, y3;
-                at(i + 1, &x2, &y2);
-                at(i + 2, &x3, &y3);
-                cairo_curve_to(cr, px, py, x2, y2, x3, y3);
-                i += 2;
-            } else {
-                cairo_line_to(cr, px, py);
-            }
-            if (types[i] & PathPointTypeCloseSubpath)
-                cairo_close_path(cr);
-        }
+        appendFigures(cr, outline.points, outline.types, [&](const PointF& p) {
+            return turned ? CairoPoint{x + p.Y * scale, y + p.X * scale} : CairoPoint{x + p.X * scale, y - p.Y * scale};
+        });
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         if (style.stroke) {
             cairo_set_line_width(cr, style.width);
@@ -412,7 +409,7 @@ bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, doub
             cairo_set_miter_limit(cr, style.miterLimit);
             cairo_stroke(cr);
         } else {
-            cairo_set_fill_rule(cr, style.fill == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_set_fill_rule(cr, cairoFillRule(style.fill));
             cairo_fill(cr);
         }
     }

@@ -10,16 +10,8 @@ namespace Gdiplus {
 
 void GraphicsPath::growTextBounds(REAL x0, REAL y0, REAL x1, REAL y1)
 {
-    REAL* b = textBounds_;
-    if (!hasTextBounds_) {
-        b[0] = x0, b[1] = y0, b[2] = x1, b[3] = y1;
-        hasTextBounds_ = true;
-        return;
-    }
-    b[0] = std::min(b[0], x0);
-    b[1] = std::min(b[1], y0);
-    b[2] = std::max(b[2], x1);
-    b[3] = std::max(b[3], y1);
+    const REAL other[4] = {x0, y0, x1, y1};
+    uniteBox(textBounds_, &hasTextBounds_, other);
 }
 
 Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamily* family, int style, REAL emSize,

@@ -20,50 +20,26 @@ PrefixBounds::PrefixBounds(const char16_t* text, int length, const FontFamily* f
         return;
 
     // The glyphs of each cluster, gathered at the unit that starts it.
-    std::vector<REAL> unitInk(4 * n, 0);
-    std::vector<char> unitHasInk(n, 0);
+    std::vector<Ink> unitInk(n);
     std::vector<REAL> unitPen(n, 0);
     for (const PlacedGlyph& g : line.glyphs) {
         if (g.cluster >= n)
             continue;
         unitPen[g.cluster] = std::max(unitPen[g.cluster], g.penAfter);
         REAL box[4];
-        if (!glyphInkBox(g, box))
-            continue;
-        REAL* u = &unitInk[4 * g.cluster];
-        if (!unitHasInk[g.cluster]) {
-            std::copy(box, box + 4, u);
-            unitHasInk[g.cluster] = 1;
-            continue;
-        }
-        u[0] = std::min(u[0], box[0]);
-        u[1] = std::min(u[1], box[1]);
-        u[2] = std::max(u[2], box[2]);
-        u[3] = std::max(u[3], box[3]);
+        if (glyphInkBox(g, box))
+            uniteBox(unitInk[g.cluster].box, &unitInk[g.cluster].any, box);
     }
 
-    ink_.assign(4 * (n + 1), 0);
-    hasInk_.assign(n + 1, 0);
+    ink_.assign(n + 1, Ink());
     underlineLength_.assign(n + 1, 0);
     cut_.assign(n + 1, 0);
     REAL pen = 0;        // the farthest pen position of the glyphs so far
     REAL lengthNow = 0;  // the same, up to the last unit that is not a blank
     for (std::size_t i = 0; i < n; ++i) {
-        std::copy(&ink_[4 * i], &ink_[4 * i] + 4, &ink_[4 * (i + 1)]);
-        hasInk_[i + 1] = hasInk_[i];
-        if (unitHasInk[i]) {
-            REAL* run = &ink_[4 * (i + 1)];
-            const REAL* u = &unitInk[4 * i];
-            if (!hasInk_[i + 1]) {
-                std::copy(u, u + 4, run);
-                hasInk_[i + 1] = 1;
-            } else {
-                run[0] = std::min(run[0], u[0]);
-                run[1] = std::min(run[1], u[1]);
-                run[2] = std::max(run[2], u[2]);
-                run[3] = std::max(run[3], u[3]);
-            }
-        }
+        ink_[i + 1] = ink_[i];
+        if (unitInk[i].any)
+            uniteBox(ink_[i + 1].box, &ink_[i + 1].any, unitInk[i].box);
         pen = std::max(pen, unitPen[i]);
         if (!isLayoutBlank(text[i]))
             lengthNow = pen;
@@ -89,27 +65,20 @@ RectF PrefixBounds::bounds(int units) const
     if (!shaped_ || !cut_[std::size_t(units)])
         return laidOut(units);
     const std::size_t i = std::size_t(units);
+    const Ink& ink = ink_[i];
     REAL box[4] = {0, 0, 0, 0};
-    bool any = hasInk_[i] != 0;
+    bool any = ink.any;
     if (any) {
-        box[0] = ink_[4 * i];
-        box[1] = ink_[4 * i + 1] + baseline_;
-        box[2] = ink_[4 * i + 2];
-        box[3] = ink_[4 * i + 3] + baseline_;
+        box[0] = ink.box[0];
+        box[1] = ink.box[1] + baseline_;
+        box[2] = ink.box[2];
+        box[3] = ink.box[3] + baseline_;
     }
     const REAL bar = underlineLength_[i];
     if (underline_ && bar > 0) {
         const REAL top = baseline_ + underlineTop_;
-        const REAL bottom = top + underlineThickness_;
-        if (!any) {
-            box[0] = 0, box[1] = top, box[2] = bar, box[3] = bottom;
-            any = true;
-        } else {
-            box[0] = std::min(box[0], REAL(0));
-            box[1] = std::min(box[1], top);
-            box[2] = std::max(box[2], bar);
-            box[3] = std::max(box[3], bottom);
-        }
+        const REAL underline[4] = {0, top, bar, top + underlineThickness_};
+        uniteBox(box, &any, underline);
     }
     if (!any)
         return RectF();

@@ -38,11 +38,15 @@ private:
     Status status_ = Ok;
     // One line, shaped: the per-beginning results below hold. Otherwise every beginning is laid out.
     bool shaped_ = false;
-    // Per beginning of n units, at index n, in em units from the line's origin, y down: the union
-    // of the ink boxes of its glyphs (minX, minY, maxX, maxY), whether it has ink, and the length
-    // an underline under it takes.
-    std::vector<REAL> ink_;
-    std::vector<char> hasInk_;
+    // The union of ink boxes (minX, minY, maxX, maxY) in em units from the line's origin, y down,
+    // and whether there are any.
+    struct Ink {
+        REAL box[4] = {0, 0, 0, 0};
+        bool any = false;
+    };
+    // Per beginning of n units, at index n: the ink of its glyphs and the length an underline
+    // under it takes.
+    std::vector<Ink> ink_;
     std::vector<REAL> underlineLength_;
     std::vector<char> cut_; // the beginning ends where a cluster starts, or at the end
     REAL baseline_ = 0;

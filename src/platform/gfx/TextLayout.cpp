@@ -33,6 +33,19 @@ bool glyphInkBox(const PlacedGlyph& g, REAL box[4])
     return true;
 }
 
+void uniteBox(REAL box[4], bool* any, const REAL other[4])
+{
+    if (!*any) {
+        std::copy(other, other + 4, box);
+        *any = true;
+        return;
+    }
+    box[0] = std::min(box[0], other[0]);
+    box[1] = std::min(box[1], other[1]);
+    box[2] = std::max(box[2], other[2]);
+    box[3] = std::max(box[3], other[3]);
+}
+
 namespace {
 
 // Characters that stand upright in vertical text: the CJK scripts, their symbols and full-width forms.
@@ -269,17 +282,8 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         if (end > 0 && g.cluster < end)
             line->alignAdvance = std::max(line->alignAdvance, g.penAfter);
         REAL box[4];
-        if (!glyphInkBox(g, box))
-            continue;
-        if (!line->hasInk) {
-            std::copy(box, box + 4, ink);
-            line->hasInk = true;
-            continue;
-        }
-        ink[0] = std::min(ink[0], box[0]);
-        ink[1] = std::min(ink[1], box[1]);
-        ink[2] = std::max(ink[2], box[2]);
-        ink[3] = std::max(ink[3], box[3]);
+        if (glyphInkBox(g, box))
+            uniteBox(ink, &line->hasInk, box);
     }
     return line;
 }
@@ -354,17 +358,8 @@ bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, Li
         if (inked > start && g.cluster < inked)
             m.alignAdvance = std::max(m.alignAdvance, pen);
         REAL box[4];
-        if (!glyphInkBox(g, box))
-            continue;
-        if (!m.hasInk) {
-            std::copy(box, box + 4, m.ink);
-            m.hasInk = true;
-            continue;
-        }
-        m.ink[0] = std::min(m.ink[0], box[0]);
-        m.ink[1] = std::min(m.ink[1], box[1]);
-        m.ink[2] = std::max(m.ink[2], box[2]);
-        m.ink[3] = std::max(m.ink[3], box[3]);
+        if (glyphInkBox(g, box))
+            uniteBox(m.ink, &m.hasInk, box);
     }
     *out = m;
     return true;
@@ -474,15 +469,8 @@ RectF TextLayout::bounds(REAL scale, const RectF& layoutRect) const
     REAL box[4] = {0, 0, 0, 0};
     bool any = false;
     auto grow = [&](REAL x0, REAL y0, REAL x1, REAL y1) {
-        if (!any) {
-            box[0] = x0, box[1] = y0, box[2] = x1, box[3] = y1;
-            any = true;
-            return;
-        }
-        box[0] = std::min(box[0], x0);
-        box[1] = std::min(box[1], y0);
-        box[2] = std::max(box[2], x1);
-        box[3] = std::max(box[3], y1);
+        const REAL other[4] = {x0, y0, x1, y1};
+        uniteBox(box, &any, other);
     };
     place(
         scale, layoutRect,

@@ -37,6 +37,10 @@ bool isLayoutBlank(char32_t c);
 // false for a glyph without ink.
 bool glyphInkBox(const PlacedGlyph& glyph, REAL box[4]);
 
+// Grows `box` (minX, minY, maxX, maxY) to hold `other`. While `*any` is false the box holds nothing
+// yet: it becomes `other`, and `*any` true.
+void uniteBox(REAL box[4], bool* any, const REAL other[4]);
+
 // One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
 // column's centre line (vertical).
 struct ShapedLine {
