@@ -1,6 +1,7 @@
 // What every benchmark program does around its own registrations: the drawing layer is started
 // for the run and released after it, each figure and baseline says what it does, and the files a
-// benchmark writes are named in the temporary folder.
+// benchmark writes are named in the temporary folder. And the line of caption text several
+// benchmarks type.
 #pragma once
 
 #include "platform/gfx/Startup.h"
@@ -26,6 +27,17 @@ inline std::string TempPath(const std::string& name)
 {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir ? dir : "/tmp") + "/qvtx-bench-" + std::to_string(getpid()) + "-" + name;
+}
+
+// n characters of caption text on one line.
+inline std::u16string CaptionLine(int n)
+{
+    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
+    std::u16string line;
+    while (line.size() < std::size_t(n))
+        line += words;
+    line.resize(std::size_t(n));
+    return line;
 }
 
 // Records what the benchmark (or scaling series) `name` does; scripts/bench prints it under the

@@ -11,10 +11,10 @@
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
 #include "window/TextUpdate.h"
-#include "window/TextWndSizing.h"
 
 #include "BenchMain.h"
 #include "PangoBaseline.h"
+#include "TextWindow.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -37,30 +37,12 @@ public:
     Box(const std::u16string& text, int fontSize, int multiLine)
     {
         host_ = qvtxHostCreateWindow(0, 0, 960, 540);
-        static const WNDCLASSW windowClass{0, &DefWindowProcW, nullptr, nullptr, u"QvtxBenchTextBox"};
-        RegisterClassW(&windowClass);
-        dlg = new CTextDlg;
-        dlg->m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, u"QvtxBenchTextBox", nullptr,
-                                      WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, host_, nullptr);
-        auto* area = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        area->nType = kAreaText;
-        qvtx::win::wideCopy(area->szText, kTextCapacity, text.c_str());
-        qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Sans");
-        qvtx::win::wideCopy(area->szAlignment, kNameCapacity, u"center");
-        area->nFontSize = fontSize;
+        TextArea* area = NewTextArea(text, fontSize, u"center");
         area->bMultiLine = multiLine;
-        area->fScale = 1.0;
-        area->dAlpha = 1.0;
         area->clrFont = 0xFFFFFF;
         area->rtShow[0] = 0.05f;
         area->rtShow[1] = 0.1f;
-        dlg->m_pTextArea = area;
-        dlg->m_bHasTextArea = 1;
-        dlg->m_hParentWnd = host_;
-        dlg->m_dAspectRatio = 16.0 / 9.0;
-        CalcTextWndSizeMulti(dlg, 1);
-        dlg->apiDrawText2Graphic();
-        dlg->PlaceWindow();
+        dlg = MakeTextWindow(host_, area);
         dlg->UpdateTextWndLayer();
     }
     ~Box()

@@ -3,7 +3,6 @@
 #include "QVTXTextCtrl.h"
 #include "window/CaretPlacement.h"
 #include "layout/CaretIndex.h"
-#include "window/TextWndSizing.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
@@ -15,6 +14,7 @@
 
 #include "BenchMain.h"
 #include "PangoBaseline.h"
+#include "TextWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -33,45 +33,23 @@ constexpr int kLineSize = 20;
 // 1023 characters of caption text on one line.
 std::u16string LongLine()
 {
-    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
-    std::u16string line;
-    while (line.size() < 1023)
-        line += words;
-    line.resize(1023);
-    return line;
+    return CaptionLine(1023);
 }
 
 // A left-aligned box of the line at 20 px over a host, laid out and drawn as creation makes it
 // (its line shaped by then), with the mouse over its 1000th character.
 struct CaretBox {
     HWND host = qvtxHostCreateWindow(0, 0, 1280, 720);
-    CTextDlg* dlg = new CTextDlg;
+    CTextDlg* dlg = nullptr;
     int x = 0; // the mouse, from the line's origin
 
     CaretBox()
     {
         // The line is far wider than a screen; the mouse must reach its 1000th character.
         qvtx::win::Desktop::instance().setScreenSize(16384, 1080);
-        static const WNDCLASSW windowClass{0, &DefWindowProcW, nullptr, nullptr, u"QvtxBenchCaretBox"};
-        RegisterClassW(&windowClass);
-        dlg->m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, u"QvtxBenchCaretBox", nullptr,
-                                      WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, host, nullptr);
-        auto* area = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        area->nType = kAreaText;
-        qvtx::win::wideCopy(area->szText, kTextCapacity, LongLine().c_str());
-        qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Sans");
-        qvtx::win::wideCopy(area->szAlignment, kNameCapacity, u"left");
-        area->nFontSize = kLineSize;
-        area->fScale = 1.0;
-        area->dAlpha = 1.0;
+        TextArea* area = NewTextArea(LongLine(), kLineSize, u"left");
         area->rtShow[0] = area->rtShow[1] = 0.01f;
-        dlg->m_pTextArea = area;
-        dlg->m_bHasTextArea = 1;
-        dlg->m_hParentWnd = host;
-        dlg->m_dAspectRatio = 16.0 / 9.0;
-        CalcTextWndSizeMulti(dlg, 1);
-        dlg->apiDrawText2Graphic();
-        dlg->PlaceWindow();
+        dlg = MakeTextWindow(host, area);
         const TextPathFont font = ResolveTextFont(u"Liberation Sans", kLineSize, 0);
         x = static_cast<int>(MeasureTextPath(dlg->m_pTextArea->szText, 1000, font, nullptr).bounds.Width);
         CRect w;

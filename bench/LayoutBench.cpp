@@ -23,17 +23,6 @@ const std::u16string kCjkLine =
 const std::u16string kCaption = u"A caption of fifty characters, cut into its lines.";
 constexpr int kLineSize = 48;
 
-// n characters of caption text.
-std::u16string CaptionText(int n)
-{
-    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
-    std::u16string text;
-    while (text.size() < std::size_t(n))
-        text += words;
-    text.resize(std::size_t(n));
-    return text;
-}
-
 // A text never measured before: the line with five of its characters counting up, its first five
 // (nothing of it was shaped before) or its last five (as typing at its end does).
 enum class Change { Start, End };
@@ -220,12 +209,12 @@ int main(int argc, char** argv)
                    "bounds of caption text of n characters on one line at 48 px, its first five characters new "
                    "every time",
                    [](benchmark::State& s, int n) {
-                       MeasureCold(s, CaptionText(n), u"Liberation Serif", Change::Start);
+                       MeasureCold(s, CaptionLine(n), u"Liberation Serif", Change::Start);
                    });
     RegisterSeries("MeasureTextPath/cold@pango-new-text", "chars", {10, 100, 1000},
                    "the same new text laid out by Pango and its ink extents asked",
                    [](benchmark::State& s, int n) {
-                       PangoNewText(s, CaptionText(n), "Liberation Serif", Change::Start);
+                       PangoNewText(s, CaptionLine(n), "Liberation Serif", Change::Start);
                    });
 
     const std::string worst = "the 50-character caption, multi-line, in a 1280 x 720 frame whose show box no "
@@ -248,16 +237,16 @@ int main(int argc, char** argv)
                    "the worst-case search (as worst50/cold) over n characters of caption text; past 12 lines a "
                    "1000-character text's split would outgrow its 1024-unit buffer, which ends the line counts",
                    [](benchmark::State& s, int n) {
-                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold, 1);
+                       FitSearch(s, CaptionLine(n), FitMeasure::Scaled, Cache::Cold, 1);
                    });
     RegisterSeries("apiGetTextBound/one-line-cold", "chars", {10, 100, 1000},
                    "the same worst case with the area single-line: the text unsplit at each of the 24 sizes",
                    [](benchmark::State& s, int n) {
-                       FitSearch(s, CaptionText(n), FitMeasure::Scaled, Cache::Cold, 0);
+                       FitSearch(s, CaptionLine(n), FitMeasure::Scaled, Cache::Cold, 0);
                    });
     RegisterSeries("apiGetTextBound/cold@pango-same-method", "chars", {10, 100, 300, 1000},
                    "the same search in Pango by the library's method (as worst50/cold@pango-same-method)",
-                   [](benchmark::State& s, int n) { PangoSameMethod(s, CaptionText(n)); }, 3);
+                   [](benchmark::State& s, int n) { PangoSameMethod(s, CaptionLine(n)); }, 3);
 
     return RunBenchmarks(argc, argv, token);
 }

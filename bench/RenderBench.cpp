@@ -135,11 +135,7 @@ void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
 // n characters of caption text on one line at 20 px, in a box just wide enough.
 BoxCase LineCase(int n)
 {
-    const std::u16string words = u"Every word of a long caption line, typed into one box until it is full. ";
-    std::u16string text;
-    while (text.size() < std::size_t(n))
-        text += words;
-    text.resize(std::size_t(n));
+    const std::u16string text = CaptionLine(n);
     const TextPathFont font = ResolveTextFont(u"Liberation Sans", 20, 0);
     const Gdiplus::StringFormat format = DefaultTextFormat(false);
     const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;

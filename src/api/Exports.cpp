@@ -111,7 +111,7 @@ try {
         return 0;
     if (ctrl->nOnlySaveImg)
         return 1;
-    CTextDlg* dlg = AreaWindow(ctrl, index);
+    CTextDlg* dlg = ctrl->pAreas[index].pTextDlg;
     if (!dlg)
         return 0;
     dlg->ShowWindow(show ? SW_SHOW : SW_HIDE);

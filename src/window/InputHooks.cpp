@@ -77,7 +77,7 @@ bool ClaimPress(SubtitleCtrl* ctrl)
             return true;
         }
     }
-    g_nLastLButtonDownTime = GetLocalTimeMs();
+    g_nLastLButtonDownTime = t;
     g_ptLastLButtonDown = p;
 
     RECT host{};
