@@ -164,3 +164,27 @@ TEST(GlyphCoverage, TheCacheStaysWithinItsBoundAndGoesWithTheOtherCaches)
     releaseCaches();
     EXPECT_EQ(cachedGlyphCoverageBytes(), 0u);
 }
+
+TEST(GlyphCoverage, APathDrawnIntoALargerPictureCoversAllOfIt)
+{
+    if (!qvtx::test::MissingFace({"Liberation Sans"}).empty())
+        GTEST_SKIP() << "Liberation Sans is not installed (scripts/setup installs it)";
+    const FontFamily family(u"Liberation Sans");
+    SolidBrush brush{Color(0xFFFFFFFF)};
+    auto drawInto = [&](Bitmap& bitmap, const GraphicsPath& path) {
+        Graphics g(&bitmap);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.FillPath(&brush, &path);
+        return std::vector<std::uint32_t>(bitmap.pixels(),
+                                          bitmap.pixels() + std::size_t(bitmap.GetWidth()) * bitmap.GetHeight());
+    };
+    // The text lies beyond the small picture's right edge and inside the large one.
+    GraphicsPath path;
+    path.AddString(u"far text", -1, &family, 0, 32, RectF(150, 10, 0, 0), nullptr);
+    Bitmap small(100, 60);
+    drawInto(small, path);
+    Bitmap large(400, 60), fresh(400, 60);
+    GraphicsPath same;
+    same.AddString(u"far text", -1, &family, 0, 32, RectF(150, 10, 0, 0), nullptr);
+    EXPECT_TRUE(drawInto(large, path) == drawInto(fresh, same));
+}

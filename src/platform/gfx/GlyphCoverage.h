@@ -59,7 +59,7 @@ struct PathCoverages {
         CoverageStyle style;
         double dx = 0; // where the text was placed when the coverage was made
         double dy = 0;
-        Rect clip;
+        Rect clip; // the picture's part it covers: it serves pictures of that size alone
         bool refused = false; // the outlines must draw this style
         Coverage coverage;
     };

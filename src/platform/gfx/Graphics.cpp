@@ -293,13 +293,18 @@ bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const Cove
     if (!text || !smooth || m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1)
         return false;
     const double dx = m[4], dy = m[5];
+    const Rect clip(-kCoverageMargin, -kCoverageMargin, canvas_->width() + 2 * kCoverageMargin,
+                    canvas_->height() + 2 * kCoverageMargin);
     std::vector<PathCoverages::Entry>& kept = path.coverages().entries;
     auto entry = std::find_if(kept.begin(), kept.end(), [&](const PathCoverages::Entry& e) { return e.style == style; });
     if (entry != kept.end()) {
         if (entry->refused)
             return false;
+        // A coverage kept for a picture of another size may miss pixels of this one.
+        const bool sameClip = entry->clip.X == clip.X && entry->clip.Y == clip.Y &&
+                              entry->clip.Width == clip.Width && entry->clip.Height == clip.Height;
         const double sx = dx - entry->dx, sy = dy - entry->dy;
-        if (sx == std::floor(sx) && sy == std::floor(sy) && std::fabs(sx) <= kCoverageMargin &&
+        if (sameClip && sx == std::floor(sx) && sy == std::floor(sy) && std::fabs(sx) <= kCoverageMargin &&
             std::fabs(sy) <= kCoverageMargin) {
             *status = canvas_->paintCoverage(color, entry->coverage, int(sx), int(sy));
             return true;
@@ -310,8 +315,7 @@ bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const Cove
     entry->style = style;
     entry->dx = dx;
     entry->dy = dy;
-    entry->clip = Rect(-kCoverageMargin, -kCoverageMargin, canvas_->width() + 2 * kCoverageMargin,
-                       canvas_->height() + 2 * kCoverageMargin);
+    entry->clip = clip;
     entry->refused = !textCoverage(*text, style, dx, dy, entry->clip, &entry->coverage);
     if (entry->refused) {
         entry->coverage = Coverage();
