@@ -40,13 +40,13 @@ void RemoveHooks()
 namespace {
 
 struct LiveControl {
-    std::thread::id thread;
     long long pictureBytes = 0;
     bool budgetExceeded = false;
     std::unordered_map<const CTextDlg*, long long> windows;
 };
 
 // Guarded by `mutex`, so that calls from a wrong thread are told apart from right ones safely.
+// Every live control belongs to `owner`, the thread that drives the library while any lives.
 // Nothing is logged while it is held: the host's debug sink may call the library again.
 struct Registry {
     std::mutex mutex;
@@ -88,7 +88,7 @@ bool RegisterControl(SubtitleCtrl* ctrl, const char* caller)
         std::lock_guard<std::mutex> lock(r.mutex);
         if (r.controls.empty() || r.owner == std::this_thread::get_id()) {
             r.owner = std::this_thread::get_id();
-            r.controls[ctrl].thread = r.owner;
+            r.controls.try_emplace(ctrl);
             return true;
         }
     }
@@ -132,7 +132,7 @@ bool IsUsableControl(const SubtitleCtrl* ctrl, const char* caller)
         std::lock_guard<std::mutex> lock(r.mutex);
         auto it = r.controls.find(ctrl);
         live = it != r.controls.end();
-        if (live && it->second.thread == std::this_thread::get_id())
+        if (live && r.owner == std::this_thread::get_id())
             return true;
     }
     if (live)
