@@ -30,11 +30,14 @@ void CTextDlg::FollowHost()
     ::GetWindowRect(m_hParentWnd, &p);
     if (p == m_rtParent)
         return;
-    const int oldFrameWidth = m_nVideoWidth;
     const int videoWidth = m_nVideoWidth, videoHeight = m_nVideoHeight;
     const int videoLeft = m_nVideoLeft, videoTop = m_nVideoTop;
     const CRect video = m_rtVideo;
     PlaceVideoFrame(this);
+    // The box keeps its offsets from the host's corner, at its size and without a new picture.
+    auto followCorner = [&] {
+        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
 
     if (p.Width() == m_rtParent.Width() && p.Height() == m_rtParent.Height()) {
         SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0,
@@ -52,15 +55,14 @@ void CTextDlg::FollowHost()
         m_rtVideo = video;
         return;
     }
-    if (oldFrameWidth <= 0) {
+    if (videoWidth <= 0) {
         // No frame to scale from: the box only follows the host's corner.
-        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        followCorner();
         m_rtParent = p;
         return;
     }
 
-    const double f = static_cast<double>(m_nVideoWidth) / oldFrameWidth;
+    const double f = static_cast<double>(m_nVideoWidth) / videoWidth;
     const int x = qvtx::toPixel(m_nOffsetX * f + p.left + 0.5);
     const int y = qvtx::toPixel(m_nOffsetY * f + p.top + 0.5);
     UpdateRollback rollback(this);
@@ -78,5 +80,5 @@ void CTextDlg::FollowHost()
     update.report = Report::None;
     // A box that cannot be had at the new scale stays as it was and only follows the host's corner.
     if (!RunUpdateChain(this, update, rollback))
-        SetWindowPos(nullptr, p.left + m_nOffsetX, p.top + m_nOffsetY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        followCorner();
 }
