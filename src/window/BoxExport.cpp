@@ -112,8 +112,7 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
     // Without a frame or a box there is nothing to scale by: the screen-size picture is written.
     if (m_nVideoWidth <= 0 || T <= 0 || U <= 0)
         return SaveImage(path);
-    m_fImageScale = static_cast<float>(static_cast<double>(nWidth) / m_nVideoWidth);
-    const float scale = m_fImageScale;
+    const float scale = static_cast<float>(static_cast<double>(nWidth) / m_nVideoWidth);
 
     CRect client;
     GetClientRect(&client);
@@ -123,22 +122,21 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         GetInnerRect(&inner);
     const ExportSize size = ScaledExportSize(T, U, client.Width(), client.Height(), s, turned, inner, scale);
     const int w = size.width, h = size.height;
-    if (w > qvtx::kMaxExportSide || h > qvtx::kMaxExportSide) {
-        m_fImageScale = 1.0f;
+    if (w > qvtx::kMaxExportSide || h > qvtx::kMaxExportSide)
         return SaveImage(path);
-    }
 
     Bitmap canvas(w + s, h + s, PixelFormat32bppARGB);
     if (canvas.GetLastStatus() != Ok) {
         debugPrintf("SaveImage2 failed! %d x %d", nWidth, nHeight);
-        m_fImageScale = 1.0f;
         return 0;
     }
-    // A picture that cannot be drawn at the export's scale fails the export; the window's picture is
-    // drawn again at its own.
-    if (!RenderTextWindow(this)) {
+    // The renderers draw at the export's scale for this one render only. A picture that cannot be
+    // drawn at it fails the export; the window's picture is drawn again at its own.
+    m_fImageScale = scale;
+    const int rendered = RenderTextWindow(this);
+    m_fImageScale = 1.0f;
+    if (!rendered) {
         debugPrintf("SaveImage2 failed! the picture cannot be drawn at %d x %d", nWidth, nHeight);
-        m_fImageScale = 1.0f;
         RenderTextWindow(this);
         return 0;
     }
@@ -154,7 +152,6 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         placement.box = RectF(Real(s / 2), Real(s / 2), Real(w), Real(h));
     }
     DrawOnCanvas(canvas, m_pBitmap, placement);
-    m_fImageScale = 1.0f;
     if (!SavePng(canvas, path)) {
         debugPrintf("SaveImage2 failed! Save  %d x %d", nWidth, nHeight);
         return 0;

@@ -68,6 +68,16 @@ const WCHAR* ZoneCursor(int code, bool editing)
     }
 }
 
+// Puts the caret under the cursor, shows it there and starts its blink afresh.
+void ShowCaretAtCursor(CTextDlg* dlg)
+{
+    StopCaretBlink(dlg);
+    dlg->m_bCaretShow = 1;
+    dlg->m_nCaretPos = GetCaretIndexFromCursor(dlg);
+    RedrawArea(dlg);
+    StartCaretBlink(dlg);
+}
+
 enum class Centre { Keep, Later };
 
 // Moves the box to `r` when the host's change callback (kind 1, the fractions of the box at `r`)
@@ -138,11 +148,7 @@ void CTextDlg::OnLButtonDown(UINT flags, CPoint point)
         m_bMoving = 1;
     } else if (code == HTCLIENT) {
         // The body only places the caret; later moves do nothing until the button is released.
-        StopCaretBlink(this);
-        m_bCaretShow = 1;
-        m_nCaretPos = GetCaretIndexFromCursor(this);
-        RedrawArea(this);
-        StartCaretBlink(this);
+        ShowCaretAtCursor(this);
     } else {
         recordStart();
         SetCapture();
@@ -360,11 +366,7 @@ int CTextDlg::SetLBottomDownEvenet(POINT point)
         m_ptLButtonDown = point;
         return 1;
     }
-    StopCaretBlink(this);
-    m_bCaretShow = 1;
-    m_nCaretPos = GetCaretIndexFromCursor(this);
-    RedrawArea(this);
-    StartCaretBlink(this);
+    ShowCaretAtCursor(this);
     return 1;
 }
 
