@@ -5,7 +5,6 @@
 #include "support/TextBoxFixture.h"
 
 #include "layout/TextMeasure.h"
-#include "platform/gfx/ImageEncoders.h"
 
 #include <cmath>
 
@@ -13,21 +12,6 @@ using namespace rendertest;
 using qvtx::test::LogCapture;
 
 namespace {
-
-void SavePng(Gdiplus::Bitmap& bitmap, const std::string& path)
-{
-    std::uint32_t count = 0, size = 0;
-    ASSERT_EQ(Gdiplus::GetImageEncodersSize(&count, &size), Gdiplus::Ok);
-    std::vector<unsigned char> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    ASSERT_EQ(Gdiplus::GetImageEncoders(count, size, codecs), Gdiplus::Ok);
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (std::u16string(codecs[i].MimeType) == u"image/png") {
-            ASSERT_EQ(bitmap.Save(qvtx::test::toWide(path).c_str(), &codecs[i].Clsid), Gdiplus::Ok);
-            return;
-        }
-    FAIL() << "no PNG encoder";
-}
 
 // The nine colours of the test picture, row by row from the top-left.
 constexpr std::uint32_t kPartColors[9] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF,

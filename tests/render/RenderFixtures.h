@@ -4,7 +4,9 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontFamily.h"
+#include "platform/gfx/ImageEncoders.h"
 #include "support/FontFaces.h"
+#include "support/TestSupport.h"
 #include "platform/win/Utf.h"
 #include "template/TextArea.h"
 #include "window/TextDlg.h"
@@ -171,6 +173,22 @@ inline InkBox Ink(const Gdiplus::Bitmap& bitmap, int minAlpha = 1, int rowFrom =
         }
     }
     return box;
+}
+
+// Writes `bitmap` to `path` with the PNG encoder of the encoder list, as a host does.
+inline void SavePng(Gdiplus::Bitmap& bitmap, const std::string& path)
+{
+    std::uint32_t count = 0, size = 0;
+    ASSERT_EQ(Gdiplus::GetImageEncodersSize(&count, &size), Gdiplus::Ok);
+    std::vector<unsigned char> buffer(size);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    ASSERT_EQ(Gdiplus::GetImageEncoders(count, size, codecs), Gdiplus::Ok);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (std::u16string(codecs[i].MimeType) == u"image/png") {
+            ASSERT_EQ(bitmap.Save(qvtx::test::toWide(path).c_str(), &codecs[i].Clsid), Gdiplus::Ok);
+            return;
+        }
+    FAIL() << "no PNG encoder";
 }
 
 } // namespace rendertest

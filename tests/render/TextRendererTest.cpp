@@ -3,7 +3,6 @@
 #include "support/TestSupport.h"
 
 #include "layout/TextMeasure.h"
-#include "platform/gfx/ImageEncoders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -354,17 +353,7 @@ TEST(TextRendererKinds, ImagesAreStretchedOverTheBitmapAndMissingOnesLeaveItBlan
             two.SetPixel(0, y, Gdiplus::Color(0xFFFF0000));
             two.SetPixel(1, y, Gdiplus::Color(0xFF0000FF));
         }
-        std::uint32_t count = 0, size = 0;
-        ASSERT_EQ(Gdiplus::GetImageEncodersSize(&count, &size), Gdiplus::Ok);
-        std::vector<unsigned char> buffer(size);
-        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-        ASSERT_EQ(Gdiplus::GetImageEncoders(count, size, codecs), Gdiplus::Ok);
-        const Gdiplus::CLSID* png = nullptr;
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (std::u16string(codecs[i].MimeType) == u"image/png")
-                png = &codecs[i].Clsid;
-        ASSERT_NE(png, nullptr);
-        ASSERT_EQ(two.Save(qvtx::test::toWide(path).c_str(), png), Gdiplus::Ok);
+        ASSERT_NO_FATAL_FAILURE(SavePng(two, path));
     }
 
     for (int kind : {kAreaImage, kAreaVideo}) {
