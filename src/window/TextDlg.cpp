@@ -83,7 +83,7 @@ BOOL CTextDlg::OnInitDialog()
     if (!m_pfnRaiseAll)
         return TRUE;
     m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);
-    // The cursor probe of the design (timer 1027) has no effect and is not armed.
+    // Timer 1027, a cursor probe, would have no effect and is not armed.
     SetTimer(kTimerFollowHost, 5, nullptr);
     RegisterHotKey(m_hWnd, kHotKeySelectAll, MOD_CONTROL, 'A');
     RegisterHotKey(m_hWnd, kHotKeySelectAllNumpad, MOD_CONTROL, VK_NUMPAD1);

@@ -7,7 +7,8 @@ class CTextDlg;
 // Places the video frame of the window's host (m_nVideo*, m_rtVideo).
 void PlaceVideoFrame(CTextDlg* dlg);
 
-// The design's two sizings: 1, or 0 when the box cannot be had (nothing of it is stored then).
+// The two sizings, of a text box and of a box over a stretched background: 1, or 0 when the box
+// cannot be had (nothing of it is stored then).
 int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit);
 int CalcTextWndSizeBg(CTextDlg* dlg, int nInit);
 
