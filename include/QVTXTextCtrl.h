@@ -5,11 +5,18 @@
  * destroyed or unknown control, an index out of range, an area without a window, or a failed
  * operation. A call that fails changes nothing, and writes a line to the debug sink saying why.
  *
- * Threads: one thread per process drives the library. The windows, timers, input hooks and the
- * library's state belong to the process, not to a control, and nothing in the library locks them.
- * The thread that creates the first control drives the library until the last control is
- * destroyed; every call from another thread meanwhile, to these functions or to the host-side API
- * below, is refused (failure value, and a log line). Every callback runs on the driving thread.
+ * Threads: one thread per process drives the library. The windows, timers, input hooks, fonts and
+ * the library's state belong to the process, not to a control. A call takes the library for its
+ * whole length; the thread that creates a control keeps it until the last control is destroyed.
+ * Every call from another thread meanwhile, to these functions or to the host-side API below, is
+ * refused with its failure value. A refusal is counted (QvtxState.refusedCalls) and never reaches
+ * the debug sink on the refused thread: the driving thread writes its line at its next call. Every
+ * callback and every debug line runs on the driving thread.
+ *
+ * A callback may destroy its own control (or another): DestoryTextWnd returns 1, every call on the
+ * control fails from then on, no further callback of it is fired, and its windows go when the
+ * library's outermost call under way returns. A destroyed control's handle is never accepted again,
+ * even when a later control is created. A debug sink that throws is caught inside the library.
  */
 #ifndef QVTX_TEXT_CTRL_H
 #define QVTX_TEXT_CTRL_H
@@ -29,6 +36,10 @@
 #define QVTX_MAX_PICTURE_PIXELS (1 << 26)
 /* The largest box side of an export scaled for a video width: the width of 4K UHD video. */
 #define QVTX_MAX_EXPORT_SIDE 3840
+/* The largest template file CreateTextWnd reads: 16 MiB, which holds the most areas a template may
+ * have, each with the longest text, in any script. A larger file, or one that is not a regular
+ * file (a FIFO, a device, a folder), is refused with a log line. */
+#define QVTX_MAX_TEMPLATE_BYTES (16 << 20)
 
 #ifdef __cplusplus
 extern "C" {
@@ -338,6 +349,7 @@ typedef struct QvtxState {
     QvtxAreaState area;
     int32_t hasWindow; /* whether the area has a window, described in `window` */
     QvtxWindowState window;
+    uint64_t refusedCalls; /* calls of the process refused so far for coming from another thread */
 } QvtxState;
 
 /* Fills `state` with the control and, unless `index` is -1, with area `index` and its window.

@@ -159,28 +159,19 @@ bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nSho
     return true;
 }
 
-// Releases a control whose creation failed part-way, with the windows made so far.
-void ReleaseControl(SubtitleCtrl* ctrl)
-{
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
-            dlg->DestroyWindow();
-            delete dlg;
-        }
-    }
-    FreeTemplateData(ctrl);
-    UnregisterControl(ctrl);
-    std::free(ctrl);
-}
-
 } // namespace
 
 extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
                                                int nShow, int nOnlySaveImg)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!OnLibraryThread() || !IsWindow(hParent))
+    const LibraryCall call;
+    if (!call)
         return nullptr;
+    if (!IsWindow(hParent)) {
+        debugPrintf("CreateTextWnd refused: %p is not a window", static_cast<void*>(hParent));
+        return nullptr;
+    }
     g_fDpi = 1.0f;
     debugPrintf("CreateTextWnd g_fDpi:%.1f cxScreen:%d cyScreen:%d nShow:%d nOnlySaveImg:%d", g_fDpi,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nShow, nOnlySaveImg);
@@ -192,25 +183,20 @@ try {
         return nullptr;
     }
 
-    auto* ctrl = static_cast<SubtitleCtrl*>(std::calloc(1, sizeof(SubtitleCtrl)));
+    SubtitleCtrl* ctrl = NewControl();
     if (!ctrl)
         return nullptr;
-    if (!RegisterControl(ctrl)) {
-        std::free(ctrl);
-        return nullptr;
-    }
     ctrl->nFocusIndex = -1;
     ctrl->hParent = hParent;
     // What is thrown part-way takes the control made so far with it on its way to the guard.
     try {
         if (!ReadTemplate(ctrl, pszTemplate)) {
-            UnregisterControl(ctrl);
-            std::free(ctrl);
+            ReleaseFailedControl(ctrl);
             return nullptr;
         }
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
             if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
-                ReleaseControl(ctrl);
+                ReleaseFailedControl(ctrl);
                 return nullptr;
             }
             ctrl->bBgStretchMode = 1;
@@ -218,7 +204,7 @@ try {
         } else {
             PlaceAreas(ctrl, hParent, dAspectRatio);
             if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
-                ReleaseControl(ctrl);
+                ReleaseFailedControl(ctrl);
                 return nullptr;
             }
         }
@@ -230,9 +216,7 @@ try {
             g_hKeyboardHook = InstallKeyboardHook();
         }
     } catch (...) {
-        if (g_pHookOwner == ctrl)
-            RemoveHooks();
-        ReleaseControl(ctrl);
+        ReleaseFailedControl(ctrl);
         throw;
     }
     ctrl->nOnlySaveImg = nOnlySaveImg;

@@ -3,6 +3,7 @@
 #include "api/ExportGuard.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Premultiply.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
 #include "window/ControlState.h"
 
@@ -11,12 +12,20 @@
 extern "C" QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width,
                                             int* height)
 try {
-    if (!OnLibraryThread() || !pathUtf8)
+    const LibraryCall call;
+    if (!call)
         return 0;
+    if (!pathUtf8) {
+        qvtx::win::debugPrintf("qvtxHostLoadPicture refused: a null path");
+        return 0;
+    }
     std::u16string path = qvtx::win::utf8ToUtf16(pathUtf8, std::strlen(pathUtf8));
     Gdiplus::Image image(path.c_str());
-    if (image.GetLastStatus() != Gdiplus::Ok || !image.pixels())
+    if (image.GetLastStatus() != Gdiplus::Ok || !image.pixels()) {
+        qvtx::win::debugPrintf("qvtxHostLoadPicture failed: %s cannot be decoded (status %d)", pathUtf8,
+                               image.GetLastStatus());
         return 0;
+    }
     int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
     if (width)
         *width = w;

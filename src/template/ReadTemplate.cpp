@@ -3,6 +3,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/TemplateValues.h"
@@ -13,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
+#include <utility>
 
 using namespace tmpl;
 using qvtx::kMaxAreas;
@@ -44,30 +45,31 @@ int ListLength(const cJSON* root, const char* key)
     return list ? cJSON_GetArraySize(list) : 0;
 }
 
-// Reads the whole file into a zero-terminated buffer; null, with the system's reason in the log,
-// when it cannot be read.
-char* ReadFileBuffer(const std::u16string& path)
+// Reads the whole file into a zero-terminated buffer; null, with the reason in the log, when it
+// cannot be read. Only a regular file within the size limit is read: a FIFO or a device would
+// block the host or never end.
+char* ReadFileBuffer(const std::string& path)
 {
-    std::string utf8 = qvtx::win::utf16ToUtf8(path);
-    auto fail = [&](FILE* file, const char* reason) -> char* {
-        debugPrintf("ReadTemplate cannot read %s: %s", utf8.c_str(), reason);
+    auto fail = [&](std::FILE* file, const std::string& reason) -> char* {
+        debugPrintf("ReadTemplate cannot read %s: %s", path.c_str(), reason.c_str());
         if (file)
             std::fclose(file);
         return nullptr;
     };
-    FILE* file = std::fopen(utf8.c_str(), "rb");
+    qvtx::win::OpenRules rules;
+    rules.maxBytes = qvtx::kMaxTemplateBytes;
+    std::string why;
+    std::FILE* file = qvtx::win::openRegularFile(path, rules, &why);
     if (!file)
-        return fail(nullptr, std::strerror(errno));
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0)
-        return fail(file, std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(file, "not a file");
+        return fail(nullptr, why);
     long length = -1;
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
         return fail(file, std::strerror(errno));
+    // The file may have grown since it was opened.
+    if (length > qvtx::kMaxTemplateBytes)
+        return fail(file, "larger than " + std::to_string(qvtx::kMaxTemplateBytes) + " bytes");
     auto* buffer = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
     if (!buffer)
         return fail(file, "out of memory");
@@ -79,6 +81,21 @@ char* ReadFileBuffer(const std::u16string& path)
     buffer[got] = 0;
     std::fclose(file);
     return buffer;
+}
+
+// Line and column (from 1) of a byte offset into the text.
+std::pair<int, int> LineAndColumn(const char* text, std::size_t offset)
+{
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && text[i]; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
 }
 
 // A string that holds U+0000 would end at it in every fixed field, silently dropping the rest:
@@ -198,11 +215,13 @@ void MapTextRect(const SubtitleCtrl* ctrl, const cJSON* rect, TextArea* area)
     area->rtShow[3] = qvtx::toFloat(1.0 - (static_cast<double>(y0) + boxH) / 360.0);
 }
 
-int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder)
+int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder, const char* file)
 {
     const cJSON* nameItem = Member(root, "name");
-    if (!cJSON_IsString(nameItem))
+    if (!cJSON_IsString(nameItem)) {
+        debugPrintf("ReadTemplate %s has no \"name\" string: it is no template", file);
         return 0;
+    }
     const std::u16string name = nameItem->valuestring ? qvtx::win::utf8ToUtf16(nameItem->valuestring) : u"";
 
     ctrl->fWidth = ReadFlexReal(Member(root, "width"));
@@ -214,11 +233,16 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
     if (background) {
         ctrl->nBgCount = ReadInteger(Member(background, "count"));
         if (ctrl->nBgCount > 0) {
-            if (ctrl->nBgCount > kMaxAreas)
+            if (ctrl->nBgCount > kMaxAreas) {
+                debugPrintf("ReadTemplate %s asks for %d background areas, more than %lld", file, ctrl->nBgCount,
+                            kMaxAreas);
                 return 0;
+            }
             ctrl->pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
-            if (!ctrl->pBackground)
+            if (!ctrl->pBackground) {
+                debugPrintf("ReadTemplate %s: out of memory", file);
                 return 0;
+            }
             if (name.size() > kMaxMediaName)
                 debugPrintf("ReadTemplate template name is %zu units, longer than %zu: the background picture is missing",
                             name.size(), kMaxMediaName);
@@ -245,13 +269,17 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
 
     long long count = static_cast<long long>(ListLength(root, "text")) + ListLength(root, "colorRect") +
                       ListLength(root, "image") + ListLength(root, "video") + bgAreas;
-    if (count > kMaxAreas)
+    if (count > kMaxAreas) {
+        debugPrintf("ReadTemplate %s has %lld areas, more than %lld", file, count, kMaxAreas);
         return 0;
+    }
     ctrl->nCount = static_cast<int>(count);
     if (count > 0) {
         ctrl->pAreas = static_cast<TextArea*>(std::calloc(static_cast<std::size_t>(count), sizeof(TextArea)));
-        if (!ctrl->pAreas)
+        if (!ctrl->pAreas) {
+            debugPrintf("ReadTemplate %s: out of memory for %lld areas", file, count);
             return 0;
+        }
     }
 
     int next = 0;
@@ -304,10 +332,13 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
 
 int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
 {
-    if (!control || !path)
+    if (!control || !path) {
+        debugPrintf("ReadTemplate refused: a null %s", control ? "path" : "control");
         return 0;
+    }
     std::u16string templatePath(path);
-    char* buffer = ReadFileBuffer(templatePath);
+    const std::string file = qvtx::win::utf16ToUtf8(templatePath);
+    char* buffer = ReadFileBuffer(file);
     if (!buffer)
         return 0;
     ReplaceEscapedNuls(buffer);
@@ -317,8 +348,20 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
         text += 3;
     cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
     int result = 0;
-    if (cJSON_IsObject(root) && root->child)
-        result = ReadDocument(control, root, TemplateFolder(templatePath));
+    if (!root) {
+        const char* at = cJSON_GetErrorPtr();
+        const std::size_t offset = at && at >= text ? static_cast<std::size_t>(at - text) : 0;
+        const auto [line, column] = LineAndColumn(text, offset);
+        if (text[0] == 0)
+            debugPrintf("ReadTemplate %s is empty: it is no template", file.c_str());
+        else
+            debugPrintf("ReadTemplate %s is not JSON: the parser stops at line %d, column %d", file.c_str(),
+                        line, column);
+    } else if (!cJSON_IsObject(root) || !root->child) {
+        debugPrintf("ReadTemplate %s: the root is not an object with members", file.c_str());
+    } else {
+        result = ReadDocument(control, root, TemplateFolder(templatePath), file.c_str());
+    }
     cJSON_Delete(root);
     std::free(buffer);
     if (!result)

@@ -1,6 +1,7 @@
 #include "window/BoxMotion.h"
 
 #include "platform/win/Desktop.h"
+#include "window/ControlState.h"
 #include "window/TextDlg.h"
 
 int AreaIndexOf(const CTextDlg* dlg)
@@ -8,19 +9,56 @@ int AreaIndexOf(const CTextDlg* dlg)
     return dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : 0;
 }
 
+namespace {
+bool Heard(const CTextDlg* dlg, const void* callback)
+{
+    return callback && !ControlGoing(dlg->m_pCtrl);
+}
+} // namespace
+
 void FireMouseEvent(CTextDlg* dlg, int event, POINT screen)
 {
-    if (dlg->m_pfnMouseEvent)
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnMouseEvent)))
         dlg->m_pfnMouseEvent(AreaIndexOf(dlg), event, screen.x, screen.y, dlg->m_pMouseEventUser);
 }
 
 void FireSizeChanged(CTextDlg* dlg)
 {
-    if (!dlg->m_pfnChangeEvent)
+    if (!Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
         return;
     double left = 0, top = 0, right = 0, bottom = 0;
     dlg->GetShowRect(&left, &top, &right, &bottom);
     dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 0, left, top, right, bottom, dlg->m_pChangeEventUser);
+}
+
+bool MoveAllowed(CTextDlg* dlg, const RECT& r)
+{
+    if (ControlGoing(dlg->m_pCtrl))
+        return false;
+    if (!dlg->m_pfnChangeEvent)
+        return true;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    dlg->GetShowRectOf(r, &left, &top, &right, &bottom);
+    const int answer = dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 1, left, top, right, bottom, dlg->m_pChangeEventUser);
+    return answer == 1 && !ControlGoing(dlg->m_pCtrl);
+}
+
+void FireTextChanged(CTextDlg* dlg, const WCHAR* text)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnTextChangeEvent)))
+        dlg->m_pfnTextChangeEvent(AreaIndexOf(dlg), text, dlg->m_pTextChangeEventUser);
+}
+
+void FireFocusEvent(CTextDlg* dlg)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnFocusEvent)))
+        dlg->m_pfnFocusEvent(AreaIndexOf(dlg), dlg->m_pFocusEventUser);
+}
+
+void FireKillFocusEvent(CTextDlg* dlg)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnKillFocusEvent)))
+        dlg->m_pfnKillFocusEvent(AreaIndexOf(dlg), dlg->m_pKillFocusEventUser);
 }
 
 void KeepOffsets(CTextDlg* dlg, const RECT& r)

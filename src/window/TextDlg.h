@@ -170,5 +170,8 @@ public:
     // whatever changes them counts the change.
     std::uint64_t m_nAreaChanges = 0;
 
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
     DECLARE_MESSAGE_MAP()
 };

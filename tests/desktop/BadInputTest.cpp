@@ -70,14 +70,17 @@ protected:
         qvtxHostUseVirtualClock(0);
     }
 
-    // Runs each row on the live control; a row that fails must change nothing a host can see.
+    // Runs each row on the live control; a row that fails must write a line saying why and change
+// nothing a host can see.
     void Check(const std::vector<Row>& rows)
     {
         for (const Row& row : rows) {
             const Observed before = Observe(ctrl, host);
+            const std::size_t lines = log.lines().size();
             const double result = row.call();
             EXPECT_EQ(result, row.expected) << row.what;
             if (result == 0) {
+                EXPECT_GT(log.lines().size(), lines) << row.what << ": a failed call wrote no line saying why";
                 EXPECT_TRUE(Observe(ctrl, host) == before) << row.what << ": a failed call changed the control";
             }
         }

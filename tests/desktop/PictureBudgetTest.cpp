@@ -1,5 +1,6 @@
-// A control's windows keep their pictures within a budget the host can set: a template of many
-// large areas fails to create, and a change that would grow the pictures past it is refused.
+// The windows of every control keep their pictures within one budget the host can set: a template
+// of many large areas fails to create, and a change that would grow the pictures past it is
+// refused, whichever control it comes from.
 #include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
 
@@ -52,7 +53,7 @@ TEST_F(PictureBudget, TheHostSetsTheBudgetAndGrowthPastItIsRefused)
     const float scale = TextWndGetScale(ctrl, 0);
     EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 4), 0) << "sixteen times the pictures";
     EXPECT_EQ(TextWndGetScale(ctrl, 0), scale);
-    EXPECT_TRUE(Logged("over its budget of 400000"));
+    EXPECT_TRUE(Logged("over the budget of 400000"));
     EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 0.5f), 1) << "smaller pictures are always allowed";
     DestoryTextWnd(ctrl);
 }

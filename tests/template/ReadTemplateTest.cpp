@@ -1,3 +1,4 @@
+#include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
 #include "template/ReadTemplate.h"
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,22 +50,26 @@ using Log = qvtx::test::HostLog;
 
 } // namespace
 
-TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplates)
+TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplatesWithALineSayingWhy)
 {
-    const char* cases[] = {
-        "",                          // empty file
-        "{",                         // does not parse
-        "[1, 2]",                    // root is an array
-        "{}",                        // root has no members
-        R"({"name": 5})",            // name not a string
-        R"({"width": 0.5})",         // no name
-        "\"name\"",                  // root is a string
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "is empty: it is no template"},
+        {"{", "is not JSON: the parser stops at line 1, column 2"},
+        {"{\n  \"name\": \"T\",\n  oops\n}", "is not JSON: the parser stops at line 3, column 4"},
+        {"[1, 2]", "the root is not an object with members"},
+        {"{}", "the root is not an object with members"},
+        {"\"name\"", "the root is not an object with members"},
+        {R"({"name": 5})", "has no \"name\" string: it is no template"},
+        {R"({"width": 0.5})", "has no \"name\" string: it is no template"},
     };
-    for (const char* json : cases) {
+    for (const auto& [json, why] : cases) {
+        Log log;
         Read r(json);
         EXPECT_EQ(r.ok, 0) << json;
         EXPECT_EQ(r.ctrl.pAreas, nullptr) << json;
         EXPECT_EQ(r.ctrl.pBackground, nullptr) << json;
+        EXPECT_TRUE(log.has("ReadTemplate " + r.path)) << json;
+        EXPECT_TRUE(log.has(why)) << json;
     }
     SubtitleCtrl ctrl{};
     EXPECT_EQ(ReadTemplate(&ctrl, u"/nonexistent/folder/t.json"), 0);
@@ -380,4 +386,33 @@ TEST(ReadTemplate, UnreadableTemplatesLogTheSystemsReason)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// What is no regular file is refused without being opened for reading in earnest: a FIFO would
+// block the host until a writer came, a device would never end. A file beyond the size limit is
+// refused before it is read.
+TEST(ReadTemplate, OnlyRegularFilesWithinTheSizeLimitAreRead)
+{
+    TempDir dir;
+    const std::string fifo = dir.path() + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // In a child that an alarm ends, so that a reader that blocks fails the test instead of hanging it.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(5);
+        _exit(FailsWithReason(fifo, "not a file") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(FailsWithReason("/dev/zero", "not a file"));
+
+    const std::string large = dir.write("large.json", R"({"name":"T"})");
+    ASSERT_EQ(truncate(large.c_str(), QVTX_MAX_TEMPLATE_BYTES + 1), 0);
+    EXPECT_TRUE(FailsWithReason(large, "larger than 16777216 bytes"));
+    ASSERT_EQ(truncate(large.c_str(), 1 << 20), 0);
+    SubtitleCtrl ctrl{};
+    EXPECT_EQ(ReadTemplate(&ctrl, toWide(large).c_str()), 1) << "a megabyte of trailing zeros is read";
+    FreeTemplateData(&ctrl);
 }

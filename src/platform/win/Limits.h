@@ -38,6 +38,11 @@ constexpr double kMaxAspectRatio = 100.0;
 // budget: a template of many full-frame areas fails to create instead of exhausting memory.
 constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
 
+// A template holds at most kMaxAreas areas (below), each with a text of 1023 units: written out in
+// UTF-8 at three bytes a unit with its members that is about 13.5 MB. A larger file is no
+// template anyone made, and its parse tree would cost the host a multiple of its size.
+constexpr std::int64_t kMaxTemplateBytes = QVTX_MAX_TEMPLATE_BYTES;
+
 // More areas than this cannot be shown or edited by anyone, and each costs three records of 7 KB
 // (the control's and its window's two copies) before any picture: a template of more is refused,
 // so that a hundred bytes cannot ask for gigabytes of records.
