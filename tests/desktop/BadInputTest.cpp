@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,26 @@ TEST_F(BadInput, NullDestroyedAndMadeUpControlsFailCleanly)
     EXPECT_TRUE(Logged("is not a live control"));
 }
 
+// The allocator hands a freed block's address to the next block of its size: a host keeping a
+// destroyed control's pointer must not reach the control created after it.
+TEST_F(BadInput, ADestroyedHandleNeverNamesALaterControl)
+{
+    SubtitleCtrl* gone = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_EQ(DestoryTextWnd(gone), 1);
+    for (int i = 0; i < 20; ++i) {
+        SubtitleCtrl* later = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+        ASSERT_NE(later, nullptr);
+        EXPECT_NE(later, gone) << "a new control at a destroyed one's address";
+        EXPECT_EQ(TextWndUpdateText(gone, kText, u"through the old handle"), 0);
+        EXPECT_EQ(DestoryTextWnd(gone), 0);
+        TextParam p{};
+        ASSERT_EQ(TextWndGetTextParam(later, kText, &p), 1);
+        EXPECT_EQ(std::u16string(p.szText), u"Caption");
+        EXPECT_EQ(DestoryTextWnd(later), 1);
+    }
+}
+
 TEST_F(BadInput, IndexesOutsideTheControlFail)
 {
     for (int index : {-1, 3, INT_MAX, INT_MIN})
@@ -290,6 +311,37 @@ TEST_F(BadInput, HostSideCallsRefuseAbsurdValues)
              const int needed = qvtxHostGetVideoPath(ctrl, kVideo, small, 8);
              return needed > 8 && std::u16string(small) == u"keep"; }, 1},
     });
+}
+
+namespace {
+int sinkCalls = 0, sinkDepth = 0, sinkDeepest = 0;
+} // namespace
+
+// A host's debug sink that throws is caught where the library calls it: each call returns what it
+// would have returned. A sink that calls the library, which writes lines of its own, is not handed
+// those lines while it runs.
+TEST_F(BadInput, ADebugSinkThatThrowsOrCallsBackIsNeverReentered)
+{
+    sinkCalls = 0;
+    qvtxHostSetDebugSink([](const char*, void*) {
+        ++sinkCalls;
+        throw std::runtime_error("sink fault");
+    }, nullptr);
+    EXPECT_EQ(TextWndUpdateText(ctrl, 7, u"x"), 0) << "a refused call keeps its failure value";
+    EXPECT_EQ(TextWndUpdateText(ctrl, kText, u"Logged through a throwing sink"), 1);
+    SubtitleCtrl* other = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(DestoryTextWnd(other), 1);
+    EXPECT_GT(sinkCalls, 3);
+
+    qvtxHostSetDebugSink([](const char*, void*) {
+        sinkDeepest = std::max(sinkDeepest, ++sinkDepth);
+        TextWndGetWindowCount(nullptr);
+        --sinkDepth;
+    }, nullptr);
+    EXPECT_EQ(TextWndGetWindowCount(nullptr), 0);
+    EXPECT_EQ(sinkDeepest, 1);
+    qvtxHostSetDebugSink(nullptr, nullptr);
 }
 
 TEST_F(BadInput, NothingThrownCrossesTheBoundary)
