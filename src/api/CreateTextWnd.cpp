@@ -6,6 +6,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
+#include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 using qvtx::win::debugPrintf;
 
@@ -51,11 +53,13 @@ using MadeWindow = std::unique_ptr<CTextDlg, PartMadeWindow>;
 
 // A window being made for `ctrl` over `parent`, holding its own copy of `area`; null when the
 // memory for either cannot be had.
-MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, double aspectRatio)
+MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, double aspectRatio,
+                     const std::string& mediaFolder)
 {
     MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return nullptr;
+    dlg->m_strMediaFolder = mediaFolder;
     dlg->m_pCtrl = ctrl;
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
@@ -87,9 +91,9 @@ CTextDlg* CreatePresented(MadeWindow dlg, TextArea& area, int nShow)
 // Creates the window of one area: its own copy of the area, its first sizing, then the platform
 // window, whose initialisation places, renders and presents it.
 CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
-                           int nOnlySaveImg)
+                           int nOnlySaveImg, const std::string& mediaFolder)
 {
-    MadeWindow dlg = NewWindow(ctrl, area, parent, aspectRatio);
+    MadeWindow dlg = NewWindow(ctrl, area, parent, aspectRatio, mediaFolder);
     if (!dlg)
         return nullptr;
     if (nOnlySaveImg == 0) {
@@ -107,7 +111,8 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 // No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
 // empty, so it initialises as a non-interactive window; it takes input through the group mouse
 // handler, which the hooks reach for a control in this mode.
-bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow,
+                            const std::string& mediaFolder)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
@@ -116,7 +121,7 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     // measures them in box pixels, which is scale 1.
     for (int i = 0; i < ctrl->nCount; ++i)
         ctrl->pAreas[i].fScale = 1.0;
-    MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio);
+    MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio, mediaFolder);
     if (!dlg)
         return false;
     // Mouse events reach the group handler, also for an only-save-image control.
@@ -138,14 +143,16 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
 // Two passes in index order: every area that is not a text first, then the texts, so that the
 // text windows are created after (and so above) the others. A window whose pictures would take the
 // control over its budget ends the creation.
-bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
+bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg,
+                   const std::string& mediaFolder)
 {
     for (bool texts : {false, true}) {
         for (int i = 0; i < ctrl->nCount; ++i) {
             TextArea& area = ctrl->pAreas[i];
             if ((area.nType == kAreaText) != texts)
                 continue;
-            const CTextDlg* made = CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg);
+            const CTextDlg* made =
+                CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg, mediaFolder);
             if (PictureBudgetExceeded(ctrl)) {
                 debugPrintf("CreateTextWnd failed: the pictures of the windows would take more than the budget of "
                             "%lld bytes",
@@ -194,8 +201,10 @@ try {
             ReleaseFailedControl(ctrl);
             return nullptr;
         }
+        // Every picture the windows draw must lie inside the template's folder, links resolved.
+        const std::string mediaFolder = tmpl::ResolvedFolder(tmpl::TemplateFolder(pszTemplate));
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, mediaFolder)) {
                 ReleaseFailedControl(ctrl);
                 return nullptr;
             }
@@ -203,7 +212,7 @@ try {
             debugPrintf("CreateTextWnd nBgCount nStretch");
         } else {
             PlaceAreas(ctrl, hParent, dAspectRatio);
-            if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
+            if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg, mediaFolder)) {
                 ReleaseFailedControl(ctrl);
                 return nullptr;
             }

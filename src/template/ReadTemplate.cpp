@@ -132,19 +132,35 @@ void ReadTiming(const cJSON* item, TextArea* area)
     area->dFadeOutTime = ReadReal(Member(item, "fadeOutTime"));
 }
 
+// The template's folder, as named and with its links resolved.
+struct Folder {
+    std::u16string named;
+    std::string resolved;
+};
+
 // A media path into its field. A name over the format's limit, or a path too long for the field,
-// would be cut into the name of another file: that media is missing instead.
-void StorePath(const std::u16string& path, WCHAR* field, std::size_t capacity, const char* what)
+// would be cut into the name of another file; a path that leads out of the template folder through
+// a link would show what the template's maker may not read: that media is missing instead.
+void StorePath(const Folder& folder, const std::u16string& path, WCHAR* field, std::size_t capacity,
+               const char* what)
 {
+    if (path.empty())
+        return;
     if (path.size() >= capacity) {
         debugPrintf("ReadTemplate %s path is %zu units, longer than %zu: the media is missing", what, path.size(),
                     capacity - 1);
         return;
     }
+    const std::string outside = OutsideTarget(folder.resolved, path);
+    if (!outside.empty()) {
+        debugPrintf("ReadTemplate %s \"%s\" leads outside the template folder, to %s: the media is missing", what,
+                    qvtx::win::utf16ToUtf8(path).c_str(), outside.c_str());
+        return;
+    }
     qvtx::win::wideCopy(field, capacity, path.c_str());
 }
 
-void ReadMediaName(const cJSON* item, const char* key, const std::u16string& folder, WCHAR* field)
+void ReadMediaName(const cJSON* item, const char* key, const Folder& folder, WCHAR* field)
 {
     const cJSON* value = Member(item, key);
     if (!cJSON_IsString(value) || !value->valuestring)
@@ -156,7 +172,7 @@ void ReadMediaName(const cJSON* item, const char* key, const std::u16string& fol
                     kMaxMediaName);
         return;
     }
-    StorePath(MediaPath(folder, name), field, kPathCapacity, what);
+    StorePath(folder, MediaPath(folder.named, name), field, kPathCapacity, what);
 }
 
 void ReadTextMembers(const cJSON* item, TextArea* area)
@@ -215,7 +231,7 @@ void MapTextRect(const SubtitleCtrl* ctrl, const cJSON* rect, TextArea* area)
     area->rtShow[3] = qvtx::toFloat(1.0 - (static_cast<double>(y0) + boxH) / 360.0);
 }
 
-int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder, const char* file)
+int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, const char* file)
 {
     const cJSON* nameItem = Member(root, "name");
     if (!cJSON_IsString(nameItem)) {
@@ -247,7 +263,7 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
                 debugPrintf("ReadTemplate template name is %zu units, longer than %zu: the background picture is missing",
                             name.size(), kMaxMediaName);
             else
-                StorePath(MediaPath(folder, name + u"0.png"), ctrl->pBackground->szImagePath, kBgPathCapacity,
+                StorePath(folder, MediaPath(folder.named, name + u"0.png"), ctrl->pBackground->szImagePath, kBgPathCapacity,
                           "background");
             const cJSON* stretch = Member(background, "stretchRect");
             if (ReadInteger(Member(background, "stretchability")) != 0 && cJSON_IsArray(stretch) &&
@@ -360,7 +376,8 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
     } else if (!cJSON_IsObject(root) || !root->child) {
         debugPrintf("ReadTemplate %s: the root is not an object with members", file.c_str());
     } else {
-        result = ReadDocument(control, root, TemplateFolder(templatePath), file.c_str());
+        const std::u16string folder = TemplateFolder(templatePath);
+        result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, file.c_str());
     }
     cJSON_Delete(root);
     std::free(buffer);

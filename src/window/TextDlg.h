@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Gdiplus {
 class Bitmap;
@@ -169,6 +171,9 @@ public:
     // Counts the changes of the area copies and the lines, which the renderer's cache compares:
     // whatever changes them counts the change.
     std::uint64_t m_nAreaChanges = 0;
+    // The template's folder with its links resolved, which every picture the window draws must lie
+    // in; none for a window made without a template.
+    std::optional<std::string> m_strMediaFolder;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -159,4 +159,14 @@ std::string toUtf8(const std::u16string& wide)
     return qvtx::win::utf16ToUtf8(wide.c_str());
 }
 
+std::string Resolved(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
 } // namespace qvtx::test

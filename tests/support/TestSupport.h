@@ -80,6 +80,8 @@ bool LoadPicture(const std::string& path, Picture& picture);
 std::pair<int, int> pngSize(const std::string& path);
 
 std::u16string toWide(const std::string& utf8);
+// The path with every link resolved, as the library compares media paths.
+std::string Resolved(const std::string& path);
 std::string toUtf8(const std::u16string& wide);
 
 } // namespace qvtx::test

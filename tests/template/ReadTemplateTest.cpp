@@ -292,6 +292,35 @@ TEST(ReadTemplate, MediaNamesStayInsideTheTemplateFolder)
     EXPECT_EQ(wide(escaping.ctrl.pBackground->szImagePath), "") << "the background picture stays inside too";
 }
 
+// A link inside the template's folder may lead elsewhere: to a file outside it, or through a folder
+// on the way. What lies outside once every link is resolved is refused like an absolute name, with
+// a line; a link that stays inside is followed.
+TEST(ReadTemplate, MediaLinksThatLeadOutsideTheFolderAreRefused)
+{
+    TempDir outside, dir;
+    const std::string secret = outside.write("secret.png", "a picture the template may not show");
+    outside.write("secret0.png", "the same as a background");
+    const std::string inside = dir.write("inside.png", "a picture of the template's");
+    ASSERT_EQ(symlink(secret.c_str(), (dir.path() + "/file-link.png").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir.path() + "/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink("inside.png", (dir.path() + "/inside-link.png").c_str()), 0);
+    const std::string path = dir.write("t.json", R"({"name":"folder-link/secret","background":{"count":1},
+        "video":[{"name":"clip.mp4","thumb":"file-link.png"}],
+        "image":[{"name":"folder-link/secret.png"},{"name":"inside-link.png"},{"name":"missing.png"}]})");
+    Log log;
+    SubtitleCtrl ctrl{};
+    ASSERT_EQ(ReadTemplate(&ctrl, toWide(path).c_str()), 1);
+    EXPECT_EQ(wide(ctrl.pAreas[0].szThumbPath), "");
+    EXPECT_EQ(wide(ctrl.pAreas[1].szImagePath), "");
+    EXPECT_EQ(wide(ctrl.pAreas[2].szImagePath), dir.path() + "/inside-link.png");
+    EXPECT_EQ(wide(ctrl.pAreas[3].szImagePath), dir.path() + "/missing.png") << "missing is not outside";
+    EXPECT_EQ(wide(ctrl.pBackground->szImagePath), "");
+    EXPECT_TRUE(log.has("ReadTemplate thumb \"" + dir.path() + "/file-link.png\" leads outside the template folder, to " +
+                        secret + ": the media is missing"));
+    EXPECT_TRUE(log.has("ReadTemplate background \"" + dir.path() + "/folder-link/secret0.png\" leads outside"));
+    FreeTemplateData(&ctrl);
+}
+
 TEST(ReadTemplate, ListsThatAreNotArraysAddNothing)
 {
     Read r(R"({"name":"T","text":{"textContent":"x"},"image":5,"video":[1, "x"]})");
