@@ -235,7 +235,7 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, co
 {
     const cJSON* nameItem = Member(root, "name");
     if (!cJSON_IsString(nameItem)) {
-        debugPrintf("ReadTemplate %s has no \"name\" string: it is no template", file);
+        debugPrintf("ReadTemplate cannot read %s: it has no \"name\" string", file);
         return 0;
     }
     const std::u16string name = nameItem->valuestring ? qvtx::win::utf8ToUtf16(nameItem->valuestring) : u"";
@@ -250,13 +250,13 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, co
         ctrl->nBgCount = ReadInteger(Member(background, "count"));
         if (ctrl->nBgCount > 0) {
             if (ctrl->nBgCount > kMaxAreas) {
-                debugPrintf("ReadTemplate %s asks for %d background areas, more than %lld", file, ctrl->nBgCount,
-                            kMaxAreas);
+                debugPrintf("ReadTemplate cannot read %s: it asks for %d background areas, more than %lld", file,
+                            ctrl->nBgCount, kMaxAreas);
                 return 0;
             }
             ctrl->pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
             if (!ctrl->pBackground) {
-                debugPrintf("ReadTemplate %s: out of memory", file);
+                debugPrintf("ReadTemplate cannot read %s: out of memory", file);
                 return 0;
             }
             if (name.size() > kMaxMediaName)
@@ -286,14 +286,14 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, co
     long long count = static_cast<long long>(ListLength(root, "text")) + ListLength(root, "colorRect") +
                       ListLength(root, "image") + ListLength(root, "video") + bgAreas;
     if (count > kMaxAreas) {
-        debugPrintf("ReadTemplate %s has %lld areas, more than %lld", file, count, kMaxAreas);
+        debugPrintf("ReadTemplate cannot read %s: it has %lld areas, more than %lld", file, count, kMaxAreas);
         return 0;
     }
     ctrl->nCount = static_cast<int>(count);
     if (count > 0) {
         ctrl->pAreas = static_cast<TextArea*>(std::calloc(static_cast<std::size_t>(count), sizeof(TextArea)));
         if (!ctrl->pAreas) {
-            debugPrintf("ReadTemplate %s: out of memory for %lld areas", file, count);
+            debugPrintf("ReadTemplate cannot read %s: out of memory for %lld areas", file, count);
             return 0;
         }
     }
@@ -369,12 +369,11 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
         const std::size_t offset = at && at >= text ? static_cast<std::size_t>(at - text) : 0;
         const auto [line, column] = LineAndColumn(text, offset);
         if (text[0] == 0)
-            debugPrintf("ReadTemplate %s is empty: it is no template", file.c_str());
+            debugPrintf("ReadTemplate cannot read %s: the file is empty", file.c_str());
         else
-            debugPrintf("ReadTemplate %s is not JSON: the parser stops at line %d, column %d", file.c_str(),
-                        line, column);
+            debugPrintf("ReadTemplate cannot read %s: not valid JSON (line %d, column %d)", file.c_str(), line, column);
     } else if (!cJSON_IsObject(root) || !root->child) {
-        debugPrintf("ReadTemplate %s: the root is not an object with members", file.c_str());
+        debugPrintf("ReadTemplate cannot read %s: the root is not an object with members", file.c_str());
     } else {
         const std::u16string folder = TemplateFolder(templatePath);
         result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, file.c_str());

@@ -53,14 +53,14 @@ using Log = qvtx::test::HostLog;
 TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplatesWithALineSayingWhy)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "is empty: it is no template"},
-        {"{", "is not JSON: the parser stops at line 1, column 2"},
-        {"{\n  \"name\": \"T\",\n  oops\n}", "is not JSON: the parser stops at line 3, column 4"},
+        {"", "the file is empty"},
+        {"{", "not valid JSON (line 1, column 2)"},
+        {"{\n  \"name\": \"T\",\n  oops\n}", "not valid JSON (line 3, column 4)"},
         {"[1, 2]", "the root is not an object with members"},
         {"{}", "the root is not an object with members"},
         {"\"name\"", "the root is not an object with members"},
-        {R"({"name": 5})", "has no \"name\" string: it is no template"},
-        {R"({"width": 0.5})", "has no \"name\" string: it is no template"},
+        {R"({"name": 5})", "it has no \"name\" string"},
+        {R"({"width": 0.5})", "it has no \"name\" string"},
     };
     for (const auto& [json, why] : cases) {
         Log log;
@@ -68,8 +68,7 @@ TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplatesWithALineSayingWhy)
         EXPECT_EQ(r.ok, 0) << json;
         EXPECT_EQ(r.ctrl.pAreas, nullptr) << json;
         EXPECT_EQ(r.ctrl.pBackground, nullptr) << json;
-        EXPECT_TRUE(log.has("ReadTemplate " + r.path)) << json;
-        EXPECT_TRUE(log.has(why)) << json;
+        EXPECT_TRUE(log.has("ReadTemplate cannot read " + r.path + ": " + why)) << json;
     }
     SubtitleCtrl ctrl{};
     EXPECT_EQ(ReadTemplate(&ctrl, u"/nonexistent/folder/t.json"), 0);
