@@ -143,10 +143,11 @@ QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, 
  * capacity 0 asks for the size; 0 for a bad control or index, or an area that is not a video. */
 QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* buffer, int capacity);
 
-/* The memory the pictures of one control's windows may take together (default 512 MiB): a
- * creation that would need more fails (CreateTextWnd returns null with a log line), and so does a
- * later change that would grow them past it. Applies to every control from the next picture on.
- * Returns 1, or 0 (nothing changes) for a budget of 0 or less. */
+/* The memory the pictures of every control's windows in the process may take together (default
+ * 512 MiB), so that a host bounds the library's pictures as a whole: a creation that would take
+ * them over it fails (CreateTextWnd returns null with a log line), and so does a later change that
+ * would grow them past it, in any control. Applies from the next picture on. Returns 1, or 0
+ * (nothing changes) for a budget of 0 or less. */
 QVTX_API int qvtxHostSetPictureBudget(int64_t bytes);
 
 /* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */

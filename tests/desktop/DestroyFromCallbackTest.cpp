@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct Case {
     Victim victim = Victim::Itself;
     const char* line = nullptr; // for the sink: the line whose arrival destroys
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 struct Probe {
     Fires fires = Fires::Mouse;

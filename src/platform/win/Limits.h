@@ -34,8 +34,9 @@ constexpr int kMaxCoordinate = 1 << 24;
 constexpr double kMinAspectRatio = 0.01;
 constexpr double kMaxAspectRatio = 100.0;
 
-// What the pictures of one control's windows may take together, unless the host sets another
-// budget: a template of many full-frame areas fails to create instead of exhausting memory.
+// What the pictures of every control's windows may take together, unless the host sets another
+// budget: a template of many full-frame areas, or many controls, fail to create instead of
+// exhausting the host's memory.
 constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
 
 // A template holds at most kMaxAreas areas (below), each with a text of 1023 units: written out in
