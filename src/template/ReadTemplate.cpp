@@ -8,9 +8,7 @@
 #include "template/MediaPath.h"
 #include "template/TemplateValues.h"
 
-#include <cerrno>
 #include <cjson/cJSON.h>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -43,44 +41,6 @@ int ListLength(const cJSON* root, const char* key)
 {
     const cJSON* list = List(root, key);
     return list ? cJSON_GetArraySize(list) : 0;
-}
-
-// Reads the whole file into a zero-terminated buffer; null, with the reason in the log, when it
-// cannot be read. Only a regular file within the size limit is read: a FIFO or a device would
-// block the host or never end.
-char* ReadFileBuffer(const std::string& path)
-{
-    auto fail = [&](std::FILE* file, const std::string& reason) -> char* {
-        debugPrintf("ReadTemplate cannot read %s: %s", path.c_str(), reason.c_str());
-        if (file)
-            std::fclose(file);
-        return nullptr;
-    };
-    qvtx::win::OpenRules rules;
-    rules.maxBytes = qvtx::kMaxTemplateBytes;
-    std::string why;
-    std::FILE* file = qvtx::win::openRegularFile(path, rules, &why);
-    if (!file)
-        return fail(nullptr, why);
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-        return fail(file, std::strerror(errno));
-    // The file may have grown since it was opened.
-    if (length > qvtx::kMaxTemplateBytes)
-        return fail(file, "larger than " + std::to_string(qvtx::kMaxTemplateBytes) + " bytes");
-    auto* buffer = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
-    if (!buffer)
-        return fail(file, "out of memory");
-    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
-    if (got < static_cast<std::size_t>(length) && std::ferror(file)) {
-        std::free(buffer);
-        return fail(file, std::strerror(errno));
-    }
-    buffer[got] = 0;
-    std::fclose(file);
-    return buffer;
 }
 
 // Line and column (from 1) of a byte offset into the text.
@@ -354,11 +314,15 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
     }
     std::u16string templatePath(path);
     const std::string file = qvtx::win::utf16ToUtf8(templatePath);
-    char* buffer = ReadFileBuffer(file);
-    if (!buffer)
+    // Only a regular file within the size limit is read: a FIFO or a device would block the host or
+    // never end.
+    std::string content, why;
+    if (!qvtx::win::readRegularFile(file, qvtx::kMaxTemplateBytes, &content, &why)) {
+        debugPrintf("ReadTemplate cannot read %s: %s", file.c_str(), why.c_str());
         return 0;
-    ReplaceEscapedNuls(buffer);
-    const char* text = buffer;
+    }
+    ReplaceEscapedNuls(content.data());
+    const char* text = content.c_str();
     if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
         static_cast<unsigned char>(text[2]) == 0xBF)
         text += 3;
@@ -379,7 +343,6 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
         result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, file.c_str());
     }
     cJSON_Delete(root);
-    std::free(buffer);
     if (!result)
         FreeTemplateData(control);
     return result;

@@ -666,43 +666,16 @@ private:
 
 // A script a person writes or a tool records is far smaller; a larger file, like a device that never
 // ends, is not a script.
-constexpr std::size_t kMaxScriptBytes = std::size_t(16) << 20;
-
-// The script's text; false with `error` set when it is no regular file within the size, or cannot
-// be read.
-bool readScript(const std::string& path, std::string& text, std::string& error)
-{
-    qvtx::win::OpenRules rules;
-    rules.maxBytes = kMaxScriptBytes;
-    std::string why;
-    std::FILE* file = qvtx::win::openRegularFile(path, rules, &why);
-    if (!file) {
-        error = "cannot read script " + path + ": " + why;
-        return false;
-    }
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() <= kMaxScriptBytes)
-        text.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed || text.size() > kMaxScriptBytes) {
-        error = "cannot read script " + path + ": " +
-                (failed ? std::strerror(savedErrno) : "larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-        return false;
-    }
-    return true;
-}
+constexpr std::int64_t kMaxScriptBytes = std::int64_t(16) << 20;
 
 } // namespace
 
 int play(const Options& options)
 {
     const std::string& scriptPath = options.positional[1];
-    std::string text, readError;
-    if (!readScript(scriptPath, text, readError))
-        return fail(readError);
+    std::string text, why;
+    if (!qvtx::win::readRegularFile(scriptPath, kMaxScriptBytes, &text, &why))
+        return fail("cannot read script " + scriptPath + ": " + why);
     std::istringstream script(text);
     std::string error;
     if (!ensureFolder(options.output, error))

@@ -4,8 +4,6 @@
 
 #include "platform/win/RegularFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace qvtxtool {
@@ -87,33 +85,11 @@ bool Session::showFrameAt(const Options& options, int width, int height, std::st
 
 bool readTemplateFile(const std::string& path, std::string& text, std::string& error)
 {
-    const std::string failure = "cannot read template " + path + ": ";
-    qvtx::win::OpenRules rules;
-    rules.maxBytes = QVTX_MAX_TEMPLATE_BYTES;
     std::string why;
-    FILE* file = qvtx::win::openRegularFile(path, rules, &why);
-    if (!file) {
-        error = failure + why;
-        return false;
-    }
-    std::string read;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && read.size() <= QVTX_MAX_TEMPLATE_BYTES)
-        read.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = failure + std::strerror(savedErrno);
-        return false;
-    }
-    if (read.size() > QVTX_MAX_TEMPLATE_BYTES) {
-        error = failure + "larger than " + std::to_string(QVTX_MAX_TEMPLATE_BYTES) + " bytes";
-        return false;
-    }
-    text = std::move(read);
-    return true;
+    if (qvtx::win::readRegularFile(path, QVTX_MAX_TEMPLATE_BYTES, &text, &why))
+        return true;
+    error = "cannot read template " + path + ": " + why;
+    return false;
 }
 
 } // namespace qvtxtool

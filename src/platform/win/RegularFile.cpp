@@ -61,6 +61,34 @@ std::FILE* openRegularFile(const std::string& path, const OpenRules& rules, std:
     return file;
 }
 
+bool readRegularFile(const std::string& path, std::int64_t maxBytes, std::string* text, std::string* why)
+{
+    OpenRules rules;
+    rules.maxBytes = maxBytes;
+    std::FILE* file = openRegularFile(path, rules, why);
+    if (!file)
+        return false;
+    std::string read;
+    char chunk[65536];
+    std::size_t got = 0;
+    // The file may grow while it is read: no more than the limit and one byte is taken.
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && static_cast<std::int64_t>(read.size()) <= maxBytes)
+        read.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    std::fclose(file);
+    if (failed) {
+        *why = std::strerror(reason);
+        return false;
+    }
+    if (static_cast<std::int64_t>(read.size()) > maxBytes) {
+        *why = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    *text = std::move(read);
+    return true;
+}
+
 std::string resolvedPath(const std::string& path)
 {
     char* resolved = realpath(path.empty() ? "." : path.c_str(), nullptr);

@@ -20,6 +20,10 @@ struct OpenRules {
 // "larger than N bytes", "leads outside FOLDER, to TARGET"), when the rules refuse it.
 std::FILE* openRegularFile(const std::string& path, const OpenRules& rules, std::string* why);
 
+// Reads the whole of a regular file of at most `maxBytes` into `text`; false, with `why` set as for
+// openRegularFile (or the read's own reason), when it cannot.
+bool readRegularFile(const std::string& path, std::int64_t maxBytes, std::string* text, std::string* why);
+
 // The path of an existing file or folder with every link and "." or ".." resolved; "" when it
 // does not exist.
 std::string resolvedPath(const std::string& path);
