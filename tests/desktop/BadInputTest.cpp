@@ -167,19 +167,22 @@ TEST_F(BadInput, NullDestroyedAndMadeUpControlsFailCleanly)
 // destroyed control's pointer must not reach the control created after it.
 TEST_F(BadInput, ADestroyedHandleNeverNamesALaterControl)
 {
-    SubtitleCtrl* gone = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
-    ASSERT_NE(gone, nullptr);
-    ASSERT_EQ(DestoryTextWnd(gone), 1);
+    // Without a sink, as many hosts run: the lines the log keeps would take the freed blocks first.
+    qvtxHostSetDebugSink(nullptr, nullptr);
+    SubtitleCtrl* gone = nullptr;
     for (int i = 0; i < 20; ++i) {
         SubtitleCtrl* later = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
         ASSERT_NE(later, nullptr);
-        EXPECT_NE(later, gone) << "a new control at a destroyed one's address";
-        EXPECT_EQ(TextWndUpdateText(gone, kText, u"through the old handle"), 0);
-        EXPECT_EQ(DestoryTextWnd(gone), 0);
-        TextParam p{};
-        ASSERT_EQ(TextWndGetTextParam(later, kText, &p), 1);
-        EXPECT_EQ(std::u16string(p.szText), u"Caption");
-        EXPECT_EQ(DestoryTextWnd(later), 1);
+        if (gone) {
+            EXPECT_NE(later, gone) << "a new control at a destroyed one's address";
+            EXPECT_EQ(TextWndUpdateText(gone, kText, u"through the old handle"), 0);
+            EXPECT_EQ(DestoryTextWnd(gone), 0);
+            TextParam p{};
+            ASSERT_EQ(TextWndGetTextParam(later, kText, &p), 1);
+            EXPECT_EQ(std::u16string(p.szText), u"Caption");
+        }
+        ASSERT_EQ(DestoryTextWnd(later), 1);
+        gone = later;
     }
 }
 

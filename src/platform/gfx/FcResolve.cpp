@@ -8,6 +8,17 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QVTX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QVTX_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef QVTX_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Gdiplus {
 
 namespace {
@@ -29,7 +40,16 @@ FcConfig* config()
 {
     static bool releasedAtExit = false;
     if (!ownConfig) {
-        ownConfig = FcInitLoadConfigAndFonts();
+        {
+#ifdef QVTX_LEAK_CHECKED
+            // The patterns of a configuration hold their values at an offset from themselves, not
+            // through a pointer: a leak check that runs while the configuration lives (the fuzzers
+            // check after every input) finds those values unreferenced. The configuration goes at
+            // shutdown, with all it holds; what its loading allocates is not counted as leaked.
+            __lsan::ScopedDisabler loading;
+#endif
+            ownConfig = FcInitLoadConfigAndFonts();
+        }
         if (!ownConfig)
             return nullptr;
         registerShutdownHandler(releaseConfig);
