@@ -94,8 +94,14 @@ int Answer(SubtitleCtrl* from)
         qvtxHostPump(in.byte() % 40);
         break;
     case 6:
-        if (!run.other)
-            run.other = CreateTextWnd(run.host, 16.0 / 9.0, run.path.c_str(), 1, 1);
+        if (!run.other) {
+            // The creation's own callbacks may have made one meanwhile: a host keeps one.
+            SubtitleCtrl* made = CreateTextWnd(run.host, 16.0 / 9.0, run.path.c_str(), 1, 1);
+            if (run.other)
+                Destroy(made);
+            else
+                run.other = made;
+        }
         break;
     case 7:
         TextWndSetFocusStatus(target, index, in.byte() & 1);

@@ -10,6 +10,8 @@ int AreaIndexOf(const CTextDlg* dlg)
 }
 
 namespace {
+// Checked right before the host's code runs: what the library does to get there (a log line the
+// host's sink receives) may already have given the control up.
 bool Heard(const CTextDlg* dlg, const void* callback)
 {
     return callback && !ControlGoing(dlg->m_pCtrl);
@@ -24,21 +26,22 @@ void FireMouseEvent(CTextDlg* dlg, int event, POINT screen)
 
 void FireSizeChanged(CTextDlg* dlg)
 {
-    if (!Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
+    if (!dlg->m_pfnChangeEvent)
         return;
     double left = 0, top = 0, right = 0, bottom = 0;
     dlg->GetShowRect(&left, &top, &right, &bottom);
-    dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 0, left, top, right, bottom, dlg->m_pChangeEventUser);
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
+        dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 0, left, top, right, bottom, dlg->m_pChangeEventUser);
 }
 
 bool MoveAllowed(CTextDlg* dlg, const RECT& r)
 {
-    if (ControlGoing(dlg->m_pCtrl))
-        return false;
     if (!dlg->m_pfnChangeEvent)
-        return true;
+        return !ControlGoing(dlg->m_pCtrl);
     double left = 0, top = 0, right = 0, bottom = 0;
     dlg->GetShowRectOf(r, &left, &top, &right, &bottom);
+    if (!Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
+        return false;
     const int answer = dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 1, left, top, right, bottom, dlg->m_pChangeEventUser);
     return answer == 1 && !ControlGoing(dlg->m_pCtrl);
 }

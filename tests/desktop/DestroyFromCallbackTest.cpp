@@ -19,7 +19,7 @@ using qvtx::test::toWide;
 namespace {
 
 enum class Fires { Mouse, Focus, KillFocus, TextChange, Change, Move, Sink };
-enum class Action { Click, DoubleClick, Drag, GroupDrag, Type, FocusChange, HostMove, UpdateText, SetScale, Export };
+enum class Action { Click, DoubleClick, Drag, TurnedDrag, GroupDrag, Type, FocusChange, HostMove, UpdateText, SetScale, Export };
 // Whose callback destroys whom: a control itself, or one control the other.
 enum class Victim { Itself, InteractiveFromOnlySaveImage, OnlySaveImageFromInteractive };
 
@@ -157,6 +157,10 @@ protected:
             Click(0);
             break;
         case Action::Drag: Drag(0); break;
+        case Action::TurnedDrag:
+            TextWndUpdateAngle(acting, 0, 30);
+            Drag(0);
+            break;
         case Action::GroupDrag:
             Click(0);
             qvtxHostKeyDown(17);
@@ -272,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MoveOnGroupDrag", Fires::Move, Action::GroupDrag},
                       Case{"SinkOnClick", Fires::Sink, Action::Click, Victim::Itself, "ReCtrlFocusStatus rwWnd"},
                       Case{"SinkOnTyping", Fires::Sink, Action::Type, Victim::Itself, "nChar:"},
+                      // The line comes while the move to ask the host about is worked out.
+                      Case{"SinkOnDragOfATurnedBox", Fires::Sink, Action::TurnedDrag, Victim::Itself, "GetShowRect index:"},
                       Case{"SinkOnHostMove", Fires::Sink, Action::HostMove, Victim::Itself, "fScale:"},
                       Case{"SinkOnExport", Fires::Sink, Action::Export, Victim::Itself, "TextWnd SaveImage2 IN!"},
                       Case{"OtherControlOnDrag", Fires::Move, Action::Drag, Victim::OnlySaveImageFromInteractive},

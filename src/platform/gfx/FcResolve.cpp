@@ -1,23 +1,13 @@
 #include "platform/gfx/FcResolve.h"
 
 #include "platform/gfx/Startup.h"
+#include "platform/win/LeakCheck.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QVTX_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QVTX_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef QVTX_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace Gdiplus {
 

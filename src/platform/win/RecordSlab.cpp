@@ -1,5 +1,7 @@
 #include "platform/win/RecordSlab.h"
 
+#include "platform/win/LeakCheck.h"
+
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -48,6 +50,11 @@ void* allocateRecord(std::size_t size)
         void* chunk = mmap(nullptr, kChunkBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (chunk == MAP_FAILED)
             return nullptr;
+#ifdef QVTX_LEAK_CHECKED
+        // The records hold the only pointers to what their controls own: a leak checker scans them
+        // as it scans the heap.
+        __lsan_register_root_region(chunk, kChunkBytes);
+#endif
         s.next = reinterpret_cast<std::uintptr_t>(chunk);
         s.end = s.next + kChunkBytes;
     }
