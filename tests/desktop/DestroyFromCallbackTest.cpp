@@ -100,8 +100,19 @@ protected:
     void SetUp() override
     {
         qvtxHostUseVirtualClock(1);
-        host = qvtxHostCreateWindow(0, 0, 1280, 720);
         path = toWide(dir.write("t.json", kTwoTexts));
+        // The virtual clock starts at the same time in every test, and the mouse hook remembers the
+        // last press of an earlier test in the process: a press beside every box, a second before
+        // the test's own, keeps that first press from counting as the second of a double click.
+        HWND aside = qvtxHostCreateWindow(1700, 900, 200, 150);
+        SubtitleCtrl* beside = CreateTextWnd(aside, 16.0 / 9.0, path.c_str(), 1, 0);
+        qvtxHostMouseMove(10, 1070);
+        qvtxHostMouseDown();
+        qvtxHostMouseUp();
+        DestoryTextWnd(beside);
+        qvtxHostDestroyWindow(aside);
+        qvtxHostAdvanceClock(1000);
+        host = qvtxHostCreateWindow(0, 0, 1280, 720);
     }
     void TearDown() override
     {

@@ -144,11 +144,11 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");
-        ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path());
+        ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
         EXPECT_EQ(run.status, 2) << lines;
         EXPECT_TRUE(Has(run.out, message)) << lines << ": " << run.out;
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()).parent_path() / "up.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/up.png"));
     // What is no script: nothing missing, a folder or a device that never ends runs as an empty one.
     for (const std::string& path : {dir.path() + "/none.txt", dir.path(), std::string("/dev/zero")}) {
         ToolRun run = runQvtx("play " + kMedia + " " + path + " -o " + dir.path());
