@@ -3,7 +3,7 @@
 #include "QVTXTextCtrl.h"
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
