@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -301,6 +303,216 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
         }
         for (const POINT& c : HandleCorners(x0, y0, w, h, m))
             paint.fill(c.x, c.y, m, m, kHandleColor);
+    }
+    return true;
+}
+
+bool LayerInputs::operator==(const LayerInputs& other) const
+{
+    const LayerView& a = view;
+    const LayerView& b = other.view;
+    return a.picture == b.picture && a.pictureVersion == b.pictureVersion && a.handleSize == b.handleSize &&
+           a.angle == b.angle && a.inner.left == b.inner.left && a.inner.top == b.inner.top &&
+           a.inner.right == b.inner.right && a.inner.bottom == b.inner.bottom && a.selected == b.selected &&
+           std::equal(a.clip, a.clip + 4, b.clip) && width == other.width && height == other.height &&
+           hostWidth == other.hostWidth && hostHeight == other.hostHeight;
+}
+
+namespace {
+
+// The untransformed box of the turned compositions, with its frame and handles and a transparent
+// band around them: the last one made, kept while the next fits in it.
+std::vector<std::uint32_t> keptTurnScratch;
+
+void ReleaseTurnScratch()
+{
+    std::vector<std::uint32_t>().swap(keptTurnScratch);
+}
+
+// The band around the text box that the turned picture draws: the handles reach half their side
+// beyond it, and a few transparent pixels more give the filter its room.
+int TurnBand(int handleSize)
+{
+    return handleSize / 2 + 3;
+}
+
+// Bilinear sample of a premultiplied picture at a point given in 16.16 fixed point from the centre
+// of its top-left pixel, weights in 7 bits as the drawing layer's filter takes them. The point and
+// its right and lower neighbours lie inside the picture.
+inline std::uint32_t SampleBilinear(const std::uint32_t* pixels, int stride, std::int32_t u, std::int32_t v)
+{
+    const int ix = u >> 16, iy = v >> 16;
+    const std::uint64_t fx = std::uint32_t(u >> 9) & 0x7F, fy = std::uint32_t(v >> 9) & 0x7F;
+    const std::uint32_t* top = pixels + std::ptrdiff_t(iy) * stride + ix;
+    const std::uint32_t tl = top[0], tr = top[1], bl = top[stride], br = top[stride + 1];
+    if ((tl | tr | bl | br) == 0)
+        return 0;
+    // Two channels in each 64-bit value, 32 bits apart: red and blue, alpha and green.
+    auto rb = [](std::uint32_t p) { return std::uint64_t(p & 0xFF) | (std::uint64_t(p & 0xFF0000) << 16); };
+    auto ag = [](std::uint32_t p) { return std::uint64_t((p >> 8) & 0xFF) | (std::uint64_t(p >> 24) << 32); };
+    const std::uint64_t wtl = (128 - fx) * (128 - fy), wtr = fx * (128 - fy), wbl = (128 - fx) * fy, wbr = fx * fy;
+    const std::uint64_t rbSum = (rb(tl) * wtl + rb(tr) * wtr + rb(bl) * wbl + rb(br) * wbr + 0x0000200000002000ull) >> 14;
+    const std::uint64_t agSum = (ag(tl) * wtl + ag(tr) * wtr + ag(bl) * wbl + ag(br) * wbr + 0x0000200000002000ull) >> 14;
+    return std::uint32_t(rbSum & 0xFF) | std::uint32_t((rbSum >> 16) & 0xFF0000) | std::uint32_t((agSum & 0xFF) << 8) |
+           std::uint32_t(((agSum >> 32) & 0xFF) << 24);
+}
+
+// The same near the edges of the turned window square (W x H) that the scratch (sw x sh, its
+// top-left pixel at (ox, oy) of the square) lies in: the square's pixels repeat outwards, and the
+// square's edge covers the pixel by how far the point lies inside it, up to half a pixel beyond.
+std::uint32_t SampleSquareEdge(const std::uint32_t* scratch, int sw, int sh, int ox, int oy, int W, int H,
+                               std::int32_t u, std::int32_t v)
+{
+    // The point in window pixels, from the top-left corner of the square.
+    const double px = ox + 0.5 + u / 65536.0, py = oy + 0.5 + v / 65536.0;
+    auto inside = [](double d) { return std::clamp(d + 0.5, 0.0, 1.0); };
+    const double coverage = inside(px) * inside(W - px) * inside(py) * inside(H - py);
+    if (coverage <= 0)
+        return 0;
+    const int ix = int(std::floor(px - 0.5)), iy = int(std::floor(py - 0.5));
+    const std::uint32_t fx = std::uint32_t((px - 0.5 - ix) * 128) & 0x7F, fy = std::uint32_t((py - 0.5 - iy) * 128) & 0x7F;
+    auto fetch = [&](int x, int y) -> std::uint32_t {
+        x = std::clamp(x, 0, W - 1) - ox;
+        y = std::clamp(y, 0, H - 1) - oy;
+        return x >= 0 && y >= 0 && x < sw && y < sh ? scratch[std::size_t(y) * sw + x] : 0;
+    };
+    const std::uint32_t corners[4] = {fetch(ix, iy), fetch(ix + 1, iy), fetch(ix, iy + 1), fetch(ix + 1, iy + 1)};
+    const std::uint32_t weights[4] = {(128 - fx) * (128 - fy), fx * (128 - fy), (128 - fx) * fy, fx * fy};
+    const std::uint32_t scale = std::uint32_t(std::lround(coverage * 256));
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+            sum += ((corners[i] >> shift) & 0xFF) * weights[i];
+        const std::uint32_t channel = (((sum + 8192) >> 14) * scale + 128) >> 8;
+        out |= std::min(channel, 255u) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+bool ComposesTurned(const LayerView& view, int W, int H, int hostWidth, int hostHeight)
+{
+    const RECT& inner = view.inner;
+    const int w = inner.right - inner.left, h = inner.bottom - inner.top;
+    const Bitmap* text = view.picture;
+    if (!IsRotated(view.angle) || W <= 0 || H <= 0 || w <= 0 || h <= 0 || view.handleSize < 0)
+        return false;
+    if (inner.left < 0 || inner.top < 0 || inner.right > W || inner.bottom > H)
+        return false;
+    if (text && (!text->pixels() || int(text->GetWidth()) != w || int(text->GetHeight()) != h))
+        return false;
+    int part[4];
+    return VisiblePart(view, W, H, hostWidth, hostHeight, part);
+}
+
+bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight)
+{
+    const int W = target.width;
+    const int H = target.height;
+    if (!target.bits || !ComposesTurned(view, W, H, hostWidth, hostHeight))
+        return false;
+    const int m = view.handleSize;
+    const int x0 = view.inner.left, y0 = view.inner.top;
+    const int w = view.inner.right - x0, h = view.inner.bottom - y0;
+    const Bitmap* text = view.picture;
+
+    // The box with its frame and handles, upright, in a scratch picture of the box and its band.
+    const int k = TurnBand(m);
+    const int sw = w + 2 * k, sh = h + 2 * k;
+    const std::size_t scratchPixels = std::size_t(sw) * std::size_t(sh);
+    if (keptTurnScratch.size() < scratchPixels) {
+        ReleaseTurnScratch();
+        try {
+            keptTurnScratch.resize(scratchPixels);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        registerCacheHandler(ReleaseTurnScratch);
+    }
+    std::uint32_t* scratch = keptTurnScratch.data();
+    for (int y = 0; y < sh; ++y) {
+        std::uint32_t* row = scratch + std::size_t(y) * sw;
+        if (!text || y < k || y >= k + h) {
+            std::memset(row, 0, std::size_t(sw) * 4);
+            continue;
+        }
+        std::memset(row, 0, std::size_t(k) * 4);
+        std::memcpy(row + k, text->pixels() + std::size_t(y - k) * std::size_t(w), std::size_t(w) * 4);
+        std::memset(row + k + w, 0, std::size_t(k) * 4);
+    }
+    if (view.selected) {
+        const LayerPixels box{scratch, sw, sh, false};
+        const PixelPainter paint(box, 0, 0, sw, sh);
+        for (const FrameEdge& e : FrameEdges(k, k, k + w, k + h)) {
+            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameLight, false);
+            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameLight, false);
+            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameDash, true);
+            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameDash, true);
+        }
+        for (const POINT& c : HandleCorners(k, k, w, h, m))
+            paint.fill(c.x, c.y, m, m, kHandleColor);
+    }
+
+    // The window pixel (x, y) shows the scratch at its centre turned back about the window centre:
+    // u = cx + cos (x + 1/2 - cx) + sin (y + 1/2 - cy) - left, v = cy - sin (x + 1/2 - cx) +
+    // cos (y + 1/2 - cy) - top, from the centre of the scratch's top-left pixel. Each row samples only
+    // the span where the point and its neighbours lie inside the scratch; the band keeps its edge
+    // transparent, so nothing outside that span would show.
+    int part[4];
+    VisiblePart(view, W, H, hostWidth, hostHeight, part);
+    const double radians = double(float(view.angle)) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double cx = W / 2, cy = H / 2;
+    const int ox = x0 - k, oy = y0 - k; // the scratch's top-left pixel in the window
+    const double left = ox + 0.5, top = oy + 0.5;
+    const double limitU = sw - 1, limitV = sh - 1;
+    constexpr double kFixed = 65536.0;
+    for (int y = 0; y < H; ++y) {
+        std::uint32_t* row = target.row(y);
+        const double dy = y + 0.5 - cy;
+        // At x = 0; each step right adds (c, -s).
+        const double u0 = cx + c * (0.5 - cx) + s * dy - left;
+        const double v0 = cy - s * (0.5 - cx) + c * dy - top;
+        double from = part[0], to = part[2];
+        if (y < part[1] || y >= part[3])
+            to = from;
+        // 0 <= u0 + c x < limitU and 0 <= v0 - s x < limitV.
+        auto narrow = [&](double start, double step, double limit) {
+            if (std::fabs(step) < 1e-12) {
+                if (start < 0 || start >= limit)
+                    to = from;
+                return;
+            }
+            double a = (0 - start) / step, b = (limit - start) / step;
+            if (a > b)
+                std::swap(a, b);
+            from = std::max(from, std::ceil(a));
+            to = std::min(to, std::ceil(b));
+        };
+        narrow(u0, c, limitU);
+        narrow(v0, -s, limitV);
+        const int xa = to > from ? int(from) : 0, xb = to > from ? int(to) : 0;
+        std::memset(row, 0, std::size_t(xa) * 4);
+        std::int32_t u = std::int32_t(std::lround((u0 + c * xa) * kFixed));
+        std::int32_t v = std::int32_t(std::lround((v0 - s * xa) * kFixed));
+        const std::int32_t du = std::int32_t(std::lround(c * kFixed)), dv = std::int32_t(std::lround(-s * kFixed));
+        const std::int32_t maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
+        // Within a pixel of the window square's edges the point is sampled as the drawing layer
+        // draws the turned square: its pixels repeated outwards, the edge's coverage applied.
+        const std::int32_t nearLeft = (1 - ox) << 16, nearRight = (W - 1 - ox) << 16;
+        const std::int32_t nearTop = (1 - oy) << 16, nearBottom = (H - 1 - oy) << 16;
+        for (int x = xa; x < xb; ++x, u += du, v += dv) {
+            if (u < nearLeft || u >= nearRight || v < nearTop || v >= nearBottom) {
+                row[x] = SampleSquareEdge(scratch, sw, sh, ox, oy, W, H, u, v);
+                continue;
+            }
+            // The rounding of the steps may carry a point at the span's ends just outside.
+            const std::int32_t cu = std::clamp(u, 0, maxU - 1), cv = std::clamp(v, 0, maxV - 1);
+            row[x] = SampleBilinear(scratch, sw, cu, cv);
+        }
+        std::memset(row + xb, 0, std::size_t(W - xb) * 4);
     }
     return true;
 }
