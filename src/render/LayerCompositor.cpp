@@ -15,6 +15,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Gdiplus;
 
 namespace {
@@ -342,25 +346,36 @@ int TurnBand(int handleSize)
 inline std::uint32_t SampleBilinear(const std::uint32_t* pixels, int stride, std::int32_t u, std::int32_t v)
 {
     const int ix = u >> 16, iy = v >> 16;
-    const std::uint64_t fx = std::uint32_t(u >> 9) & 0x7F, fy = std::uint32_t(v >> 9) & 0x7F;
+    const int fx = (u >> 9) & 0x7F, fy = (v >> 9) & 0x7F;
     const std::uint32_t* top = pixels + std::ptrdiff_t(iy) * stride + ix;
-    const std::uint32_t tl = top[0], tr = top[1], bl = top[stride], br = top[stride + 1];
-    if ((tl | tr | bl | br) == 0)
-        return 0;
-    // Two channels in each 64-bit value, 32 bits apart: red and blue, alpha and green.
-    auto rb = [](std::uint32_t p) { return std::uint64_t(p & 0xFF) | (std::uint64_t(p & 0xFF0000) << 16); };
-    auto ag = [](std::uint32_t p) { return std::uint64_t((p >> 8) & 0xFF) | (std::uint64_t(p >> 24) << 32); };
-    const std::uint64_t wtl = (128 - fx) * (128 - fy), wtr = fx * (128 - fy), wbl = (128 - fx) * fy, wbr = fx * fy;
-    const std::uint64_t rbSum = (rb(tl) * wtl + rb(tr) * wtr + rb(bl) * wbl + rb(br) * wbr + 0x0000200000002000ull) >> 14;
-    const std::uint64_t agSum = (ag(tl) * wtl + ag(tr) * wtr + ag(bl) * wbl + ag(br) * wbr + 0x0000200000002000ull) >> 14;
-    return std::uint32_t(rbSum & 0xFF) | std::uint32_t((rbSum >> 16) & 0xFF0000) | std::uint32_t((agSum & 0xFF) << 8) |
-           std::uint32_t(((agSum >> 32) & 0xFF) << 24);
+#if defined(__SSE2__)
+    // Each channel: (top (128 - fy) + bottom fy) first, in 16 bits, then left (128 - fx) + right fx.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+    const __m128i lower = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + stride)), zero);
+    const __m128i columns = _mm_add_epi16(_mm_mullo_epi16(upper, _mm_set1_epi16(short(128 - fy))),
+                                          _mm_mullo_epi16(lower, _mm_set1_epi16(short(fy))));
+    const __m128i pairs = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
+    const __m128i weights = _mm_set1_epi32(int(std::uint32_t(fx) << 16 | std::uint32_t(128 - fx)));
+    const __m128i sums = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), _mm_set1_epi32(1 << 13)), 14);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sums, zero), zero);
+    return std::uint32_t(_mm_cvtsi128_si32(bytes));
+#else
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        auto at = [&](const std::uint32_t* p) { return int((*p >> shift) & 0xFF); };
+        const int left = at(top) * (128 - fy) + at(top + stride) * fy;
+        const int right = at(top + 1) * (128 - fy) + at(top + stride + 1) * fy;
+        out |= std::uint32_t((left * (128 - fx) + right * fx + (1 << 13)) >> 14) << shift;
+    }
+    return out;
+#endif
 }
 
 // The same near the edges of the turned window square (W x H) that the scratch (sw x sh, its
 // top-left pixel at (ox, oy) of the square) lies in: the square's pixels repeat outwards, and the
 // square's edge covers the pixel by how far the point lies inside it, up to half a pixel beyond.
-std::uint32_t SampleSquareEdge(const std::uint32_t* scratch, int sw, int sh, int ox, int oy, int W, int H,
+[[gnu::noinline]] std::uint32_t SampleSquareEdge(const std::uint32_t* scratch, int sw, int sh, int ox, int oy, int W, int H,
                                std::int32_t u, std::int32_t v)
 {
     // The point in window pixels, from the top-left corner of the square.
@@ -389,6 +404,41 @@ std::uint32_t SampleSquareEdge(const std::uint32_t* scratch, int sw, int sh, int
     }
     return out;
 }
+
+#if defined(__SSE2__)
+// Two neighbouring samples of SampleBilinear at once, into out[0] and out[1].
+inline void SampleBilinearPair(const std::uint32_t* pixels, int stride, std::int32_t u0, std::int32_t v0,
+                               std::int32_t u1, std::int32_t v1, std::uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const std::uint32_t* a = pixels + std::ptrdiff_t(v0 >> 16) * stride + (u0 >> 16);
+    const std::uint32_t* b = pixels + std::ptrdiff_t(v1 >> 16) * stride + (u1 >> 16);
+    const __m128i upper = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    const __m128i lower = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+    const short fy0 = short((v0 >> 9) & 0x7F), fy1 = short((v1 >> 9) & 0x7F);
+    const int fx0 = (u0 >> 9) & 0x7F, fx1 = (u1 >> 9) & 0x7F;
+    const __m128i below0 = _mm_set1_epi16(fy0), below1 = _mm_set1_epi16(fy1);
+    const __m128i above0 = _mm_set1_epi16(short(128 - fy0)), above1 = _mm_set1_epi16(short(128 - fy1));
+    const __m128i columns0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), above0),
+                                           _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), below0));
+    const __m128i columns1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(upper, zero), above1),
+                                           _mm_mullo_epi16(_mm_unpackhi_epi8(lower, zero), below1));
+    const __m128i pairs0 = _mm_unpacklo_epi16(columns0, _mm_srli_si128(columns0, 8));
+    const __m128i pairs1 = _mm_unpacklo_epi16(columns1, _mm_srli_si128(columns1, 8));
+    const __m128i half = _mm_set1_epi32(1 << 13);
+    const __m128i sums0 = _mm_srli_epi32(
+        _mm_add_epi32(_mm_madd_epi16(pairs0, _mm_set1_epi32(int(std::uint32_t(fx0) << 16 | std::uint32_t(128 - fx0)))),
+                      half),
+        14);
+    const __m128i sums1 = _mm_srli_epi32(
+        _mm_add_epi32(_mm_madd_epi16(pairs1, _mm_set1_epi32(int(std::uint32_t(fx1) << 16 | std::uint32_t(128 - fx1)))),
+                      half),
+        14);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_packs_epi32(sums0, sums1), zero));
+}
+#endif
 
 } // namespace
 
@@ -469,6 +519,14 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
     const double left = ox + 0.5, top = oy + 0.5;
     const double limitU = sw - 1, limitV = sh - 1;
     constexpr double kFixed = 65536.0;
+    const std::int32_t du = std::int32_t(std::lround(c * kFixed)), dv = std::int32_t(std::lround(-s * kFixed));
+    // Each row's span and the point at its start, the rest of the row cleared.
+    struct Span {
+        int from, to;         // the pixels sampled
+        int fastFrom, fastTo; // those at least a pixel away from every edge, sampled without checks
+        std::int32_t u, v;
+    };
+    std::vector<Span> spans(static_cast<std::size_t>(H));
     for (int y = 0; y < H; ++y) {
         std::uint32_t* row = target.row(y);
         const double dy = y + 0.5 - cy;
@@ -478,41 +536,66 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
         double from = part[0], to = part[2];
         if (y < part[1] || y >= part[3])
             to = from;
-        // 0 <= u0 + c x < limitU and 0 <= v0 - s x < limitV.
-        auto narrow = [&](double start, double step, double limit) {
+        // low <= u0 + c x < high and low' <= v0 - s x < high'.
+        auto narrow = [](double start, double step, double low, double high, double& from, double& to) {
             if (std::fabs(step) < 1e-12) {
-                if (start < 0 || start >= limit)
+                if (start < low || start >= high)
                     to = from;
                 return;
             }
-            double a = (0 - start) / step, b = (limit - start) / step;
+            double a = (low - start) / step, b = (high - start) / step;
             if (a > b)
                 std::swap(a, b);
             from = std::max(from, std::ceil(a));
             to = std::min(to, std::ceil(b));
         };
-        narrow(u0, c, limitU);
-        narrow(v0, -s, limitV);
-        const int xa = to > from ? int(from) : 0, xb = to > from ? int(to) : 0;
-        std::memset(row, 0, std::size_t(xa) * 4);
-        std::int32_t u = std::int32_t(std::lround((u0 + c * xa) * kFixed));
-        std::int32_t v = std::int32_t(std::lround((v0 - s * xa) * kFixed));
-        const std::int32_t du = std::int32_t(std::lround(c * kFixed)), dv = std::int32_t(std::lround(-s * kFixed));
-        const std::int32_t maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
-        // Within a pixel of the window square's edges the point is sampled as the drawing layer
-        // draws the turned square: its pixels repeated outwards, the edge's coverage applied.
-        const std::int32_t nearLeft = (1 - ox) << 16, nearRight = (W - 1 - ox) << 16;
-        const std::int32_t nearTop = (1 - oy) << 16, nearBottom = (H - 1 - oy) << 16;
-        for (int x = xa; x < xb; ++x, u += du, v += dv) {
-            if (u < nearLeft || u >= nearRight || v < nearTop || v >= nearBottom) {
-                row[x] = SampleSquareEdge(scratch, sw, sh, ox, oy, W, H, u, v);
-                continue;
+        double fastFrom = from, fastTo = to;
+        narrow(u0, c, 0, limitU, from, to);
+        narrow(v0, -s, 0, limitV, from, to);
+        narrow(u0, c, std::max(0, 1 - ox), std::min(limitU, double(W - 1 - ox)), fastFrom, fastTo);
+        narrow(v0, -s, std::max(0, 1 - oy), std::min(limitV, double(H - 1 - oy)), fastFrom, fastTo);
+        Span& span = spans[std::size_t(y)];
+        span.from = to > from ? int(from) : 0;
+        span.to = to > from ? int(to) : 0;
+        // A pixel less at each end, for the rounding of the fixed-point steps.
+        span.fastFrom = std::clamp(int(fastFrom) + 1, span.from, span.to);
+        span.fastTo = std::clamp(int(fastTo) - 1, span.fastFrom, span.to);
+        span.u = std::int32_t(std::lround((u0 + c * span.from) * kFixed));
+        span.v = std::int32_t(std::lround((v0 - s * span.from) * kFixed));
+        std::memset(row, 0, std::size_t(span.from) * 4);
+        std::memset(row + span.to, 0, std::size_t(W - span.to) * 4);
+    }
+
+    const std::int32_t maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
+    // Within a pixel of the window square's edges the point is sampled as the drawing layer draws
+    // the turned square: its pixels repeated outwards, the edge's coverage applied.
+    const std::int32_t nearLeft = (1 - ox) << 16, nearRight = (W - 1 - ox) << 16;
+    const std::int32_t nearTop = (1 - oy) << 16, nearBottom = (H - 1 - oy) << 16;
+    for (int y = 0; y < H; ++y) {
+        const Span& span = spans[std::size_t(y)];
+        std::uint32_t* row = target.row(y);
+        auto checked = [&](int from, int to) {
+            std::int32_t u = span.u + du * (from - span.from), v = span.v + dv * (from - span.from);
+            for (int x = from; x < to; ++x, u += du, v += dv) {
+                if (u < nearLeft || u >= nearRight || v < nearTop || v >= nearBottom) {
+                    row[x] = SampleSquareEdge(scratch, sw, sh, ox, oy, W, H, u, v);
+                    continue;
+                }
+                // The rounding of the steps may carry a point at the span's ends just outside.
+                const std::int32_t cu = std::clamp(u, 0, maxU - 1), cv = std::clamp(v, 0, maxV - 1);
+                row[x] = SampleBilinear(scratch, sw, cu, cv);
             }
-            // The rounding of the steps may carry a point at the span's ends just outside.
-            const std::int32_t cu = std::clamp(u, 0, maxU - 1), cv = std::clamp(v, 0, maxV - 1);
-            row[x] = SampleBilinear(scratch, sw, cu, cv);
-        }
-        std::memset(row + xb, 0, std::size_t(W - xb) * 4);
+        };
+        checked(span.from, span.fastFrom);
+        std::int32_t u = span.u + du * (span.fastFrom - span.from), v = span.v + dv * (span.fastFrom - span.from);
+        int x = span.fastFrom;
+#if defined(__SSE2__)
+        for (; x + 1 < span.fastTo; x += 2, u += 2 * du, v += 2 * dv)
+            SampleBilinearPair(scratch, sw, u, v, u + du, v + dv, row + x);
+#endif
+        for (; x < span.fastTo; ++x, u += du, v += dv)
+            row[x] = SampleBilinear(scratch, sw, u, v);
+        checked(span.fastTo, span.to);
     }
     return true;
 }
