@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -18,7 +19,8 @@ extern char** environ;
 namespace {
 
 // A template of n text boxes of one size (a tenth of the frame across, a sixteenth down) laid over
-// the frame in rows, each "Box i" fitted to its box, with a stroke.
+// the frame in rows, each "Box i" fitted to its box, opaque white with a stroke. No box: the same
+// template without text.
 std::string BoxesTemplate(int n)
 {
     const std::string path = TempPath("boxes-" + std::to_string(n) + ".json");
@@ -29,7 +31,7 @@ std::string BoxesTemplate(int n)
         const int cell = i % 150;
         const double left = (cell % 10) * w, top = (cell / 10) * h + (i / 150) * 0.01;
         out << (i ? "," : "") << "{\"textContent\":\"Box " << i << "\",\"fontName\":\"Liberation Sans\","
-            << "\"fontSize\":0,\"alignment\":\"center\",\"fontColor\":[255,255,255],\"strokeWidth\":1,"
+            << "\"fontSize\":0,\"alpha\":1,\"alignment\":\"center\",\"fontColor\":[255,255,255],\"strokeWidth\":1,"
             << "\"strokeColor\":[0,0,0],\"showRect\":[" << left << "," << top << "," << (1 - left - w) << ","
             << (1 - top - h) << "]}";
     }
@@ -115,25 +117,44 @@ void Create(benchmark::State& state, int n)
     std::remove(one.c_str());
 }
 
-// The tool run as a user runs it: a new process rendering the template over the harbour frame.
-void QvtxRender(benchmark::State& state, int n)
+// The tool run as a user runs it: a new process rendering the template over the harbour frame; the
+// peak resident size of the process, the child's own (ru_maxrss), in KB.
+long RunRender(const std::string& file, const std::string& out)
 {
-    const std::string file = BoxesTemplate(n);
-    const std::string out = TempPath("render-" + std::to_string(n) + ".png");
     const std::string tool = std::string(QVTX_BINARY_DIR) + "/qvtx";
     const std::string frame = std::string(QVTX_SOURCE_DIR) + "/examples/frames/harbour.png";
     const char* argv[] = {tool.c_str(), "render", file.c_str(), "-o", out.c_str(), "--frame", frame.c_str(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    struct rusage usage {};
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
+        wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void QvtxRender(benchmark::State& state, int n)
+{
+    const std::string file = BoxesTemplate(n);
+    const std::string empty = BoxesTemplate(0);
+    const std::string out = TempPath("render-" + std::to_string(n) + ".png");
+    long peak = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        peak = RunRender(file, out);
+        if (peak < 0) {
             state.SkipWithError("qvtx render failed");
             break;
         }
     }
+    // What the boxes add to the peak, over the same render of no box (host, frame, screen capture,
+    // PNG), per box.
+    const long none = RunRender(empty, out);
+    state.counters["peak_rss_kb"] = double(peak);
+    if (none > 0)
+        state.counters["peak_kb_per_box"] = double(peak - none) / n;
     std::remove(out.c_str());
     std::remove(file.c_str());
+    std::remove(empty.c_str());
 }
 
 } // namespace
@@ -141,16 +162,17 @@ void QvtxRender(benchmark::State& state, int n)
 int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
-    RegisterSeries("CreateTextWnd", "boxes", {1, 10, 100, 500},
+    RegisterSeries("CreateTextWnd", "boxes", {1, 10, 100, 500, 1000},
                    "CreateTextWnd of an interactive control of n text boxes of 128 x 45 pixels laid over a 1280 x "
                    "720 host in rows, each \"Box i\" fitted to its box with a stroke of 1, while another control "
                    "keeps the fonts loaded (destroying it is not timed); heap_kb_per_box: the heap it holds once "
                    "created, per box; peak_kb_per_box: how far the peak resident size rises while creating it (free "
                    "heap handed back and the peak reset first), per box",
                    Create, 3);
-    RegisterSeries("qvtx/render", "boxes", {1, 10, 100, 500},
+    RegisterSeries("qvtx/render", "boxes", {1, 10, 100, 500, 1000},
                    "the qvtx tool run as a new process: `qvtx render` of the same template over the harbour frame "
-                   "letterboxed into a 1280 x 720 host, written as a PNG",
+                   "letterboxed into a 1280 x 720 host, written as a PNG; peak_rss_kb: the process's peak resident "
+                   "size; peak_kb_per_box: how much more that is than for the same render of no box, per box",
                    QvtxRender, 3);
     return RunBenchmarks(argc, argv, token);
 }

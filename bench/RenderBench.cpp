@@ -110,15 +110,6 @@ void CaretBlink(benchmark::State& state, const BoxCase& c)
     }
 }
 
-// Where the renderer puts a centred line of this ink (Pango units of pixels, from the layout's
-// top-left) in a box `width` wide: centred by its ink when it fits, else from its left ink edge;
-// the layout's top at the top unless the ink rises above it.
-void RendererPlacement(const PangoRectangle& ink, int width, double* x, double* y)
-{
-    *x = ink.width < width ? std::trunc((width - ink.width) * 0.5 + 1.0 - ink.x) : -ink.x;
-    *y = ink.y < 0 ? -ink.y : 0;
-}
-
 // Pango and cairo drawing the same layers into a new surface of the box's size, the text centred
 // by its ink as the renderer centres it.
 void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)

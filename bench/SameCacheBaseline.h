@@ -127,6 +127,15 @@ inline void DrawSameCacheLayers(cairo_t* cr, PangoLayout* layout, double x, doub
     pango_cairo_show_layout(cr, layout);
 }
 
+// Where the renderer puts a centred line of this ink (Pango units of pixels, from the layout's
+// top-left) in a box `width` wide: centred by its ink when it fits, else from its left ink edge;
+// the layout's top at the top unless the ink rises above it.
+inline void RendererPlacement(const PangoRectangle& ink, int width, double* x, double* y)
+{
+    *x = ink.width < width ? std::trunc((width - ink.width) * 0.5 + 1.0 - ink.x) : -ink.x;
+    *y = ink.y < 0 ? -ink.y : 0;
+}
+
 // Clears a kept surface.
 inline void ClearPicture(cairo_t* cr)
 {
