@@ -313,11 +313,16 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
 
 bool LayerInputs::operator==(const LayerInputs& other) const
 {
+    return turnsLike(other) && view.picture == other.view.picture &&
+           view.pictureVersion == other.view.pictureVersion && view.selected == other.view.selected;
+}
+
+bool LayerInputs::turnsLike(const LayerInputs& other) const
+{
     const LayerView& a = view;
     const LayerView& b = other.view;
-    return a.picture == b.picture && a.pictureVersion == b.pictureVersion && a.handleSize == b.handleSize &&
-           a.angle == b.angle && a.inner.left == b.inner.left && a.inner.top == b.inner.top &&
-           a.inner.right == b.inner.right && a.inner.bottom == b.inner.bottom && a.selected == b.selected &&
+    return a.handleSize == b.handleSize && a.angle == b.angle && a.inner.left == b.inner.left &&
+           a.inner.top == b.inner.top && a.inner.right == b.inner.right && a.inner.bottom == b.inner.bottom &&
            std::equal(a.clip, a.clip + 4, b.clip) && width == other.width && height == other.height &&
            hostWidth == other.hostWidth && hostHeight == other.hostHeight;
 }
@@ -406,36 +411,46 @@ inline std::uint32_t SampleBilinear(const std::uint32_t* pixels, int stride, std
 }
 
 #if defined(__SSE2__)
-// Two neighbouring samples of SampleBilinear at once, into out[0] and out[1].
-inline void SampleBilinearPair(const std::uint32_t* pixels, int stride, std::int32_t u0, std::int32_t v0,
-                               std::int32_t u1, std::int32_t v1, std::uint32_t* out)
+// Two neighbouring samples of SampleBilinear at once, into out[0] and out[1]: the points (u0, v0)
+// and (u1, v1) given in `points` as u0, v0, u1, v1.
+inline void SampleBilinearPair(const std::uint32_t* pixels, int stride, __m128i points, std::uint32_t* out)
 {
     const __m128i zero = _mm_setzero_si128();
-    const std::uint32_t* a = pixels + std::ptrdiff_t(v0 >> 16) * stride + (u0 >> 16);
-    const std::uint32_t* b = pixels + std::ptrdiff_t(v1 >> 16) * stride + (u1 >> 16);
+    const __m128i whole = _mm_srai_epi32(points, 16);
+    const int u0 = _mm_cvtsi128_si32(whole), v0 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 4));
+    const int u1 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 8)), v1 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 12));
+    const std::uint32_t* a = pixels + std::ptrdiff_t(v0) * stride + u0;
+    const std::uint32_t* b = pixels + std::ptrdiff_t(v1) * stride + u1;
     const __m128i upper = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
     const __m128i lower = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-    const short fy0 = short((v0 >> 9) & 0x7F), fy1 = short((v1 >> 9) & 0x7F);
-    const int fx0 = (u0 >> 9) & 0x7F, fx1 = (u1 >> 9) & 0x7F;
-    const __m128i below0 = _mm_set1_epi16(fy0), below1 = _mm_set1_epi16(fy1);
-    const __m128i above0 = _mm_set1_epi16(short(128 - fy0)), above1 = _mm_set1_epi16(short(128 - fy1));
-    const __m128i columns0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), above0),
-                                           _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), below0));
-    const __m128i columns1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(upper, zero), above1),
-                                           _mm_mullo_epi16(_mm_unpackhi_epi8(lower, zero), below1));
+    // Where all eight neighbours are one colour (a flat background, the inside of a fill, nothing),
+    // both samples are that colour.
+    const __m128i first = _mm_shuffle_epi32(upper, 0);
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(upper, first), _mm_cmpeq_epi32(lower, first))) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
+        return;
+    }
+    // The 7-bit fractions fx0, fy0, fx1, fy1 in 16-bit lanes (twice), and each broadcast.
+    const __m128i fractions = _mm_and_si128(_mm_srai_epi32(points, 9), _mm_set1_epi32(0x7F));
+    const __m128i f16 = _mm_packs_epi32(fractions, fractions);
+    const __m128i all = _mm_set1_epi16(128);
+    const __m128i fy0 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0x55), 0);
+    const __m128i fy1 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0xFF), 0);
+    const __m128i fx0 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0x00), 0);
+    const __m128i fx1 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0xAA), 0);
+    const __m128i columns0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(all, fy0)),
+                                           _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), fy0));
+    const __m128i columns1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(upper, zero), _mm_sub_epi16(all, fy1)),
+                                           _mm_mullo_epi16(_mm_unpackhi_epi8(lower, zero), fy1));
     const __m128i pairs0 = _mm_unpacklo_epi16(columns0, _mm_srli_si128(columns0, 8));
     const __m128i pairs1 = _mm_unpacklo_epi16(columns1, _mm_srli_si128(columns1, 8));
+    const __m128i across0 = _mm_unpacklo_epi16(_mm_sub_epi16(all, fx0), fx0);
+    const __m128i across1 = _mm_unpacklo_epi16(_mm_sub_epi16(all, fx1), fx1);
     const __m128i half = _mm_set1_epi32(1 << 13);
-    const __m128i sums0 = _mm_srli_epi32(
-        _mm_add_epi32(_mm_madd_epi16(pairs0, _mm_set1_epi32(int(std::uint32_t(fx0) << 16 | std::uint32_t(128 - fx0)))),
-                      half),
-        14);
-    const __m128i sums1 = _mm_srli_epi32(
-        _mm_add_epi32(_mm_madd_epi16(pairs1, _mm_set1_epi32(int(std::uint32_t(fx1) << 16 | std::uint32_t(128 - fx1)))),
-                      half),
-        14);
+    const __m128i sums0 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs0, across0), half), 14);
+    const __m128i sums1 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs1, across1), half), 14);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_packs_epi32(sums0, sums1), zero));
 }
 #endif
@@ -457,7 +472,8 @@ bool ComposesTurned(const LayerView& view, int W, int H, int hostWidth, int host
     return VisiblePart(view, W, H, hostWidth, hostHeight, part);
 }
 
-bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight)
+bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight,
+                               Clear clearOutside)
 {
     const int W = target.width;
     const int H = target.height;
@@ -562,15 +578,17 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
         span.fastTo = std::clamp(int(fastTo) - 1, span.fastFrom, span.to);
         span.u = std::int32_t(std::lround((u0 + c * span.from) * kFixed));
         span.v = std::int32_t(std::lround((v0 - s * span.from) * kFixed));
-        std::memset(row, 0, std::size_t(span.from) * 4);
-        std::memset(row + span.to, 0, std::size_t(W - span.to) * 4);
+        if (clearOutside == Clear::Yes) {
+            std::memset(row, 0, std::size_t(span.from) * 4);
+            std::memset(row + span.to, 0, std::size_t(W - span.to) * 4);
+        }
     }
 
     const std::int32_t maxU = (sw - 1) << 16, maxV = (sh - 1) << 16;
     // Within a pixel of the window square's edges the point is sampled as the drawing layer draws
     // the turned square: its pixels repeated outwards, the edge's coverage applied.
-    const std::int32_t nearLeft = (1 - ox) << 16, nearRight = (W - 1 - ox) << 16;
-    const std::int32_t nearTop = (1 - oy) << 16, nearBottom = (H - 1 - oy) << 16;
+    const std::int32_t nearLeft = (1 - ox) * 65536, nearRight = (W - 1 - ox) * 65536;
+    const std::int32_t nearTop = (1 - oy) * 65536, nearBottom = (H - 1 - oy) * 65536;
     for (int y = 0; y < H; ++y) {
         const Span& span = spans[std::size_t(y)];
         std::uint32_t* row = target.row(y);
@@ -590,8 +608,14 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
         std::int32_t u = span.u + du * (span.fastFrom - span.from), v = span.v + dv * (span.fastFrom - span.from);
         int x = span.fastFrom;
 #if defined(__SSE2__)
-        for (; x + 1 < span.fastTo; x += 2, u += 2 * du, v += 2 * dv)
-            SampleBilinearPair(scratch, sw, u, v, u + du, v + dv, row + x);
+        if (x + 1 < span.fastTo) {
+            __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
+            const __m128i step = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
+            for (; x + 1 < span.fastTo; x += 2, u += 2 * du, v += 2 * dv) {
+                SampleBilinearPair(scratch, sw, points, row + x);
+                points = _mm_add_epi32(points, step);
+            }
+        }
 #endif
         for (; x < span.fastTo; ++x, u += du, v += dv)
             row[x] = SampleBilinear(scratch, sw, u, v);

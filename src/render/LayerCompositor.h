@@ -32,6 +32,9 @@ struct LayerInputs {
     int hostHeight = 0;
 
     bool operator==(const LayerInputs& other) const;
+    // Whether a turn of `other` samples the very same pixels: all but the picture and the selection,
+    // which change only what the turned box shows, are the same.
+    bool turnsLike(const LayerInputs& other) const;
 };
 
 // A transparent picture to compose into: premultiplied ARGB, `width` values a row.
@@ -66,6 +69,9 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
 bool ComposesTurned(const LayerView& view, int width, int height, int hostWidth, int hostHeight);
 // The same picture as ComposeTextWndLayer draws for such a box (bilinear, as the drawing layer
 // turns pictures), written into `target` with every pixel set: only the pixels inside the turned
-// box and its handles are sampled, the rest is cleared. False, with `target` untouched, for any
-// other box or when the scratch picture cannot be had.
-bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight);
+// box and its handles are sampled, the rest is cleared, unless `clearOutside` is Clear::No because
+// `target` holds a turn that LayerInputs::turnsLike this one. False, with `target` untouched, for
+// any other box or when the scratch picture cannot be had.
+enum class Clear { Yes, No };
+bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight,
+                               Clear clearOutside = Clear::Yes);

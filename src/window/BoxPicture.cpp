@@ -165,9 +165,12 @@ int CTextDlg::UpdateTextWndLayer()
         presented = PresentLayeredPicture(m_hWnd);
         turned = inputs;
     } else if (ComposesTurned(view, W, H, hostWidth, hostHeight)) {
+        // The last turn of the same geometry left the pixels outside this one's transparent.
+        const Clear clear = m_keptTurnedLayer && m_keptTurnedLayer->turnsLike(inputs) ? Clear::No : Clear::Yes;
         m_keptTurnedLayer.reset();
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
-        presented = pixels && ComposeTurnedTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
+        presented = pixels &&
+                    ComposeTurnedTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight, clear) &&
                     PresentLayeredPicture(m_hWnd);
         if (presented)
             turned = inputs;
