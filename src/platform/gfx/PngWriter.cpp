@@ -14,11 +14,13 @@
 
 namespace qvtx::gfx {
 
-// Chosen by measuring the examples' exports (scripts/bench, SaveImage2/png-*) against zlib's level 4
-// with unfiltered rows, which libpng wrote them with before: level 2 takes about half its time and
-// every example's files come out smaller in all. Rows stay unfiltered, as their long transparent
-// and flat runs match best as they are; level 1 is a fifth faster but makes some examples larger.
-const int kPngDeflateLevel = 2;
+// Chosen by measuring the examples' exports (scripts/bench, SaveImage2/png-*) and screen captures
+// against zlib's level 4 with unfiltered rows, which libpng wrote them with before: level 4 takes
+// under 0.6 of its compression time, every example's files come out smaller in all (0.96 to 0.99)
+// and a capture of the preview 0.9 of its size. Levels 1 to 3 are a few percent faster on exports
+// but make captures larger (1.7, 1.16, 1.0 times); rows stay unfiltered, as the exports' long
+// transparent and flat runs match best as they are.
+const int kPngDeflateLevel = 4;
 
 namespace {
 
@@ -72,9 +74,6 @@ void straightRow(const std::uint32_t* source, int width, std::uint8_t* out)
     }
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -82,7 +81,7 @@ struct CompressorDeleter {
 // The whole file but for its chunk framing: the header chunk's data and the compressed pixels.
 struct PngFile {
     std::uint8_t header[13];
-    std::unique_ptr<std::uint8_t, FreeDeleter> data;
+    std::unique_ptr<std::uint8_t, void (*)(void*)> data{nullptr, std::free};
     std::size_t size = 0;
 };
 
@@ -99,44 +98,63 @@ Gdiplus::Status writePngFile(std::FILE* file, void* context)
 
 } // namespace
 
-Gdiplus::Status writePng(const std::string& pathUtf8, int width, int height, const std::uint32_t* premultipliedArgb,
-                         int strideBytes)
+PngRows::PngRows(int width, int height, const std::uint32_t* premultipliedArgb, int strideBytes)
 {
-    if (width <= 0 || height <= 0 || !premultipliedArgb || width > 0x7FFFFFFF / 4 || strideBytes < width * 4)
-        return Gdiplus::InvalidParameter;
+    if (width <= 0 || height <= 0 || !premultipliedArgb || width > 0x7FFFFFFF / 4 || strideBytes < width * 4) {
+        status_ = Gdiplus::InvalidParameter;
+        return;
+    }
     const std::size_t rowBytes = 1 + std::size_t(width) * 4;
-    if (std::size_t(height) > SIZE_MAX / 2 / rowBytes)
-        return Gdiplus::OutOfMemory;
-    const std::size_t rawBytes = rowBytes * std::size_t(height);
-
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kPngDeflateLevel));
-    std::unique_ptr<std::uint8_t, FreeDeleter> raw(static_cast<std::uint8_t*>(std::malloc(rawBytes)));
-    if (!compressor || !raw)
-        return Gdiplus::OutOfMemory;
+    if (std::size_t(height) > SIZE_MAX / 2 / rowBytes) {
+        status_ = Gdiplus::OutOfMemory;
+        return;
+    }
+    bytes_.reset(static_cast<std::uint8_t*>(std::malloc(rowBytes * std::size_t(height))));
+    if (!bytes_) {
+        status_ = Gdiplus::OutOfMemory;
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(
             reinterpret_cast<const std::uint8_t*>(premultipliedArgb) + std::ptrdiff_t(y) * strideBytes);
-        straightRow(source, width, raw.get() + std::size_t(y) * rowBytes);
+        straightRow(source, width, bytes_.get() + std::size_t(y) * rowBytes);
     }
+    width_ = width;
+    height_ = height;
+    size_ = rowBytes * std::size_t(height);
+}
 
+Gdiplus::Status writePngRows(const std::string& pathUtf8, PngRows&& rows)
+{
+    if (rows.status() != Gdiplus::Ok || !rows.bytes())
+        return rows.status() != Gdiplus::Ok ? rows.status() : Gdiplus::InvalidParameter;
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kPngDeflateLevel));
+    if (!compressor)
+        return Gdiplus::OutOfMemory;
     PngFile png;
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawBytes);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
     png.data.reset(static_cast<std::uint8_t*>(std::malloc(bound)));
     if (!png.data)
         return Gdiplus::OutOfMemory;
-    png.size = libdeflate_zlib_compress(compressor.get(), raw.get(), rawBytes, png.data.get(), bound);
+    png.size = libdeflate_zlib_compress(compressor.get(), rows.bytes(), rows.size(), png.data.get(), bound);
     if (png.size == 0)
         return Gdiplus::GenericError;
-    raw.reset();
+    rows.release();
 
-    putBigEndian(png.header, std::uint32_t(width));
-    putBigEndian(png.header + 4, std::uint32_t(height));
+    putBigEndian(png.header, std::uint32_t(rows.width()));
+    putBigEndian(png.header + 4, std::uint32_t(rows.height()));
     png.header[8] = 8;  // bits per channel
     png.header[9] = 6;  // colour type: RGB with alpha
     png.header[10] = 0; // deflate
     png.header[11] = 0; // adaptive filtering, each row naming its filter
     png.header[12] = 0; // not interlaced
     return writeFileAtomically(pathUtf8, writePngFile, &png);
+}
+
+Gdiplus::Status writePng(const std::string& pathUtf8, int width, int height, const std::uint32_t* premultipliedArgb,
+                         int strideBytes)
+{
+    return writePngRows(pathUtf8, PngRows(width, height, premultipliedArgb, strideBytes));
 }
 
 } // namespace qvtx::gfx
