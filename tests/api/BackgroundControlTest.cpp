@@ -68,6 +68,15 @@ protected:
         g_hMouseHook = g_hKeyboardHook = nullptr;
         qvtx::win::resetPlatform();
     }
+    // An interactive control on the virtual clock, and its one window.
+    void createInteractive(SubtitleCtrl** ctrl, CTextDlg** dlg)
+    {
+        qvtxHostUseVirtualClock(1);
+        *ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+        ASSERT_NE(*ctrl, nullptr);
+        *dlg = (*ctrl)->pAreas[0].pTextDlg;
+        ASSERT_NE(*dlg, nullptr);
+    }
     static void collect(const char* line, void* user) { static_cast<BackgroundControl*>(user)->lines.emplace_back(line); }
     bool logged(const std::string& line) const
     {
@@ -209,11 +218,9 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
 // move, and the drag moves it with the pointer.
 TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
 {
-    qvtxHostUseVirtualClock(1);
-    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
-    ASSERT_NE(ctrl, nullptr);
-    CTextDlg* dlg = ctrl->pAreas[0].pTextDlg;
-    ASSERT_NE(dlg, nullptr);
+    SubtitleCtrl* ctrl = nullptr;
+    CTextDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(createInteractive(&ctrl, &dlg));
     RECT before{};
     GetWindowRect(dlg->m_hWnd, &before);
     const int x = (before.left + before.right) / 2, y = (before.top + before.bottom) / 2;
@@ -240,11 +247,9 @@ TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
 // its host when it moves, and is sized again at the settled scale when the host grows.
 TEST_F(BackgroundControl, ABubbleIsEditedAndFollowsItsHost)
 {
-    qvtxHostUseVirtualClock(1);
-    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
-    ASSERT_NE(ctrl, nullptr);
-    CTextDlg* dlg = ctrl->pAreas[0].pTextDlg;
-    ASSERT_NE(dlg, nullptr);
+    SubtitleCtrl* ctrl = nullptr;
+    CTextDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(createInteractive(&ctrl, &dlg));
     std::vector<std::string> heard;
     TextWndSetTextChangeEventFun(
         ctrl,
