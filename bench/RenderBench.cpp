@@ -270,14 +270,19 @@ struct ComposedBox {
     ~ComposedBox() { qvtx::win::resetPlatform(); }
 };
 
-// With `newPicture`, every composition finds a text picture it has not composed (as after a render),
-// so a turned box is turned again; otherwise the window keeps what it presented.
-void Compose(benchmark::State& state, int angle, bool newPicture = false)
+// What changes before each composition: nothing (the window keeps what it presented), the text
+// picture (as after a render, so a turned box is turned again), or the picture and the box's clip
+// too (a clip that cuts nothing, but the turn is of another geometry and clears the whole window).
+enum class Change { Nothing, Picture, PictureAndClip };
+
+void Compose(benchmark::State& state, int angle, Change change)
 {
     ComposedBox box(angle);
     for (auto _ : state) {
-        if (newPicture)
+        if (change != Change::Nothing)
             ++box.dlg->m_nPictureChanges;
+        if (change == Change::PictureAndClip)
+            box.dlg->m_nClipWidth = box.dlg->m_nClipHeight = box.dlg->m_nClipWidth ? 0 : box.width + 100;
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
     }
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
@@ -431,7 +436,7 @@ int main(int argc, char** argv)
 
     Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
              "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
-             "picture and presented", Compose, 0, false);
+             "picture and presented", Compose, 0, Change::Nothing);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
     Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
              "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
@@ -440,12 +445,18 @@ int main(int argc, char** argv)
     Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "
              "degrees in the square of its diagonal, nothing changed since it was last presented: the window keeps its "
              "turned picture and presents it",
-             Compose, 30, false);
+             Compose, 30, Change::Nothing);
     Register("UpdateTextWndLayer/turned-30/new-picture", "the same with a text picture it has not composed every "
-             "time (as after each render): the box turned again, only its own pixels sampled",
-             [](benchmark::State& s) { Compose(s, 30, true); });
+             "time (as after each render): the box turned again, only its own pixels sampled; the pixels around "
+             "it stay as the last turn of the same geometry cleared them",
+             [](benchmark::State& s) { Compose(s, 30, Change::Picture); });
     Register("UpdateTextWndLayer/turned-30/new-picture@memcpy", "one memcpy of a picture of the square window's size",
              CopyPicture, 30);
+    Register("UpdateTextWndLayer/turned-30/new-geometry", "the same with the box's clip changing too (it cuts "
+             "nothing): every turn clears the whole window around the box as well",
+             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip); });
+    Register("UpdateTextWndLayer/turned-30/new-geometry@memcpy", "one memcpy of a picture of the square window's "
+             "size", CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@memcpy", "one memcpy of a picture of the square window's size",
              CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@cairo-same-steps", "cairo doing the turned box's steps: picture, frame "

@@ -18,6 +18,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace Gdiplus;
 
@@ -181,9 +184,10 @@ public:
     }
 
     // A 1-wide horizontal or vertical line between integer points, through pixel centres, covers
-    // the pixels from its lower to its higher end point, that end's pixel excluded. Dashes of 3 on,
-    // 3 off count from the first end point.
-    void line(int xa, int ya, int xb, int yb, std::uint32_t color, bool dashed) const
+    // the pixels from its lower to its higher end point, that end's pixel excluded. It is drawn
+    // solid in `light` with dashes of `dash` over it, 3 on, 3 off, counted from the first end point's
+    // pixel towards the other end: both in one pass.
+    void frameLine(int xa, int ya, int xb, int yb, std::uint32_t light, std::uint32_t dash) const
     {
         const bool vertical = xa == xb;
         const int a = vertical ? ya : xa;
@@ -195,31 +199,14 @@ public:
         const int across = vertical ? xa : ya;
         if (from >= to || across < (vertical ? left_ : top_) || across >= (vertical ? right_ : bottom_))
             return;
-        auto put = [&](int i) {
-            if (vertical)
-                target_.row(i)[xa] = color;
-            else
-                target_.row(ya)[i] = color;
-        };
-        if (!dashed) {
-            if (vertical) {
-                for (int y = from; y < to; ++y)
-                    put(y);
-            } else {
-                std::fill(target_.row(ya) + from, target_.row(ya) + to, color);
-            }
-            return;
-        }
-        // A dash covers the pixels 0, 1, 2 of every 6 counted from the first end point's pixel
-        // towards the other end.
-        if (b >= a) {
-            for (int i = from, phase = (from - a) % 6; i < to; ++i, phase = phase == 5 ? 0 : phase + 1)
-                if (phase < 3)
-                    put(i);
-        } else {
-            for (int i = to - 1, phase = (a - to) % 6; i >= from; --i, phase = phase == 5 ? 0 : phase + 1)
-                if (phase < 3)
-                    put(i);
+        std::uint32_t* p = vertical ? target_.row(from) + xa : target_.row(ya) + from;
+        const std::ptrdiff_t step = !vertical ? 1 : target_.bottomUp ? -target_.width : target_.width;
+        // The phase of pixel `from`, and which way it counts along the line.
+        const bool forward = b >= a;
+        int phase = forward ? (from - a) % 6 : (a - 1 - from) % 6;
+        for (int i = from; i < to; ++i, p += step) {
+            *p = phase < 3 ? dash : light;
+            phase = forward ? (phase == 5 ? 0 : phase + 1) : (phase == 0 ? 5 : phase - 1);
         }
     }
 
@@ -227,6 +214,19 @@ private:
     const LayerPixels& target_;
     int left_, top_, right_, bottom_;
 };
+
+// The selection frame and the eight handles of the text box (x0, y0, w, h), as far as `paint`
+// reaches.
+void PaintFrameAndHandles(const PixelPainter& paint, int x0, int y0, int w, int h, int handleSize)
+{
+    // The two lines of an edge lie side by side, so each can be drawn light and dashed at once.
+    for (const FrameEdge& e : FrameEdges(x0, y0, x0 + w, y0 + h)) {
+        paint.frameLine(e.xa, e.ya, e.xb, e.yb, kFrameLight, kFrameDash);
+        paint.frameLine(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameLight, kFrameDash);
+    }
+    for (const POINT& c : HandleCorners(x0, y0, w, h, handleSize))
+        paint.fill(c.x, c.y, handleSize, handleSize, kHandleColor);
+}
 
 } // namespace
 
@@ -279,34 +279,28 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
     VisiblePart(view, W, H, hostWidth, hostHeight, part);
     const int left = part[0], top = part[1], right = part[2], bottom = part[3];
 
-    // Every row in one pass: transparent where nothing is drawn, the text picture where it shows.
-    // Premultiplied pixels drawn over transparent ones stay as they are.
+    // Every row in one pass, in bands: transparent where nothing is drawn, the text picture where it
+    // shows (premultiplied pixels drawn over transparent ones stay as they are), then the frame and
+    // the handles where they cross the band, while its rows are still in the cache.
     const int from = std::max(left, x0), to = std::min(right, x0 + w);
-    for (int y = 0; y < H; ++y) {
-        std::uint32_t* row = target.row(y);
-        const bool shows = text && y >= std::max(top, y0) && y < std::min(bottom, y0 + h) && from < to;
-        if (!shows) {
-            std::memset(row, 0, std::size_t(W) * 4);
-            continue;
+    constexpr int kBand = 16;
+    for (int band = 0; band < H; band += kBand) {
+        const int bandEnd = std::min(H, band + kBand);
+        for (int y = band; y < bandEnd; ++y) {
+            std::uint32_t* row = target.row(y);
+            const bool shows = text && y >= std::max(top, y0) && y < std::min(bottom, y0 + h) && from < to;
+            if (!shows) {
+                std::memset(row, 0, std::size_t(W) * 4);
+                continue;
+            }
+            std::memset(row, 0, std::size_t(from) * 4);
+            std::memcpy(row + from, text->pixels() + std::size_t(y - y0) * std::size_t(w) + (from - x0),
+                        std::size_t(to - from) * 4);
+            std::memset(row + to, 0, std::size_t(W - to) * 4);
         }
-        std::memset(row, 0, std::size_t(from) * 4);
-        std::memcpy(row + from, text->pixels() + std::size_t(y - y0) * std::size_t(w) + (from - x0),
-                    std::size_t(to - from) * 4);
-        std::memset(row + to, 0, std::size_t(W - to) * 4);
-    }
-    if (left >= right || top >= bottom)
-        return true;
-
-    if (view.selected) {
-        const PixelPainter paint(target, left, top, right, bottom);
-        for (const FrameEdge& e : FrameEdges(x0, y0, x0 + w, y0 + h)) {
-            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameLight, false);
-            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameLight, false);
-            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameDash, true);
-            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameDash, true);
-        }
-        for (const POINT& c : HandleCorners(x0, y0, w, h, m))
-            paint.fill(c.x, c.y, m, m, kHandleColor);
+        if (view.selected && left < right && std::max(top, band) < std::min(bottom, bandEnd))
+            PaintFrameAndHandles(PixelPainter(target, left, std::max(top, band), right, std::min(bottom, bandEnd)), x0,
+                                 y0, w, h, m);
     }
     return true;
 }
@@ -455,6 +449,76 @@ inline void SampleBilinearPair(const std::uint32_t* pixels, int stride, __m128i 
 }
 #endif
 
+#if defined(__x86_64__)
+#define QVTX_TURN_AVX2 1
+// A shuffle that broadcasts 16-bit value `low` of a lane's eight over the first lane and `high`
+// over the second.
+[[gnu::target("avx2")]] inline __m256i SpreadOf(int low, int high)
+{
+    const char a0 = char(2 * low), a1 = char(2 * low + 1), b0 = char(2 * high), b1 = char(2 * high + 1);
+    return _mm256_setr_epi8(a0, a1, a0, a1, a0, a1, a0, a1, a0, a1, a0, a1, a0, a1, a0, a1, b0, b1, b0, b1, b0, b1, b0,
+                            b1, b0, b1, b0, b1, b0, b1, b0, b1);
+}
+
+// The samples of SampleBilinear at `count` points from (u, v) on, a step of (du, dv) apart, four at
+// a time with AVX2 while at least four are left; returns how many it took.
+[[gnu::target("avx2")]] int SampleSpanAvx2(const std::uint32_t* pixels, int stride, std::int32_t u, std::int32_t v,
+                                           std::int32_t du, std::int32_t dv, std::uint32_t* out, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i all = _mm256_set1_epi16(128);
+    const __m256i half = _mm256_set1_epi32(1 << 13);
+    const __m128i strides = _mm_set1_epi32(stride);
+    const __m128i seven = _mm_set1_epi32(0x7F);
+    // The fractions fx0..fx3, fy0..fy3 spread: pixels 0 and 2 in the "A" halves of the work, 1 and 3
+    // in the "B" halves.
+    const __m256i fxA = SpreadOf(0, 2), fxB = SpreadOf(1, 3), fyA = SpreadOf(4, 6), fyB = SpreadOf(5, 7);
+    __m128i U = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
+    __m128i V = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
+    const __m128i stepU = _mm_set1_epi32(4 * du), stepV = _mm_set1_epi32(4 * dv);
+    auto pairAt = [pixels](int offset) {
+        long long q;
+        std::memcpy(&q, pixels + offset, 8);
+        return q;
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4, U = _mm_add_epi32(U, stepU), V = _mm_add_epi32(V, stepV)) {
+        const __m128i offsets =
+            _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(V, 16), strides), _mm_srai_epi32(U, 16));
+        const int o0 = _mm_cvtsi128_si32(offsets), o1 = _mm_extract_epi32(offsets, 1);
+        const int o2 = _mm_extract_epi32(offsets, 2), o3 = _mm_extract_epi32(offsets, 3);
+        const __m256i upper = _mm256_setr_epi64x(pairAt(o0), pairAt(o1), pairAt(o2), pairAt(o3));
+        const __m256i lower =
+            _mm256_setr_epi64x(pairAt(o0 + stride), pairAt(o1 + stride), pairAt(o2 + stride), pairAt(o3 + stride));
+        const __m256i first = _mm256_set1_epi32(int(pixels[o0]));
+        if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(upper, first), _mm256_cmpeq_epi32(lower, first))) ==
+            -1) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(first));
+            continue;
+        }
+        const __m128i fractions = _mm_packs_epi32(_mm_and_si128(_mm_srai_epi32(U, 9), seven),
+                                                  _mm_and_si128(_mm_srai_epi32(V, 9), seven));
+        const __m256i f = _mm256_broadcastsi128_si256(fractions);
+        const __m256i yA = _mm256_shuffle_epi8(f, fyA), yB = _mm256_shuffle_epi8(f, fyB);
+        const __m256i xA = _mm256_shuffle_epi8(f, fxA), xB = _mm256_shuffle_epi8(f, fxB);
+        const __m256i columnsA = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(upper, zero), _mm256_sub_epi16(all, yA)),
+                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(lower, zero), yA));
+        const __m256i columnsB = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(upper, zero), _mm256_sub_epi16(all, yB)),
+                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(lower, zero), yB));
+        const __m256i pairsA = _mm256_unpacklo_epi16(columnsA, _mm256_srli_si256(columnsA, 8));
+        const __m256i pairsB = _mm256_unpacklo_epi16(columnsB, _mm256_srli_si256(columnsB, 8));
+        const __m256i sumsA = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(pairsA, _mm256_unpacklo_epi16(_mm256_sub_epi16(all, xA), xA)), half), 14);
+        const __m256i sumsB = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(pairsB, _mm256_unpacklo_epi16(_mm256_sub_epi16(all, xB), xB)), half), 14);
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(sumsA, sumsB), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(bytes, 0x08)));
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 bool ComposesTurned(const LayerView& view, int W, int H, int hostWidth, int hostHeight)
@@ -510,15 +574,7 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
     }
     if (view.selected) {
         const LayerPixels box{scratch, sw, sh, false};
-        const PixelPainter paint(box, 0, 0, sw, sh);
-        for (const FrameEdge& e : FrameEdges(k, k, k + w, k + h)) {
-            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameLight, false);
-            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameLight, false);
-            paint.line(e.xa, e.ya, e.xb, e.yb, kFrameDash, true);
-            paint.line(e.xa + e.dx, e.ya + e.dy, e.xb + e.dx, e.yb + e.dy, kFrameDash, true);
-        }
-        for (const POINT& c : HandleCorners(k, k, w, h, m))
-            paint.fill(c.x, c.y, m, m, kHandleColor);
+        PaintFrameAndHandles(PixelPainter(box, 0, 0, sw, sh), k, k, w, h, m);
     }
 
     // The window pixel (x, y) shows the scratch at its centre turned back about the window centre:
@@ -607,6 +663,15 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
         checked(span.from, span.fastFrom);
         std::int32_t u = span.u + du * (span.fastFrom - span.from), v = span.v + dv * (span.fastFrom - span.from);
         int x = span.fastFrom;
+#if defined(QVTX_TURN_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            const int done = SampleSpanAvx2(scratch, sw, u, v, du, dv, row + x, span.fastTo - x);
+            x += done;
+            u += du * done;
+            v += dv * done;
+        }
+#endif
 #if defined(__SSE2__)
         if (x + 1 < span.fastTo) {
             __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
