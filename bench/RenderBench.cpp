@@ -110,12 +110,9 @@ void CaretBlink(benchmark::State& state, const BoxCase& c)
     }
 }
 
-// Pango and cairo drawing the same layers into a new surface of the box's size, the text centred
-// by its ink as the renderer centres it.
-void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
+// The layers the renderer draws for the box, as Pango and cairo draw them.
+PangoEffects EffectsOf(const BoxCase& c)
 {
-    PangoText pango(c.pangoFace, c.fontSize);
-    pango.setText(qvtx::win::utf16ToUtf8(c.text));
     PangoEffects effects;
     effects.background = true;
     effects.backColor = kBack;
@@ -125,6 +122,16 @@ void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
     effects.shadow = true;
     effects.shadowColor = kShadowColor;
     effects.fillColor = kFill;
+    return effects;
+}
+
+// Pango and cairo drawing the same layers into a new surface of the box's size, the text centred
+// by its ink as the renderer centres it.
+void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
+{
+    PangoText pango(c.pangoFace, c.fontSize);
+    pango.setText(qvtx::win::utf16ToUtf8(c.text));
+    const PangoEffects effects = EffectsOf(c);
     for (auto _ : state) {
         CairoPicture picture(c.width, c.height);
         cairo_set_fill_rule(picture.cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -151,20 +158,6 @@ void SetBoxText(CTextDlg& dlg, const std::u16string& text)
     dlg.m_arrLines.RemoveAll();
     dlg.m_arrLines.Add(CString(text));
     ++dlg.m_nAreaChanges;
-}
-
-PangoEffects EffectsOf(const BoxCase& c)
-{
-    PangoEffects effects;
-    effects.background = true;
-    effects.backColor = kBack;
-    effects.backAlpha = 0.5;
-    effects.stroke = c.stroke;
-    effects.strokeColor = kStrokeColor;
-    effects.shadow = true;
-    effects.shadowColor = kShadowColor;
-    effects.fillColor = kFill;
-    return effects;
 }
 
 // Every render draws a text never drawn before (no shaped line or picture is reused); the glyphs'

@@ -404,51 +404,6 @@ inline std::uint32_t SampleBilinear(const std::uint32_t* pixels, int stride, std
     return out;
 }
 
-#if defined(__SSE2__)
-// Two neighbouring samples of SampleBilinear at once, into out[0] and out[1]: the points (u0, v0)
-// and (u1, v1) given in `points` as u0, v0, u1, v1.
-inline void SampleBilinearPair(const std::uint32_t* pixels, int stride, __m128i points, std::uint32_t* out)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i whole = _mm_srai_epi32(points, 16);
-    const int u0 = _mm_cvtsi128_si32(whole), v0 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 4));
-    const int u1 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 8)), v1 = _mm_cvtsi128_si32(_mm_srli_si128(whole, 12));
-    const std::uint32_t* a = pixels + std::ptrdiff_t(v0) * stride + u0;
-    const std::uint32_t* b = pixels + std::ptrdiff_t(v1) * stride + u1;
-    const __m128i upper = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-    const __m128i lower = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-    // Where all eight neighbours are one colour (a flat background, the inside of a fill, nothing),
-    // both samples are that colour.
-    const __m128i first = _mm_shuffle_epi32(upper, 0);
-    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(upper, first), _mm_cmpeq_epi32(lower, first))) == 0xFFFF) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), first);
-        return;
-    }
-    // The 7-bit fractions fx0, fy0, fx1, fy1 in 16-bit lanes (twice), and each broadcast.
-    const __m128i fractions = _mm_and_si128(_mm_srai_epi32(points, 9), _mm_set1_epi32(0x7F));
-    const __m128i f16 = _mm_packs_epi32(fractions, fractions);
-    const __m128i all = _mm_set1_epi16(128);
-    const __m128i fy0 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0x55), 0);
-    const __m128i fy1 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0xFF), 0);
-    const __m128i fx0 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0x00), 0);
-    const __m128i fx1 = _mm_shuffle_epi32(_mm_shufflelo_epi16(f16, 0xAA), 0);
-    const __m128i columns0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), _mm_sub_epi16(all, fy0)),
-                                           _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), fy0));
-    const __m128i columns1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(upper, zero), _mm_sub_epi16(all, fy1)),
-                                           _mm_mullo_epi16(_mm_unpackhi_epi8(lower, zero), fy1));
-    const __m128i pairs0 = _mm_unpacklo_epi16(columns0, _mm_srli_si128(columns0, 8));
-    const __m128i pairs1 = _mm_unpacklo_epi16(columns1, _mm_srli_si128(columns1, 8));
-    const __m128i across0 = _mm_unpacklo_epi16(_mm_sub_epi16(all, fx0), fx0);
-    const __m128i across1 = _mm_unpacklo_epi16(_mm_sub_epi16(all, fx1), fx1);
-    const __m128i half = _mm_set1_epi32(1 << 13);
-    const __m128i sums0 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs0, across0), half), 14);
-    const __m128i sums1 = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs1, across1), half), 14);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_packs_epi32(sums0, sums1), zero));
-}
-#endif
-
 #if defined(__x86_64__)
 #define QVTX_TURN_AVX2 1
 // A shuffle that broadcasts 16-bit value `low` of a lane's eight over the first lane and `high`
@@ -670,16 +625,6 @@ bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target,
             x += done;
             u += du * done;
             v += dv * done;
-        }
-#endif
-#if defined(__SSE2__)
-        if (x + 1 < span.fastTo) {
-            __m128i points = _mm_setr_epi32(u, v, u + du, v + dv);
-            const __m128i step = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
-            for (; x + 1 < span.fastTo; x += 2, u += 2 * du, v += 2 * dv) {
-                SampleBilinearPair(scratch, sw, points, row + x);
-                points = _mm_add_epi32(points, step);
-            }
         }
 #endif
         for (; x < span.fastTo; ++x, u += du, v += dv)

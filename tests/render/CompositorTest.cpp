@@ -19,6 +19,19 @@ constexpr std::uint32_t kBlue = 0xFF2787FF;   // handles
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;  // frame
 constexpr std::uint32_t kGrey = 0xFF424242;   // frame dashes
 
+// A window whose area is the green colour rectangle, in a text box of width x height with handles of
+// `handle`.
+void ShowGreen(Window& w, int width, int height, int handle)
+{
+    w.areas([](TextArea& a) {
+        a.nType = kAreaColorRect;
+        a.clrRect = 0x008000;
+    });
+    w->m_nTextWidth = width;
+    w->m_nTextHeight = height;
+    w->m_nHandleSize = handle;
+}
+
 // Text windows showing a green colour rectangle, each in a layered window on a clean desktop.
 class CompositorTest : public ::testing::Test {
 protected:
@@ -263,13 +276,7 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
         for (const Size size : sizes) {
             for (int rendered : {1, 0}) {
                 Window w;
-                w.areas([](TextArea& a) {
-                    a.nType = kAreaColorRect;
-                    a.clrRect = 0x008000;
-                });
-                w->m_nTextWidth = size.width;
-                w->m_nTextHeight = size.height;
-                w->m_nHandleSize = handle;
+                ShowGreen(w, size.width, size.height, handle);
                 if (rendered) {
                     ASSERT_EQ(w.render(), 1);
                     // Premultiplied pixels of every opacity.
@@ -347,13 +354,7 @@ TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
     for (const Case& c : cases) {
         const TurnedSquare square = TurnedSquareOf(c.textWidth, c.textHeight, c.handle);
         Window w;
-        w.areas([](TextArea& a) {
-            a.nType = kAreaColorRect;
-            a.clrRect = 0x008000;
-        });
-        w->m_nTextWidth = c.textWidth;
-        w->m_nTextHeight = c.textHeight;
-        w->m_nHandleSize = c.handle;
+        ShowGreen(w, c.textWidth, c.textHeight, c.handle);
         w->m_nAngle = c.angle;
         w->m_dInsetX = square.insetX;
         w->m_dInsetY = square.insetY;
