@@ -138,6 +138,22 @@ QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* buf
  * Returns 1, or 0 (nothing changes) for a budget of 0 or less. */
 QVTX_API int qvtxHostSetPictureBudget(int64_t bytes);
 
+/* CreateTextWnd from a template held in memory (e.g. inside a project file): `jsonUtf8` is the
+ * template's JSON text (UTF-8, terminated; a leading byte-order mark is skipped) and
+ * `mediaFolderUtf8` the folder its media names and its background picture are relative to (null or
+ * "" for the current folder). The other arguments and the result are CreateTextWnd's. Null, with a
+ * log line, for a null text, a folder that is not a folder, or a text that is not a template. */
+QVTX_API SubtitleCtrl* qvtxHostCreateTextWndFromJson(HWND hParent, double dAspectRatio, const char* jsonUtf8,
+                                                    const char* mediaFolderUtf8, int nShow, int nOnlySaveImg);
+
+/* UTF-8 to UTF-16 and back, for the text, font names and paths the exports take and give: an
+ * ill-formed UTF-8 sequence or an unpaired surrogate becomes U+FFFD. The converted text and its
+ * terminator are written into `buffer` of `capacity` units (bytes for UTF-8) when they fit, and
+ * nothing is written when they do not. Returns the units the text needs with its terminator, so a
+ * call with capacity 0 asks for the size; 0, with a log line, for a null text or a capacity below 0. */
+QVTX_API int qvtxHostUtf8ToUtf16(const char* utf8, QVTX_WCHAR* buffer, int capacity);
+QVTX_API int qvtxHostUtf16ToUtf8(const QVTX_WCHAR* utf16, char* buffer, int capacity);
+
 /* The library's version, "MAJOR.MINOR.PATCH"; MAJOR is the number in the library's soname. */
 QVTX_API const char* qvtxHostVersion(void);
 
