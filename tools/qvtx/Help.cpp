@@ -69,6 +69,7 @@ std::string optionWords(const Option& option)
 std::vector<OptionUse> withHelp(const Command& command)
 {
     std::vector<OptionUse> uses = command.options;
+    uses.push_back({&kOptLog});
     uses.push_back({&kOptHelp});
     return uses;
 }
