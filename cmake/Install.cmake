@@ -21,7 +21,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${QVTX_EXAMPLES_DIR}
 # beside it: docs/ under the document folder, and examples/ as a link to the installed examples.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/template-format.md ${CMAKE_SOURCE_DIR}/docs/play-scripts.md
-  ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/viewer.png
+  ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/viewer.png ${CMAKE_SOURCE_DIR}/docs/qt-host.png
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 file(RELATIVE_PATH QVTX_DOC_TO_EXAMPLES "/p/${CMAKE_INSTALL_DOCDIR}" "/p/${QVTX_EXAMPLES_DIR}")
 install(CODE "file(CREATE_LINK \"${QVTX_DOC_TO_EXAMPLES}\"
