@@ -20,7 +20,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${QVTX_EXAMPLES_DIR}
 # The documents keep the source tree's layout, so that the README's links and picture resolve
 # beside it: docs/ under the document folder, and examples/ as a link to the installed examples.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/docs/template-format.md ${CMAKE_SOURCE_DIR}/docs/play-scripts.md
+install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/coordinates.svg
+  ${CMAKE_SOURCE_DIR}/docs/template-format.md ${CMAKE_SOURCE_DIR}/docs/play-scripts.md
   ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/viewer.png ${CMAKE_SOURCE_DIR}/docs/qt-host.png
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 file(RELATIVE_PATH QVTX_DOC_TO_EXAMPLES "/p/${CMAKE_INSTALL_DOCDIR}" "/p/${QVTX_EXAMPLES_DIR}")
