@@ -107,10 +107,10 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 
 // The one window of a control over a stretched background: it shows the whole template, its first
 // area over the background picture, and is stored with that area; the other areas have no window.
-// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
-// empty, so it initialises as a non-interactive window; it takes input through the group mouse
-// handler, which the hooks reach for a control in this mode.
-bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
+// No placement runs, so the areas keep their rectangles as read. The window of an interactive
+// control is interactive as every other box is: it follows its host, takes the keyboard focus and
+// is edited. Its mouse events reach the group handler, also for an only-save-image control.
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
@@ -122,7 +122,10 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio);
     if (!dlg)
         return false;
-    // Mouse events reach the group handler, also for an only-save-image control.
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+    }
     dlg->m_pfnMouseEvent = GroupMouseHandler;
     dlg->m_pMouseEventUser = ctrl;
     dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
@@ -211,7 +214,7 @@ SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nO
             return nullptr;
         }
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
                 ReleaseControl(ctrl);
                 return nullptr;
             }

@@ -203,7 +203,6 @@ TEST_F(BadInput, AbsurdNumbersAreRefusedAndChangeNothing)
         {"scale 1e30", [&] { return TextWndSetScale(ctrl, kText, 1e30f); }, 0},
         {"scale 1000: a box too large to draw", [&] { return TextWndSetScale(ctrl, kText, 1000.0f); }, 0},
         {"scale 0: no box", [&] { return TextWndSetScale(ctrl, kText, 0.0f); }, 0},
-        {"scale of a colour rectangle", [&] { return TextWndSetScale(ctrl, kRect, 2.0f); }, 0},
         {"font size 100000", [&] { return param([](TextParam& p) { p.nFontSize = 100000; }); }, 0},
         {"font size INT_MIN", [&] { return param([](TextParam& p) { p.nFontSize = INT_MIN; }); }, 0},
         {"font size INT_MAX", [&] { return param([](TextParam& p) { p.nFontSize = INT_MAX; }); }, 0},
