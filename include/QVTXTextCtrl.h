@@ -152,8 +152,9 @@ QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int vertical);
 QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position);
 /* The display scale of a text: it is drawn at nFontSize x scale screen pixels (the frame width / 640
  * after creation; edge and corner drags change it). Setting it lays the box out again about its
- * anchor and fires the change callback (kind 0); 0 for an area that is not a text (nothing is
- * stored), a scale of 0 or not finite, or a box too large to draw. TextWndGetScale: 0.0 on failure. */
+ * anchor and fires the change callback (kind 0); 0 for an area that is not a text (which keeps the
+ * scale, unused), a scale of 0 or not finite, or a box too large to draw. TextWndGetScale: 0.0 on
+ * failure. */
 QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float scale);
 QVTX_API float TextWndGetScale(SubtitleCtrl* ctrl, int index);
 /* Turns a box by `angle` degrees clockwise, kept as angle % 360 with its sign; only an angle above 0
@@ -189,7 +190,8 @@ QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep);
  * the video's path is copied into `path` instead, up to 1024 UTF-16 units with the terminator, so
  * `path` MUST be a buffer of at least 1024 units (qvtxHostGetVideoPath takes a buffer of any size).
  * TextWndSaveImage writes the box at its size on screen; TextWndSaveImage2 scales it for a video
- * frame of width x height, both above 0 (otherwise it returns 0 and writes nothing). A box that
+ * frame of width x height, both above 0 (otherwise it returns 0 and writes nothing; a video area
+ * hands its path back whatever the size). A box that
  * would be larger than QVTX_MAX_EXPORT_SIDE pixels a side at that scale is written at its size on
  * screen instead. The picture is the box with a transparent band of 4 pixels on every side, which
  * does not scale: with scale = width / the preview's frame width and left, top from
