@@ -150,7 +150,7 @@ void CTextDlg::KeyDown(UINT key)
     update.layout = Layout::Keep;
     update.place = [w](const CTextDlg&, const CRect&) { return w; };
     // The nudged place is the box's anchor, as after a drag, so that a later text update keeps it.
+    // The host hears of the new place (kind 0), as of every other change of a box's geometry.
     update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
-    update.report = Report::None;
     RunUpdateChain(this, update, rollback);
 }
