@@ -6,6 +6,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
+#include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
@@ -16,9 +17,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 using qvtx::win::debugPrintf;
 
@@ -108,10 +111,10 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 
 // The one window of a control over a stretched background: it shows the whole template, its first
 // area over the background picture, and is stored with that area; the other areas have no window.
-// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
-// empty, so it initialises as a non-interactive window; it takes input through the group mouse
-// handler, which the hooks reach for a control in this mode.
-bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow,
+// No placement runs, so the areas keep their rectangles as read. The window of an interactive
+// control is interactive as every other box is: it follows its host, takes the keyboard focus and
+// is edited. Its mouse events reach the group handler, also for an only-save-image control.
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg,
                             const std::string& mediaFolder)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
@@ -124,7 +127,10 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio, mediaFolder);
     if (!dlg)
         return false;
-    // Mouse events reach the group handler, also for an only-save-image control.
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+    }
     dlg->m_pfnMouseEvent = GroupMouseHandler;
     dlg->m_pMouseEventUser = ctrl;
     dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
@@ -166,15 +172,12 @@ bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nSho
     return true;
 }
 
-} // namespace
-
-extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
-                                               int nShow, int nOnlySaveImg)
-try {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    const LibraryCall call;
-    if (!call)
-        return nullptr;
+// Creates a control over `hParent`, its template read by `read` with its media in `templateFolder`
+// (as TemplateFolder gives it); null, with what it made released, when the template cannot be read
+// or a window cannot be made.
+SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nOnlySaveImg,
+                            const std::u16string& templateFolder, const std::function<int(SubtitleCtrl*)>& read)
+{
     if (!IsWindow(hParent)) {
         debugPrintf("CreateTextWnd refused: %p is not a window", static_cast<void*>(hParent));
         return nullptr;
@@ -190,21 +193,21 @@ try {
         return nullptr;
     }
 
-    SubtitleCtrl* ctrl = NewControl();
+    SubtitleCtrl* ctrl = NewControl("CreateTextWnd");
     if (!ctrl)
         return nullptr;
     ctrl->nFocusIndex = -1;
     ctrl->hParent = hParent;
     // What is thrown part-way takes the control made so far with it on its way to the guard.
     try {
-        if (!ReadTemplate(ctrl, pszTemplate)) {
+        if (!read(ctrl)) {
             ReleaseFailedControl(ctrl);
             return nullptr;
         }
         // Every picture the windows draw must lie inside the template's folder, links resolved.
-        const std::string mediaFolder = tmpl::ResolvedFolder(tmpl::TemplateFolder(pszTemplate));
+        const std::string mediaFolder = tmpl::ResolvedFolder(templateFolder);
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, mediaFolder)) {
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg, mediaFolder)) {
                 ReleaseFailedControl(ctrl);
                 return nullptr;
             }
@@ -233,6 +236,64 @@ try {
         g_pSubtitleCtrl = ctrl;
     debugPrintf("CreateTextWnd End");
     return ctrl;
+}
+
+// The template folder named by a host: a folder's path, with the separator the media names follow
+// it by; "" (the current folder) for none.
+bool MediaFolderOf(const char* folderUtf8, std::u16string& folder)
+{
+    folder.clear();
+    if (!folderUtf8 || !*folderUtf8)
+        return true;
+    struct stat info {};
+    if (stat(folderUtf8, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: the media folder %s is not a folder", folderUtf8);
+        return false;
+    }
+    folder = qvtx::win::utf8ToUtf16(folderUtf8);
+    if (folder.back() != u'/' && folder.back() != u'\\')
+        folder += u'/';
+    return true;
+}
+
+} // namespace
+
+extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
+                                               int nShow, int nOnlySaveImg)
+try {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return nullptr;
+    const std::u16string folder = pszTemplate ? tmpl::TemplateFolder(pszTemplate) : std::u16string();
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, folder,
+                         [&](SubtitleCtrl* ctrl) { return ReadTemplate(ctrl, pszTemplate); });
+} catch (...) {
+    return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
+}
+
+extern "C" QVTX_API SubtitleCtrl* qvtxHostCreateTextWndFromJson(HWND hParent, double dAspectRatio,
+                                                               const char* jsonUtf8, const char* mediaFolderUtf8,
+                                                               int nShow, int nOnlySaveImg)
+try {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return nullptr;
+    if (!jsonUtf8) {
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: no JSON text");
+        return nullptr;
+    }
+    std::u16string folder;
+    if (!MediaFolderOf(mediaFolderUtf8, folder))
+        return nullptr;
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, folder, [&](SubtitleCtrl* ctrl) {
+        if (ReadTemplateText(ctrl, jsonUtf8, folder))
+            return 1;
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: the JSON text is not a template (an object with a "
+                    "\"name\" string)");
+        return 0;
+    });
 } catch (...) {
     return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
 }

@@ -3,7 +3,7 @@
 #include "QVTXTextCtrl.h"
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DebugFormat.h"
@@ -497,7 +497,10 @@ try {
         return 0;
     }
     qvtx::win::Picture shot = qvtx::win::captureScreen(area);
-    if (qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) == Gdiplus::Ok)
+    qvtx::gfx::PngRows rows(shot.width, shot.height, shot.pixels.data(), shot.width * 4);
+    // The capture is let go before compressing, so that the two never take memory together.
+    std::vector<std::uint32_t>().swap(shot.pixels);
+    if (qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok)
         return 1;
     debugPrintf("%s failed: %s cannot be written: %s", __func__, pathUtf8, std::strerror(errno));
     return 0;

@@ -304,6 +304,36 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, co
     return 1;
 }
 
+// Reads the template text in `buffer` (changed in place) with its media in `folder`, which its
+// failure lines name `source`.
+int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string& folder, const char* source)
+{
+    ReplaceEscapedNuls(buffer);
+    const char* text = buffer;
+    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF)
+        text += 3;
+    cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
+    int result = 0;
+    if (!root) {
+        const char* at = cJSON_GetErrorPtr();
+        const std::size_t offset = at && at >= text ? static_cast<std::size_t>(at - text) : 0;
+        const auto [line, column] = LineAndColumn(text, offset);
+        if (text[0] == 0)
+            debugPrintf("ReadTemplate cannot read %s: the file is empty", source);
+        else
+            debugPrintf("ReadTemplate cannot read %s: not valid JSON (line %d, column %d)", source, line, column);
+    } else if (!cJSON_IsObject(root) || !root->child) {
+        debugPrintf("ReadTemplate cannot read %s: the root is not an object with members", source);
+    } else {
+        result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, source);
+    }
+    cJSON_Delete(root);
+    if (!result)
+        FreeTemplateData(control);
+    return result;
+}
+
 } // namespace
 
 int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
@@ -321,31 +351,15 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
         debugPrintf("ReadTemplate cannot read %s: %s", file.c_str(), why.c_str());
         return 0;
     }
-    ReplaceEscapedNuls(content.data());
-    const char* text = content.c_str();
-    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF)
-        text += 3;
-    cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
-    int result = 0;
-    if (!root) {
-        const char* at = cJSON_GetErrorPtr();
-        const std::size_t offset = at && at >= text ? static_cast<std::size_t>(at - text) : 0;
-        const auto [line, column] = LineAndColumn(text, offset);
-        if (text[0] == 0)
-            debugPrintf("ReadTemplate cannot read %s: the file is empty", file.c_str());
-        else
-            debugPrintf("ReadTemplate cannot read %s: not valid JSON (line %d, column %d)", file.c_str(), line, column);
-    } else if (!cJSON_IsObject(root) || !root->child) {
-        debugPrintf("ReadTemplate cannot read %s: the root is not an object with members", file.c_str());
-    } else {
-        const std::u16string folder = TemplateFolder(templatePath);
-        result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, file.c_str());
-    }
-    cJSON_Delete(root);
-    if (!result)
-        FreeTemplateData(control);
-    return result;
+    return ReadTemplateBuffer(control, content.data(), TemplateFolder(templatePath), file.c_str());
+}
+
+int ReadTemplateText(SubtitleCtrl* control, const char* text, const std::u16string& folder)
+{
+    if (!control || !text)
+        return 0;
+    std::string content(text);
+    return ReadTemplateBuffer(control, content.data(), folder, "the JSON text");
 }
 
 void FreeTemplateData(SubtitleCtrl* control)

@@ -4,6 +4,7 @@
 #include "QVTXTextCtrl.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
+#include "render/LayerCompositor.h"
 #include "render/RenderCache.h"
 #include "resources/Resource.h"
 #include "template/TextArea.h"
@@ -171,6 +172,10 @@ public:
     // Counts the changes of the area copies and the lines, which the renderer's cache compares:
     // whatever changes them counts the change.
     std::uint64_t m_nAreaChanges = 0;
+    // Counts the renders into m_pBitmap, which the turned picture kept in the layered window compares.
+    std::uint64_t m_nPictureChanges = 0;
+    // What the layered window's picture was turned from, while it still shows that turn.
+    std::optional<LayerInputs> m_keptTurnedLayer;
     // The template's folder with its links resolved, which every picture the window draws must lie
     // in; none for a window made without a template.
     std::optional<std::string> m_strMediaFolder;

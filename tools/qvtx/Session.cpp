@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "Frame.h"
+#include "Output.h"
 
 #include "platform/win/RegularFile.h"
 
@@ -18,16 +19,21 @@ Session::~Session()
 
 namespace {
 
-// The library's line saying why it could not create the control, kept while CreateTextWnd runs.
+// The library's line saying why it could not create the control, kept while CreateTextWnd runs;
+// with --log every line goes on to stderr as well.
 struct CreationFailure {
     std::string line;
+    bool log = false;
 
     static void collect(const char* text, void* user)
     {
+        auto* failure = static_cast<CreationFailure*>(user);
+        if (failure->log)
+            printLibraryLine(text, nullptr);
         static const char* const reasons[] = {"ReadTemplate ", "CreateTextWnd failed", "CreateTextWnd refused"};
         for (const char* reason : reasons) {
-            if (std::strncmp(text, reason, std::strlen(reason)) == 0 && static_cast<CreationFailure*>(user)->line.empty())
-                static_cast<CreationFailure*>(user)->line = text;
+            if (std::strncmp(text, reason, std::strlen(reason)) == 0 && failure->line.empty())
+                failure->line = text;
         }
     }
 
@@ -49,9 +55,10 @@ bool Session::open(const Options& options, const std::string& templatePath, std:
     host_ = qvtxHostCreateWindow(0, 0, options.hostWidth, options.hostHeight);
     std::u16string path = utf8ToUtf16(templatePath);
     CreationFailure failure;
+    failure.log = options.log;
     qvtxHostSetDebugSink(&CreationFailure::collect, &failure);
     ctrl_ = CreateTextWnd(host_, options.aspect, path.c_str(), 1, options.onlySaveImage ? 1 : 0);
-    qvtxHostSetDebugSink(nullptr, nullptr);
+    qvtxHostSetDebugSink(options.log ? printLibraryLine : nullptr, nullptr);
     if (!ctrl_) {
         error = failure.describe(templatePath);
         return false;
