@@ -63,7 +63,10 @@ Gate& gate()
 }
 
 struct LiveControl {
+    // Given up inside a call: silent, and destroyed when the outermost call returns.
     bool going = false;
+    // Its windows are being destroyed: no export may reach it any more.
+    bool releasing = false;
     bool budgetExceeded = false;
 };
 
@@ -106,6 +109,10 @@ long long PictureBytes(const CTextDlg* dlg, int width, int height, int angle)
 // they are its own.
 void Release(SubtitleCtrl* ctrl)
 {
+    // What its windows' destruction tells the host (the focus leaving a box) may call the library;
+    // nothing of the control answers any more, and it cannot be given up a second time.
+    if (LiveControl* live = Find(ctrl))
+        live->releasing = true;
     if (g_pHookOwner == ctrl)
         RemoveHooks();
     if (g_pSubtitleCtrl == ctrl)
@@ -254,9 +261,9 @@ bool IsUsableControl(const SubtitleCtrl* ctrl, const char* caller)
     const LiveControl* live = Find(ctrl);
     if (!live)
         debugPrintf("%s refused: %p is not a live control", caller, static_cast<const void*>(ctrl));
-    else if (live->going)
+    else if (live->going || live->releasing)
         debugPrintf("%s refused: %p is being destroyed", caller, static_cast<const void*>(ctrl));
-    return live && !live->going;
+    return live && !live->going && !live->releasing;
 }
 
 bool ControlGoing(const SubtitleCtrl* ctrl)

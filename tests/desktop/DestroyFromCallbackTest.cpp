@@ -295,3 +295,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OtherControlOnUpdateText", Fires::Change, Action::UpdateText,
                            Victim::InteractiveFromOnlySaveImage}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+namespace {
+SubtitleCtrl* beingDestroyed = nullptr;
+int againResult = -1;
+} // namespace
+
+// A control destroyed from outside any callback still runs its windows' destruction, which the
+// host's debug sink hears of (the box with the focus losing it); the sink may call the library, but
+// the control it hears of cannot be destroyed a second time, nor reached.
+TEST_F(DestroyFromCallback, AControlBeingDestroyedCannotBeDestroyedAgain)
+{
+    interactive = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(interactive, nullptr);
+    Click(0);
+    ASSERT_NE(qvtxHostGetFocus(), nullptr) << "a box holds the focus";
+    beingDestroyed = interactive;
+    againResult = -1;
+    qvtxHostSetDebugSink(
+        [](const char* line, void*) {
+            if (againResult == -1 && std::strstr(line, "OnKillFocus"))
+                againResult = DestoryTextWnd(beingDestroyed) + 10 * TextWndGetWindowCount(beingDestroyed);
+        },
+        nullptr);
+    EXPECT_EQ(DestoryTextWnd(interactive), 1);
+    qvtxHostSetDebugSink(nullptr, nullptr);
+    EXPECT_EQ(againResult, 0) << "refused while it is destroyed";
+    interactive = nullptr;
+    SubtitleCtrl* next = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(DestoryTextWnd(next), 1);
+}
