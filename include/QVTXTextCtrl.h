@@ -46,10 +46,10 @@
 #define QVTX_MAX_PICTURE_PIXELS (1 << 26)
 /* The largest box side of an export scaled for a video width: the width of 4K UHD video. */
 #define QVTX_MAX_EXPORT_SIDE 3840
-/* The largest template file CreateTextWnd reads: 16 MiB, which holds the most areas a template may
- * have, each with the longest text, in any script. A larger file, or one that is not a regular
- * file (a FIFO, a device, a folder), is refused with a log line. */
-#define QVTX_MAX_TEMPLATE_BYTES (16 << 20)
+/* The largest template file CreateTextWnd reads: 4 MiB, thousands of times a real template's size.
+ * A larger file, or one that is not a regular file (a FIFO, a device, a folder), is refused with a
+ * log line. */
+#define QVTX_MAX_TEMPLATE_BYTES (4 << 20)
 
 #ifdef __cplusplus
 extern "C" {

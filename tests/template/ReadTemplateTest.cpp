@@ -438,7 +438,7 @@ TEST(ReadTemplate, OnlyRegularFilesWithinTheSizeLimitAreRead)
 
     const std::string large = dir.write("large.json", R"({"name":"T"})");
     ASSERT_EQ(truncate(large.c_str(), QVTX_MAX_TEMPLATE_BYTES + 1), 0);
-    EXPECT_TRUE(FailsWithReason(large, "larger than 16777216 bytes"));
+    EXPECT_TRUE(FailsWithReason(large, "larger than 4194304 bytes"));
     ASSERT_EQ(truncate(large.c_str(), 1 << 20), 0);
     SubtitleCtrl ctrl{};
     EXPECT_EQ(ReadTemplate(&ctrl, toWide(large).c_str()), 1) << "a megabyte of trailing zeros is read";

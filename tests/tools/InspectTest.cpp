@@ -120,7 +120,7 @@ TEST(QvtxInspect, TemplatesNoOneMadeAreRefusedWithoutWaitingOrReading)
     for (const char* command : {"inspect", "check"}) {
         const auto [text, status] = Shell(limit + QVTX_BINARY_DIR "/qvtx " + command + " " + large);
         EXPECT_EQ(status, 2) << command << ": " << text;
-        EXPECT_NE(text.find("cannot read template " + large + ": larger than 16777216 bytes"), std::string::npos)
+        EXPECT_NE(text.find("cannot read template " + large + ": larger than 4194304 bytes"), std::string::npos)
             << text;
     }
 }

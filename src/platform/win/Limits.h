@@ -39,9 +39,11 @@ constexpr double kMaxAspectRatio = 100.0;
 // exhausting the host's memory.
 constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
 
-// A template holds at most kMaxAreas areas (below), each with a text of 1023 units: written out in
-// UTF-8 at three bytes a unit with its members that is about 13.5 MB. A larger file is no
-// template anyone made, and its parse tree would cost the host a multiple of its size.
+// The templates people make take a few kilobytes; 4 MiB still holds the most areas a template may
+// have (kMaxAreas, below) with texts of some 300 characters in any script, or a thousand areas with
+// the longest texts. The parse tree costs up to forty times the file (a file of 4 MiB of numbers
+// took 175 MB at its peak, one of 16 MiB 680 MB), so the limit bounds what a template costs the
+// host while it is read.
 constexpr std::int64_t kMaxTemplateBytes = QVTX_MAX_TEMPLATE_BYTES;
 
 // More areas than this cannot be shown or edited by anyone, and each costs three records of 7 KB
