@@ -35,7 +35,7 @@ struct CueSettings {
     std::optional<double> position; // percent; empty: auto
     PositionAlign positionAlign = PositionAlign::Auto;
     double size = 100; // percent
-    CueAlign align = CueAlign::Center;
+    std::optional<CueAlign> align; // empty: not set, the format's default (center)
     Writing writing = Writing::Horizontal;
     std::u16string region; // the identifier of a region the header defines, or empty
 };

@@ -189,7 +189,7 @@ std::string actual(const Cue& cue, const std::string& key)
     if (key == "size")
         return number(s.size);
     if (key == "align") {
-        switch (s.align) {
+        switch (s.align.value_or(CueAlign::Center)) {
         case CueAlign::Start: return "start";
         case CueAlign::Center: return "center";
         case CueAlign::End: return "end";

@@ -25,6 +25,12 @@ struct Options {
     std::string exportDir;
     std::vector<int> select;
     std::optional<int> width;
+    std::optional<int> area;
+    std::optional<double> fps;
+    int shardIndex = 0;
+    int shardCount = 1;
+    std::string burnVideo;
+    std::string burnOutput;
     bool json = false;
     bool jsonLines = false;
     bool man = false;
@@ -33,7 +39,8 @@ struct Options {
 };
 
 // One option. `value` names its argument in the help (null for a flag); `apply` reads the argument
-// into Options and throws UsageError when it is not acceptable.
+// into Options and throws UsageError when it is not acceptable. An option of two arguments gets
+// them in one string, separated by a NUL character.
 struct Option {
     const char* name;
     const char* value;
@@ -41,6 +48,7 @@ struct Option {
     const char* help;
     const char* example;
     void (*apply)(Options& options, const std::string& value);
+    int arguments = 1;
 };
 
 enum class Presence { Optional, Required };
@@ -64,6 +72,11 @@ extern const Option kOptJson;
 extern const Option kOptMan;
 extern const Option kOptExport;
 extern const Option kOptHelp;
+extern const Option kOptArea;
+extern const Option kOptFps;
+extern const Option kOptShard;
+extern const Option kOptBurn;
+extern const Option kOptWidthCaptions;
 
 // A limit of the library's public header as text, for help texts.
 #define QVTX_LIMIT_TEXT(limit) QVTX_LIMIT_TEXT_(limit)
