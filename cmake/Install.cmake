@@ -10,7 +10,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/include/QVTXTextCtrl.h DESTINATION ${CMAKE_INS
 install(TARGETS qvtx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/qvtx.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/template-format.md
-  ${CMAKE_SOURCE_DIR}/docs/play-scripts.md ${CMAKE_SOURCE_DIR}/docs/architecture.md
+  ${CMAKE_SOURCE_DIR}/docs/play-scripts.md ${CMAKE_SOURCE_DIR}/docs/captions.md
+  ${CMAKE_SOURCE_DIR}/docs/architecture.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # pkg-config: the prefix is found from the file's own place, so the installed tree can be moved.
