@@ -92,11 +92,13 @@ bool burnOverlays(const std::string& video, const VideoInfo& info, const std::st
                   const std::string& out, std::string& error)
 {
     // The overlays come from the concat list at millisecond times (the list asks for them, which
-    // ffmpeg allows only outside its safe mode); they stop where the video does.
-    std::string graph = "[1:v]";
+    // ffmpeg allows only outside its safe mode); they stop where the video does. The blend is made
+    // in 4:2:0, the H.264 output's own format: blending in another one converts every frame of the
+    // video there and back, which doubles the time of the whole burn.
+    std::string graph = "[0:v][1:v]";
     if (width != info.width || height != info.height)
-        graph += "scale=" + std::to_string(info.width) + ":" + std::to_string(info.height) + ",";
-    graph += "format=rgba[o];[0:v][o]overlay=eof_action=repeat:format=auto,format=yuv420p[v]";
+        graph = "[1:v]scale=" + std::to_string(info.width) + ":" + std::to_string(info.height) + "[o];[0:v][o]";
+    graph += "overlay=eof_action=repeat:format=yuv420[v]";
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-nostdin", "-y", "-loglevel", "error", "-i", video,
                                      "-f", "concat", "-safe", "0", "-i", list, "-filter_complex", graph, "-map", "[v]",
                                      "-map", "0:a?", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-c:a",
