@@ -124,8 +124,9 @@ TEST_F(FrameComposition, EveryAreaIsItsExportPlacedWhereItsBoxStands)
     // The video's thumbnail is the host's to show: nothing of it is in the frame.
     for (int y = video.top; y < video.bottom; ++y) {
         for (int x = video.left; x < video.right; ++x) {
-            if (!Inside(image, x, y))
+            if (!Inside(image, x, y)) {
                 ASSERT_EQ(frame.at(x, y) >> 24, 0u) << x << "," << y;
+            }
         }
     }
 }
