@@ -169,7 +169,7 @@ const Option kOptBurn = {
     "--burn", "VIDEO OUT", "no video written",
     "burn the overlays into VIDEO with ffmpeg and write OUT: H.264 (libx264, CRF 18, preset veryfast, yuv420p), "
     "the audio copied as it is; prints ffmpeg's progress as JSON lines",
-    "--burn clip.mp4 clip-captioned.mp4", applyBurn, 2};
+    "--burn clip.mp4 clip-captioned.mp4", applyBurn, nullptr, 2};
 const Option kOptOnlySaveImage = {
     "--only-save-image", nullptr, "an interactive control",
     "create the control only to render pictures: no hooks, hidden and disabled windows",
@@ -192,6 +192,11 @@ const Option kOptExport = {
 const Option kOptMan = {
     "--man", nullptr, "plain text", "print the whole help as a manual page (roff)", "--man",
     [](Options& o, const std::string&) { o.man = true; }};
+const Option kOptLog = {
+    "--log", nullptr, "the library's lines are not shown",
+    "print every line the library writes to its debug sink on stderr as it comes, one line each, such as why "
+    "a picture or a template could not be read (also -v)",
+    "--log", [](Options& o, const std::string&) { o.log = true; }, "-v"};
 const Option kOptHelp = {
     "--help", nullptr, nullptr, "print this help and exit", "--help",
     [](Options& o, const std::string&) { o.help = true; }};
@@ -220,12 +225,16 @@ Options parseArguments(const std::string& command, const std::vector<OptionUse>&
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
+        auto named = [&](const Option& candidate) {
+            return name == candidate.name || (candidate.alias && name == candidate.alias);
+        };
         const Option* option = nullptr;
         for (const OptionUse& use : uses)
-            if (name == use.option->name)
+            if (named(*use.option))
                 option = use.option;
-        if (!option && name == kOptHelp.name)
-            option = &kOptHelp;
+        for (const Option* common : {&kOptHelp, &kOptLog})
+            if (!option && named(*common))
+                option = common;
         if (!option)
             throw UsageError{command + " has no option " + name};
         if (option->value && option->arguments > 1) {

@@ -35,6 +35,7 @@ struct Options {
     bool jsonLines = false;
     bool man = false;
     bool help = false;
+    bool log = false;
     std::vector<const Option*> given; // the options on the command line, in order
 };
 
@@ -48,6 +49,7 @@ struct Option {
     const char* help;
     const char* example;
     void (*apply)(Options& options, const std::string& value);
+    const char* alias = nullptr; // a second name, given in the help text
     int arguments = 1;
 };
 
@@ -77,6 +79,8 @@ extern const Option kOptFps;
 extern const Option kOptShard;
 extern const Option kOptBurn;
 extern const Option kOptWidthCaptions;
+// Every command takes these two besides its own.
+extern const Option kOptLog;
 
 // A limit of the library's public header as text, for help texts.
 #define QVTX_LIMIT_TEXT(limit) QVTX_LIMIT_TEXT_(limit)
