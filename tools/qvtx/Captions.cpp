@@ -198,15 +198,13 @@ int captions(const Options& options)
         files.push_back(cueFileName(i, digits));
 
     const std::string dir = options.output + "/";
-    std::size_t mine = 0;
-    for (std::size_t i = static_cast<std::size_t>(options.shardIndex); i < track.cues.size();
-         i += static_cast<std::size_t>(options.shardCount))
-        ++mine;
+    const std::size_t first = static_cast<std::size_t>(options.shardIndex);
+    const std::size_t step = static_cast<std::size_t>(options.shardCount);
+    const std::size_t mine = track.cues.size() > first ? (track.cues.size() - first + step - 1) / step : 0;
     ProgressBar progress(mine);
     std::string lines;
     std::size_t done = 0;
-    for (std::size_t i = static_cast<std::size_t>(options.shardIndex); i < track.cues.size();
-         i += static_cast<std::size_t>(options.shardCount)) {
+    for (std::size_t i = first; i < track.cues.size(); i += step) {
         const Cue& cue = track.cues[i];
         int box[4] = {};
         if (!renderer.render(cue, i, frame, dir + files[i], box, warnings, error))
