@@ -471,7 +471,7 @@ TEST_F(TextPath, UnusualTextLaysOutWithoutFault)
     const std::u16string cases[] = {
         u"\xD800", // lone high surrogate
         u"x\xDC00y", // lone low surrogate
-        u"\U0001F600 \U00020000", // astral characters
+        u"\U0001D400 \U00020000", // astral characters
         u"\u0301\u0301e\u0301", // marks with no base first
         u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 abc", // right-to-left run
         u"a\u200D\u200Cb\uFE0F", // joiners and a variation selector

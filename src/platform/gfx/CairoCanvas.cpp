@@ -420,3 +420,175 @@ bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, doub
 }
 
 } // namespace qvtx::gfx
+
+namespace qvtx::gfx {
+
+namespace {
+
+// The largest band of pixels a picture's outline is worked out over.
+constexpr double kMaxEdgePixels = double(1 << 24);
+
+bool invertible(const cairo_matrix_t& m)
+{
+    cairo_matrix_t probe = m;
+    return cairo_matrix_invert(&probe) == CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* pictureSurface(const ColorImage& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < std::size_t(picture.width) * std::size_t(picture.height))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(picture.pixels.data())),
+        CAIRO_FORMAT_ARGB32, picture.width, picture.height, picture.width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+// The band `radius` pixels either side of the 50% edge of `alpha`: its dilation by a disc less
+// its erosion by the same disc, the disc's rim smoothed over a pixel.
+std::vector<std::uint8_t> edgeBand(const std::vector<std::uint8_t>& alpha, int width, int height, double radius)
+{
+    struct Tap {
+        int dx, dy;
+        unsigned weight; // 0 ... 256
+    };
+    std::vector<Tap> taps;
+    const int reach = int(std::ceil(radius + 0.5));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double w = std::clamp(radius + 0.5 - std::hypot(double(dx), double(dy)), 0.0, 1.0);
+            if (w > 0)
+                taps.push_back({dx, dy, unsigned(std::lround(w * 256))});
+        }
+    std::vector<std::uint8_t> band(alpha.size(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned grown = 0, shrunk = 0; // the most alpha, and the most missing alpha, within the disc
+            for (const Tap& t : taps) {
+                const int sx = x + t.dx, sy = y + t.dy;
+                const unsigned a = sx >= 0 && sy >= 0 && sx < width && sy < height
+                                       ? alpha[std::size_t(sy) * std::size_t(width) + std::size_t(sx)]
+                                       : 0;
+                grown = std::max(grown, a * t.weight);
+                shrunk = std::max(shrunk, (255 - a) * t.weight);
+            }
+            const int edge = int(grown >> 8) - (255 - int(shrunk >> 8));
+            band[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(std::clamp(edge, 0, 255));
+        }
+    return band;
+}
+
+} // namespace
+
+Status CairoCanvas::paintThrough(const ColorImage& picture, const double* toWorld, bool alphaOnly, double alpha,
+                                 ARGB color)
+{
+    cairo_matrix_t place;
+    cairo_matrix_init(&place, toWorld[0], toWorld[1], toWorld[2], toWorld[3], toWorld[4], toWorld[5]);
+    if (degenerate_ || !invertible(place))
+        return Ok;
+    cairo_surface_t* surface = pictureSurface(picture);
+    if (!surface)
+        return InvalidParameter;
+    begin();
+    cairo_save(cr_);
+    cairo_transform(cr_, &place);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    if (alphaOnly) {
+        setSource(color);
+        cairo_mask(cr_, pattern);
+    } else {
+        cairo_set_source(cr_, pattern);
+        cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    }
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+    return end();
+}
+
+Status CairoCanvas::paintPicture(const ColorImage& picture, const double* toWorld, double alpha)
+{
+    return paintThrough(picture, toWorld, false, alpha, 0);
+}
+
+Status CairoCanvas::paintPictureAlpha(ARGB color, const ColorImage& picture, const double* toWorld)
+{
+    return paintThrough(picture, toWorld, true, 1, color);
+}
+
+Status CairoCanvas::strokePictureEdge(ARGB color, const ColorImage& picture, const double* toWorld, double width)
+{
+    cairo_matrix_t place;
+    cairo_matrix_init(&place, toWorld[0], toWorld[1], toWorld[2], toWorld[3], toWorld[4], toWorld[5]);
+    if (degenerate_ || !(width > 0) || !std::isfinite(width) || !invertible(place))
+        return Ok;
+    // From the picture's pixels to the canvas' pixels as they lie in memory.
+    cairo_matrix_t world, full;
+    cairo_get_matrix(cr_, &world);
+    cairo_matrix_multiply(&full, &place, &world);
+    const double radius = width * 0.5 * std::sqrt(std::fabs(world.xx * world.yy - world.xy * world.yx));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i) {
+        double x = (i & 1) ? picture.width : 0, y = (i & 2) ? picture.height : 0;
+        cairo_matrix_transform_point(&full, &x, &y);
+        left = i ? std::min(left, x) : x;
+        right = i ? std::max(right, x) : x;
+        top = i ? std::min(top, y) : y;
+        bottom = i ? std::max(bottom, y) : y;
+    }
+    const double pad = radius + 2;
+    left = std::max(std::floor(left - pad), -pad);
+    top = std::max(std::floor(top - pad), -pad);
+    right = std::min(std::ceil(right + pad), width_ + pad);
+    bottom = std::min(std::ceil(bottom + pad), height_ + pad);
+    if (!(right > left) || !(bottom > top) || (right - left) * (bottom - top) > kMaxEdgePixels)
+        return Ok;
+    const int w = int(right - left), h = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    cairo_surface_t* source = pictureSurface(picture);
+    if (!source)
+        return InvalidParameter;
+    std::vector<std::uint8_t> alpha(std::size_t(stride) * std::size_t(h), 0);
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cairo_t* cr = cairo_create(mask);
+    full.x0 -= left;
+    full.y0 -= top;
+    cairo_set_matrix(cr, &full);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_mask(cr, pattern);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    cairo_surface_destroy(mask);
+    cairo_surface_destroy(source);
+    if (!drawn)
+        return GenericError;
+    // The stride of an A8 row may exceed its width: the band works on the rows' pixels alone.
+    std::vector<std::uint8_t> packed(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(alpha.begin() + std::ptrdiff_t(y) * stride, w, packed.begin() + std::ptrdiff_t(y) * w);
+    std::vector<std::uint8_t> band = edgeBand(packed, w, h, radius);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(band.begin() + std::ptrdiff_t(y) * w, w, alpha.begin() + std::ptrdiff_t(y) * stride);
+    cairo_surface_t* edge = cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
+    begin();
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    setSource(color);
+    cairo_mask_surface(cr_, edge, left, top);
+    cairo_restore(cr_);
+    cairo_surface_finish(edge);
+    cairo_surface_destroy(edge);
+    return end();
+}
+
+} // namespace qvtx::gfx

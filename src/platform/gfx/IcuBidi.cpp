@@ -1,0 +1,168 @@
+#include "platform/gfx/IcuBidi.h"
+
+#include "platform/gfx/Startup.h"
+
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+
+#include <climits>
+
+namespace Gdiplus {
+
+namespace {
+
+static_assert(sizeof(UChar) == sizeof(char16_t), "ICU's units are UTF-16 units");
+
+// One object serves every paragraph; it keeps its storage between calls.
+UBiDi* paragraph = nullptr;
+
+void closeParagraph()
+{
+    ubidi_close(paragraph);
+    paragraph = nullptr;
+}
+
+UBiDi* bidiObject()
+{
+    if (!paragraph) {
+        paragraph = ubidi_open();
+        if (!paragraph)
+            return nullptr;
+        registerShutdownHandler(closeParagraph);
+    }
+    return paragraph;
+}
+
+char32_t codePointAt(const char16_t* text, std::size_t length, std::size_t* i)
+{
+    const char16_t c = text[*i];
+    if (c >= 0xD800 && c <= 0xDBFF && *i + 1 < length && text[*i + 1] >= 0xDC00 && text[*i + 1] <= 0xDFFF) {
+        const char32_t v = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[*i + 1]) - 0xDC00);
+        *i += 2;
+        return v;
+    }
+    *i += 1;
+    return c;
+}
+
+// Whether a character can take any unit of an otherwise left-to-right paragraph off level 0.
+bool turnsDirection(char32_t c)
+{
+    switch (u_charDirection(UChar32(c))) {
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+    case U_ARABIC_NUMBER:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool plainLeftToRight(const char16_t* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length;) {
+        // No character before the Hebrew block can.
+        if (text[i] < 0x590) {
+            ++i;
+            continue;
+        }
+        if (turnsDirection(codePointAt(text, length, &i)))
+            return false;
+    }
+    return true;
+}
+
+bool trailsLine(char32_t c)
+{
+    switch (u_charDirection(UChar32(c))) {
+    case U_WHITE_SPACE_NEUTRAL:
+    case U_LEFT_TO_RIGHT_ISOLATE:
+    case U_RIGHT_TO_LEFT_ISOLATE:
+    case U_FIRST_STRONG_ISOLATE:
+    case U_POP_DIRECTIONAL_ISOLATE:
+    case U_BOUNDARY_NEUTRAL:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool resolveBidiLevels(const char16_t* text, std::size_t length, ParagraphDirection direction,
+                       std::vector<std::uint8_t>* levels, std::uint8_t* paragraphLevel)
+{
+    levels->clear();
+    *paragraphLevel = 0;
+    if (direction != ParagraphDirection::RightToLeft && plainLeftToRight(text, length))
+        return false;
+    UBiDi* bidi = bidiObject();
+    if (!bidi || length > std::size_t(INT32_MAX))
+        return false;
+    const UBiDiLevel asked = direction == ParagraphDirection::Auto          ? UBIDI_DEFAULT_LTR
+                             : direction == ParagraphDirection::RightToLeft ? 1
+                                                                            : 0;
+    UErrorCode status = U_ZERO_ERROR;
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text), int32_t(length), asked, nullptr, &status);
+    const UBiDiLevel* resolved = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+    bool leavesZero = false;
+    if (U_SUCCESS(status) && resolved) {
+        levels->assign(resolved, resolved + length);
+        for (std::uint8_t level : *levels)
+            leavesZero = leavesZero || level != 0;
+        *paragraphLevel = ubidi_getParaLevel(bidi);
+    }
+    // The object must not keep a pointer to text it does not own.
+    static const UChar none[1] = {0};
+    status = U_ZERO_ERROR;
+    ubidi_setPara(bidi, none, 0, 0, nullptr, &status);
+    if (!leavesZero) {
+        levels->clear();
+        *paragraphLevel = 0;
+    }
+    return leavesZero;
+}
+
+void resetTrailingWhitespace(const char16_t* line, std::size_t length, std::uint8_t paragraphLevel,
+                             std::uint8_t* levels)
+{
+    std::size_t end = length;
+    while (end > 0) {
+        std::size_t start = end - 1;
+        if (start > 0 && line[start] >= 0xDC00 && line[start] <= 0xDFFF && line[start - 1] >= 0xD800 &&
+            line[start - 1] <= 0xDBFF)
+            --start;
+        std::size_t at = start;
+        if (!trailsLine(codePointAt(line, length, &at)))
+            break;
+        for (std::size_t i = start; i < end; ++i)
+            levels[i] = paragraphLevel;
+        end = start;
+    }
+}
+
+std::vector<int> visualRunOrder(const std::uint8_t* levels, std::size_t count)
+{
+    std::vector<int> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = int(i);
+    if (count > 1 && count <= std::size_t(INT32_MAX))
+        ubidi_reorderVisual(levels, int32_t(count), order.data());
+    return order;
+}
+
+} // namespace Gdiplus
