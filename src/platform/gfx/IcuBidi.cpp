@@ -5,6 +5,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Gdiplus {
@@ -81,6 +82,47 @@ bool plainLeftToRight(const char16_t* text, std::size_t length)
     return true;
 }
 
+// Embedding controls and boundary neutrals, which the algorithm takes out before it resolves levels.
+bool removedByRules(char32_t c)
+{
+    switch (u_charDirection(UChar32(c))) {
+    case U_BOUNDARY_NEUTRAL:
+    case U_LEFT_TO_RIGHT_EMBEDDING:
+    case U_LEFT_TO_RIGHT_OVERRIDE:
+    case U_RIGHT_TO_LEFT_EMBEDDING:
+    case U_RIGHT_TO_LEFT_OVERRIDE:
+    case U_POP_DIRECTIONAL_FORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Units the algorithm removed have no level of their own: they take their neighbour's, so that
+// they never cut a run of another level in two.
+void levelRemovedUnits(const char16_t* text, std::size_t length, std::uint8_t paragraphLevel, std::uint8_t* levels)
+{
+    std::size_t pending = 0; // removed units at the start, before any other unit
+    bool seen = false;
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t start = i;
+        const bool removed = removedByRules(codePointAt(text, length, &i));
+        for (std::size_t u = start; u < i; ++u) {
+            if (!removed) {
+                if (!seen)
+                    std::fill(levels, levels + pending, levels[u]);
+                seen = true;
+            } else if (seen) {
+                levels[u] = levels[start - 1];
+            } else {
+                pending = u + 1;
+            }
+        }
+    }
+    if (!seen)
+        std::fill(levels, levels + length, paragraphLevel);
+}
+
 bool trailsLine(char32_t c)
 {
     switch (u_charDirection(UChar32(c))) {
@@ -122,9 +164,17 @@ bool resolveBidiLevels(const char16_t* text, std::size_t length, ParagraphDirect
     bool leavesZero = false;
     if (U_SUCCESS(status) && resolved) {
         levels->assign(resolved, resolved + length);
+        *paragraphLevel = ubidi_getParaLevel(bidi);
+        // The text's end is that of its last paragraph, which has a level of its own.
+        UBiDiLevel lastLevel = *paragraphLevel;
+        const int32_t paragraphs = ubidi_countParagraphs(bidi);
+        int32_t from = 0, to = 0;
+        if (paragraphs > 1)
+            ubidi_getParagraphByIndex(bidi, paragraphs - 1, &from, &to, &lastLevel, &status);
+        levelRemovedUnits(text, length, *paragraphLevel, levels->data());
+        resetTrailingWhitespace(text, length, lastLevel, levels->data());
         for (std::uint8_t level : *levels)
             leavesZero = leavesZero || level != 0;
-        *paragraphLevel = ubidi_getParaLevel(bidi);
     }
     // The object must not keep a pointer to text it does not own.
     static const UChar none[1] = {0};
