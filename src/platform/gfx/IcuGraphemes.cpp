@@ -42,6 +42,17 @@ void codePointStarts(const char16_t* text, std::size_t length, std::vector<bool>
         (*starts)[i] = !(text[i] >= 0xDC00 && text[i] <= 0xDFFF && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
 }
 
+// Below U+0300 no character extends or joins the one before it: only CR LF stays together.
+bool plainStarts(const char16_t* text, std::size_t length, std::vector<bool>* starts)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] >= 0x300)
+            return false;
+    for (std::size_t i = 1; i < length; ++i)
+        (*starts)[i] = !(text[i - 1] == u'\r' && text[i] == u'\n');
+    return true;
+}
+
 } // namespace
 
 void graphemeStarts(const char16_t* text, std::size_t length, std::vector<bool>* starts)
@@ -49,6 +60,8 @@ void graphemeStarts(const char16_t* text, std::size_t length, std::vector<bool>*
     starts->assign(length + 1, false);
     (*starts)[0] = true;
     (*starts)[length] = true;
+    if (plainStarts(text, length, starts))
+        return;
     UBreakIterator* it = iterator();
     if (!it || length > std::size_t(INT32_MAX)) {
         codePointStarts(text, length, starts);
