@@ -303,9 +303,9 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         const char32_t c = decodeAt(shaped.data(), length, i, &units);
         const std::uint8_t level = bidi ? levels[i] : 0;
         const hb_script_t script = bidi ? scripts[i] : HB_SCRIPT_INVALID;
+        // A blank after an emoji is the text's blank, not the emoji font's.
         if (!runs.empty() && joinsPrevious(c) && runs.back().level == level &&
-            (!isLayoutBlank(c) || !line->faces[runs.back().face]->hasColor() ||
-             line->faces[runs.back().face]->hasCharacter(c))) {
+            !(isLayoutBlank(c) && line->faces[runs.back().face]->hasColor())) {
             runs.back().end = i + units;
             i += units;
             continue;
