@@ -301,9 +301,12 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     if (area->nShadow > 0) {
         // The text moved to the right: its path drawn through a shifted transform, so that the
         // shadow and the fill come from one coverage of the glyphs.
+        // Emoji cast their pictures' shape in the shadow's colour.
         SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
         graphics.TranslateTransform(ShadowOffsetAt(view.imageScale), 0);
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
         graphics.FillPath(&brush, &path);
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::OwnColors);
         graphics.ResetTransform();
     }
     SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};

@@ -458,10 +458,11 @@ std::vector<std::uint8_t> edgeBand(const std::vector<std::uint8_t>& alpha, int w
         unsigned weight; // 0 ... 256
     };
     std::vector<Tap> taps;
-    const int reach = int(std::ceil(radius + 0.5));
+    const int reach = int(std::ceil(radius + 1.0));
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
-            const double w = std::clamp(radius + 0.5 - std::hypot(double(dx), double(dy)), 0.0, 1.0);
+            // A pixel's centre lies half a pixel inside the edge of the shape it belongs to.
+            const double w = std::clamp(radius + 1.0 - std::hypot(double(dx), double(dy)), 0.0, 1.0);
             if (w > 0)
                 taps.push_back({dx, dy, unsigned(std::lround(w * 256))});
         }
