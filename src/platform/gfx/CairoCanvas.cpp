@@ -1,5 +1,6 @@
 #include "platform/gfx/CairoCanvas.h"
 
+#include "platform/gfx/ColorGlyphs.h"
 #include "platform/gfx/FontFace.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
@@ -449,41 +450,6 @@ cairo_surface_t* pictureSurface(const ColorImage& picture)
     return surface;
 }
 
-// The band `radius` pixels either side of the 50% edge of `alpha`: its dilation by a disc less
-// its erosion by the same disc, the disc's rim smoothed over a pixel.
-std::vector<std::uint8_t> edgeBand(const std::vector<std::uint8_t>& alpha, int width, int height, double radius)
-{
-    struct Tap {
-        int dx, dy;
-        unsigned weight; // 0 ... 256
-    };
-    std::vector<Tap> taps;
-    const int reach = int(std::ceil(radius + 1.0));
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            // A pixel's centre lies half a pixel inside the edge of the shape it belongs to.
-            const double w = std::clamp(radius + 1.0 - std::hypot(double(dx), double(dy)), 0.0, 1.0);
-            if (w > 0)
-                taps.push_back({dx, dy, unsigned(std::lround(w * 256))});
-        }
-    std::vector<std::uint8_t> band(alpha.size(), 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned grown = 0, shrunk = 0; // the most alpha, and the most missing alpha, within the disc
-            for (const Tap& t : taps) {
-                const int sx = x + t.dx, sy = y + t.dy;
-                const unsigned a = sx >= 0 && sy >= 0 && sx < width && sy < height
-                                       ? alpha[std::size_t(sy) * std::size_t(width) + std::size_t(sx)]
-                                       : 0;
-                grown = std::max(grown, a * t.weight);
-                shrunk = std::max(shrunk, (255 - a) * t.weight);
-            }
-            const int edge = int(grown >> 8) - (255 - int(shrunk >> 8));
-            band[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(std::clamp(edge, 0, 255));
-        }
-    return band;
-}
-
 } // namespace
 
 Status CairoCanvas::paintThrough(const ColorImage& picture, const double* toWorld, bool alphaOnly, double alpha,
@@ -512,6 +478,56 @@ Status CairoCanvas::paintThrough(const ColorImage& picture, const double* toWorl
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(surface);
     return end();
+}
+
+Status CairoCanvas::paintPixels(const ColorImage& pixels, int x, int y, double alpha)
+{
+    cairo_surface_t* surface = pictureSurface(pixels);
+    if (!surface)
+        return pixels.width > 0 && pixels.height > 0 ? InvalidParameter : Ok;
+    begin();
+    cairo_save(cr_);
+    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&device);
+    if (bottomUp_)
+        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
+    cairo_set_matrix(cr_, &device);
+    cairo_set_source_surface(cr_, surface, x, y);
+    cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+    return end();
+}
+
+bool renderPicture(const ColorImage& picture, const double* toPixels, ColorImage* out)
+{
+    out->pixels.assign(std::size_t(out->width) * std::size_t(out->height), 0);
+    cairo_surface_t* source = pictureSurface(picture);
+    cairo_surface_t* target = pictureSurface(*out);
+    bool ok = source && target;
+    if (ok) {
+        cairo_t* cr = cairo_create(target);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, toPixels[0], toPixels[1], toPixels[2], toPixels[3], toPixels[4], toPixels[5]);
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && invertible(m);
+        if (ok) {
+            cairo_set_matrix(cr, &m);
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_pattern_destroy(pattern);
+            ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+    }
+    if (source)
+        cairo_surface_destroy(source);
+    if (target)
+        cairo_surface_destroy(target);
+    return ok;
 }
 
 Status CairoCanvas::paintPicture(const ColorImage& picture, const double* toWorld, double alpha)

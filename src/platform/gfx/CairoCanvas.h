@@ -54,6 +54,9 @@ public:
     // Paints `color` through `coverage`, moved by (x, y) whole pixels of the picture, whatever the
     // world transform; the clip and the compositing mode apply.
     Gdiplus::Status paintCoverage(Gdiplus::ARGB color, const Gdiplus::Coverage& coverage, int x, int y);
+    // Paints premultiplied ARGB pixels with their top-left at (x, y) of the picture, whatever the
+    // world transform, at `alpha` (0 to 1); the clip and the compositing mode apply.
+    Gdiplus::Status paintPixels(const Gdiplus::ColorImage& pixels, int x, int y, double alpha);
     // Paints a picture placed by `toWorld` (xx, yx, xy, yy, x0, y0: from its pixels to world
     // units, then through the world transform): its own colours at `alpha` (0 to 1).
     Gdiplus::Status paintPicture(const Gdiplus::ColorImage& picture, const double* toWorld, double alpha);
@@ -86,6 +89,10 @@ private:
     bool degenerate_ = false;
     ImageFilter filter_ = ImageFilter::Bilinear;
 };
+
+// Draws `picture` through `toPixels` (from its pixels to those of `out`, whose size is set) into
+// `out`, smoothed as the canvas scales pictures. False when cairo refuses the buffers.
+bool renderPicture(const Gdiplus::ColorImage& picture, const double* toPixels, Gdiplus::ColorImage* out);
 
 // Rasterises a glyph's outline (em units, y up; a turned glyph lies on its side, as in vertical
 // text) at em size `scale`, its origin at (x, y) of a zeroed `width` x `height` coverage buffer of

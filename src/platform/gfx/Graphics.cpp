@@ -347,7 +347,7 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
     if (!drawTextCoverage(color, *path, style, &status))
         status = canvas_->fillPath(color, *path);
     if (path->hasColorGlyphs()) {
-        const Status painted = paintColorGlyphs(*canvas_, path->text(), color, colorGlyphPaint_);
+        const Status painted = paintColorGlyphs(*canvas_, world_.elements(), path->text(), color, colorGlyphPaint_);
         if (status == Ok)
             status = painted;
     }
@@ -374,7 +374,8 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
     if (!stroked)
         status = canvas_->strokePath(*pen, *path);
     if (solid && path->hasColorGlyphs()) {
-        const Status edged = strokeColorGlyphs(*canvas_, path->text(), pen->color().GetValue(), pen->GetWidth());
+        const Status edged = strokeColorGlyphs(*canvas_, world_.elements(), path->text(), pen->color().GetValue(),
+                                              pen->GetWidth());
         if (status == Ok)
             status = edged;
     }
