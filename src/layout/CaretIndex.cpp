@@ -1,5 +1,6 @@
 #include "layout/CaretIndex.h"
 
+#include "platform/gfx/IcuBidi.h"
 #include "platform/gfx/IcuGraphemes.h"
 #include "platform/gfx/LineCarets.h"
 #include "platform/gfx/PrefixBounds.h"
@@ -43,12 +44,14 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
 {
     if (!line || length <= 0)
         return 0;
-    const FontFamily* family = font.family.IsAvailable() ? &font.family : nullptr;
     // A line with right-to-left text is not drawn in the order of its characters: the point is
     // looked up among the characters as they are drawn.
-    const LineCarets drawn(line, length, family, font.style, font.emSize);
-    if (drawn.bidirectional())
-        return drawn.indexAt(static_cast<REAL>(x));
+    if (!runsLeftToRight(line, static_cast<std::size_t>(length))) {
+        const LineCarets drawn(line, length, font.family.IsAvailable() ? &font.family : nullptr, font.style,
+                               font.emSize);
+        if (drawn.bidirectional())
+            return drawn.indexAt(static_cast<REAL>(x));
+    }
     std::vector<bool> starts;
     graphemeStarts(line, static_cast<std::size_t>(length), &starts);
     const Beginnings beginnings(line, length, font, measure);

@@ -7,6 +7,7 @@
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/IcuBidi.h"
 #include "platform/gfx/LineCarets.h"
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
@@ -272,7 +273,8 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
             cx += spaceWidth * caret.spaceCount;
         // A line with right-to-left text is not drawn in the order of its characters: the caret
         // stands where its index is drawn, from the line's origin as the alignment puts it.
-        if (!vertical && caretLineIndex < lineCount) {
+        if (!vertical && caretLineIndex < lineCount &&
+            !runsLeftToRight(lines[caretLineIndex], std::size_t(lines[caretLineIndex].GetLength()))) {
             const CString& line = lines[caretLineIndex];
             const LineCarets drawn(line, line.GetLength(), font.family.IsAvailable() ? &font.family : nullptr,
                                    font.style, font.emSize);

@@ -7,6 +7,7 @@
 #include "support/UnicodeTestData.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <fstream>
@@ -170,6 +171,41 @@ TEST(UnicodeRules, BidiParagraphsAreDrawnInUnicodesVisualOrder)
         lines << n << ", ";
     EXPECT_EQ(differing, kKnownBidiDifferences) << differing.size() << " of " << cases.size()
                                                 << " paragraphs differ; lines: " << lines.str();
+}
+
+// The quick test that lets left-to-right text skip the algorithm misses no character that turns
+// the direction, by ICU's own classes of every code point.
+TEST(UnicodeRules, TheQuickLeftToRightTestKnowsEveryCharacterThatTurnsTheDirection)
+{
+    int missed = 0;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::u16string one;
+        qvtx::test::AppendCodePoint(one, std::uint32_t(c));
+        bool turns = false;
+        switch (u_charDirection(c)) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+        case U_ARABIC_NUMBER:
+        case U_LEFT_TO_RIGHT_EMBEDDING:
+        case U_LEFT_TO_RIGHT_OVERRIDE:
+        case U_RIGHT_TO_LEFT_EMBEDDING:
+        case U_RIGHT_TO_LEFT_OVERRIDE:
+        case U_POP_DIRECTIONAL_FORMAT:
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+        case U_POP_DIRECTIONAL_ISOLATE:
+            turns = true;
+            break;
+        default:
+            break;
+        }
+        if (turns == runsLeftToRight(one.data(), one.size()) && ++missed <= 5)
+            ADD_FAILURE() << "U+" << std::hex << c;
+    }
+    EXPECT_EQ(missed, 0);
 }
 
 } // namespace

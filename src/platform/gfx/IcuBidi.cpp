@@ -68,19 +68,32 @@ bool turnsDirection(char32_t c)
     }
 }
 
-bool plainLeftToRight(const char16_t* text, std::size_t length)
+// Every character that can turn the direction lies in these ranges: the blocks of the
+// right-to-left scripts and their presentation forms, and the directional marks and controls.
+bool mayTurnDirection(char32_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+} // namespace
+
+bool runsLeftToRight(const char16_t* text, std::size_t length)
 {
     for (std::size_t i = 0; i < length;) {
-        // No character before the Hebrew block can.
         if (text[i] < 0x590) {
             ++i;
             continue;
         }
-        if (turnsDirection(codePointAt(text, length, &i)))
+        const char32_t c = codePointAt(text, length, &i);
+        if (mayTurnDirection(c) && turnsDirection(c))
             return false;
     }
     return true;
 }
+
+namespace {
 
 // Embedding controls and boundary neutrals, which the algorithm takes out before it resolves levels.
 bool removedByRules(char32_t c)
@@ -150,7 +163,7 @@ bool resolveBidiLevels(const char16_t* text, std::size_t length, ParagraphDirect
 {
     levels->clear();
     *paragraphLevel = 0;
-    if (direction != ParagraphDirection::RightToLeft && plainLeftToRight(text, length))
+    if (direction != ParagraphDirection::RightToLeft && runsLeftToRight(text, length))
         return false;
     UBiDi* bidi = bidiObject();
     if (!bidi || length > std::size_t(INT32_MAX))

@@ -14,6 +14,11 @@ enum class ParagraphDirection {
     RightToLeft,
 };
 
+// Whether every unit of text[0, length) stays at level 0 in a paragraph of its own whose direction
+// comes from the text: no character in it runs right to left or turns the direction. Quick: it
+// runs no algorithm.
+bool runsLeftToRight(const char16_t* text, std::size_t length);
+
 // Resolves text[0, length) as a paragraph (a paragraph separator inside it, such as a lone LF, ends
 // one paragraph and starts the next, each with its own direction) and writes the level of each
 // unit into `levels`, with whitespace at its end at the paragraph level (rule L1), and the level

@@ -223,7 +223,9 @@ bool prefersColor(char32_t c, char32_t next)
         return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI);
     if (next >= 0x1F3FB && next <= 0x1F3FF && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER_BASE))
         return true;
-    return c >= 0x231A && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
+    // Every character shown as an emoji by default lies in these two ranges.
+    return ((c >= 0x231A && c <= 0x2B55) || (c >= 0x1F000 && c <= 0x1FAFF)) &&
+           u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 // The script each unit is shaped in: its own, or for characters common to scripts (digits, blanks,
@@ -417,35 +419,37 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
 
 } // namespace
 
-std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
-                                            const char16_t* text, std::size_t length)
-{
-    LineDirection direction;
-    if (!vertical)
-        resolveBidiLevels(text, length, ParagraphDirection::Auto, &direction.levels, &direction.paragraphLevel);
-    return shapeLine(primary, style, vertical, text, length, std::move(direction));
-}
+namespace {
 
-std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
-                                            const char16_t* text, std::size_t length, LineDirection direction)
+// The cached line of `text` for the face and style: one whose direction was resolved from its own
+// text when `direction` is null, else one with that direction.
+std::shared_ptr<const ShapedLine> cachedLine(const ShapeCache& c, std::size_t hash, const FontFace* primary, int style,
+                                             bool vertical, const char16_t* text, std::size_t length,
+                                             const LineDirection* direction)
 {
-    style &= FontStyleBoldItalic;
-    ShapeCache& c = cache();
-    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
     auto range = c.lines.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
         const ShapedLine& line = *it->second;
-        if (line.primary == primary.get() && line.style == style && line.vertical == vertical &&
+        if (line.primary == primary && line.style == style && line.vertical == vertical &&
             line.text.size() == length && std::memcmp(line.text.data(), text, length * sizeof(char16_t)) == 0 &&
-            line.direction.paragraphLevel == direction.paragraphLevel && line.direction.levels == direction.levels)
+            (direction ? line.direction.paragraphLevel == direction->paragraphLevel &&
+                             line.direction.levels == direction->levels
+                       : line.ownParagraph))
             return it->second;
     }
+    return nullptr;
+}
+
+std::shared_ptr<const ShapedLine> newLine(ShapeCache& c, std::size_t hash, const std::shared_ptr<FontFace>& primary,
+                                          int style, bool vertical, const char16_t* text, std::size_t length,
+                                          LineDirection direction, bool ownParagraph)
+{
     const ShapedLine* previous = c.last.get();
     if (previous && (previous->primary != primary.get() || previous->style != style ||
                      previous->vertical != vertical || !previous->direction.levels.empty()))
         previous = nullptr;
-    std::shared_ptr<const ShapedLine> line =
-        shapeNewLine(primary, style, vertical, text, length, previous, std::move(direction));
+    auto line = shapeNewLine(primary, style, vertical, text, length, previous, std::move(direction));
+    line->ownParagraph = ownParagraph;
     if (c.lines.size() >= kMaxCachedLines || c.units >= kMaxCachedUnits) {
         c.lines.clear();
         c.units = 0;
@@ -454,6 +458,34 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
     c.lines.emplace(hash, line);
     c.last = line;
     return line;
+}
+
+} // namespace
+
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length)
+{
+    style &= FontStyleBoldItalic;
+    ShapeCache& c = cache();
+    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
+    if (std::shared_ptr<const ShapedLine> line = cachedLine(c, hash, primary.get(), style, vertical, text, length, nullptr))
+        return line;
+    LineDirection direction;
+    if (!vertical)
+        resolveBidiLevels(text, length, ParagraphDirection::Auto, &direction.levels, &direction.paragraphLevel);
+    return newLine(c, hash, primary, style, vertical, text, length, std::move(direction), true);
+}
+
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length, LineDirection direction)
+{
+    style &= FontStyleBoldItalic;
+    ShapeCache& c = cache();
+    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
+    if (std::shared_ptr<const ShapedLine> line =
+            cachedLine(c, hash, primary.get(), style, vertical, text, length, &direction))
+        return line;
+    return newLine(c, hash, primary, style, vertical, text, length, std::move(direction), false);
 }
 
 LineMetrics metricsOf(const ShapedLine& line)

@@ -58,6 +58,7 @@ struct ShapedLine {
     bool vertical = false;
     std::u16string text;
     LineDirection direction; // vertical lines: always left to right
+    bool ownParagraph = false; // the direction was resolved from the line's own text
 
     std::vector<PlacedGlyph> glyphs;               // blanks included
     std::vector<std::shared_ptr<FontFace>> faces;  // the primary face first; keep the outlines alive
