@@ -212,6 +212,12 @@ void placeBidiLine(ShapedLine& line, std::size_t end)
     }
 }
 
+// Every character shown as an emoji by default lies in these two ranges.
+bool mayBeEmoji(char32_t c)
+{
+    return (c >= 0x231A && c <= 0x2B55) || (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
 // Whether a character asks to be drawn as an emoji in colour: by its default presentation, or by
 // the emoji presentation selector, a skin-tone modifier or a keycap after it. The text
 // presentation selector asks for the opposite.
@@ -223,9 +229,7 @@ bool prefersColor(char32_t c, char32_t next)
         return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI);
     if (next >= 0x1F3FB && next <= 0x1F3FF && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER_BASE))
         return true;
-    // Every character shown as an emoji by default lies in these two ranges.
-    return ((c >= 0x231A && c <= 0x2B55) || (c >= 0x1F000 && c <= 0x1FAFF)) &&
-           u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
+    return mayBeEmoji(c) && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 // The script each unit is shaped in: its own, or for characters common to scripts (digits, blanks,
@@ -314,9 +318,16 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         }
         const bool upright = vertical && isUpright(c);
         std::uint16_t face = 0;
-        std::size_t nextUnits = 0;
-        const char32_t next = i + units < length ? decodeAt(shaped.data(), length, i + units, &nextUnits) : 0;
-        std::shared_ptr<FontFace> color = prefersColor(c, next) ? colorFace(c) : nullptr;
+        // Only emoji, and characters before a presentation selector or a skin tone (whose first
+        // unit is 0xD83C), may ask for colour.
+        std::shared_ptr<FontFace> color;
+        const char16_t after = i + units < length ? shaped[i + units] : 0;
+        if (mayBeEmoji(c) || after == 0xFE0E || after == 0xFE0F || after == 0xD83C) {
+            std::size_t nextUnits = 0;
+            const char32_t next = after ? decodeAt(shaped.data(), length, i + units, &nextUnits) : 0;
+            if (prefersColor(c, next))
+                color = colorFace(c);
+        }
         if (color) {
             face = faceIndex(*line, color);
         } else if (!primary->hasCharacter(c) && !isLayoutBlank(c)) {
@@ -334,12 +345,8 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         i += units;
     }
 
-    // Each run shaped, then placed in the order it is drawn.
-    std::vector<std::vector<ShapedGlyph>> shapedRuns(runs.size());
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const Run& run = runs[r];
-        if (run.end == run.start)
-            continue;
+    const REAL mid = (primary->metrics().ascent - primary->metrics().descent) * 0.5f;
+    auto shapeRun = [&](const Run& run, std::vector<ShapedGlyph>& out) {
         RunDirection how;
         how.vertical = run.upright;
         if (bidi) {
@@ -347,26 +354,12 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
             how.rightToLeft = (run.level & 1) != 0;
             how.script = std::uint32_t(run.script);
         }
-        line->faces[run.face]->shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), how,
-                                     shapedRuns[r]);
-    }
-    std::vector<int> order(runs.size());
-    if (bidi) {
-        std::vector<std::uint8_t> runLevels(runs.size());
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            runLevels[r] = runs[r].level;
-        order = visualRunOrder(runLevels.data(), runLevels.size());
-    } else {
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            order[r] = int(r);
-    }
-
-    const REAL mid = (primary->metrics().ascent - primary->metrics().descent) * 0.5f;
-    for (int r : order) {
-        const Run& run = runs[std::size_t(r)];
+        line->faces[run.face]->shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), how, out);
+    };
+    auto placeRun = [&](const Run& run, const std::vector<ShapedGlyph>& glyphs) {
         FontFace& face = *line->faces[run.face];
         const FaceMetrics& fm = face.metrics();
-        for (const ShapedGlyph& g : shapedRuns[std::size_t(r)]) {
+        for (const ShapedGlyph& g : glyphs) {
             if (!bidi && g.cluster < length && line->boundaries[g.cluster] < 0)
                 line->boundaries[g.cluster] = pen;
             const GlyphOutline& outline = face.outline(g.glyph);
@@ -393,6 +386,29 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
             placed.penAfter = pen;
             line->glyphs.push_back(placed);
         }
+    };
+    line->glyphs.reserve(line->glyphs.size() + length);
+    if (!bidi) {
+        // Left to right, each run is placed as it is shaped.
+        std::vector<ShapedGlyph> glyphs;
+        for (const Run& run : runs) {
+            if (run.end == run.start)
+                continue;
+            glyphs.clear();
+            shapeRun(run, glyphs);
+            placeRun(run, glyphs);
+        }
+    } else {
+        // Every run shaped, then placed in the order the algorithm draws them.
+        std::vector<std::vector<ShapedGlyph>> shapedRuns(runs.size());
+        std::vector<std::uint8_t> runLevels(runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            runLevels[r] = runs[r].level;
+            if (runs[r].end > runs[r].start)
+                shapeRun(runs[r], shapedRuns[r]);
+        }
+        for (int r : visualRunOrder(runLevels.data(), runLevels.size()))
+            placeRun(runs[std::size_t(r)], shapedRuns[std::size_t(r)]);
     }
     line->boundaries[length] = pen;
 
