@@ -5,6 +5,7 @@
 #include "platform/win/Desktop.h"
 #include "support/AreaReadings.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         const std::uint8_t op = in.byte() % 16;
         const int index = static_cast<int>(in.byte() % 6) - 1;
-        const Observed before = Observe(ctrl);
+        Observed before = Observe(ctrl);
         bool changes = true;
         double result = 1;
         QVTX_WCHAR buffer[1024] = {};
@@ -115,7 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 4: {
             const std::uint8_t kind = in.byte();
-            result = TextWndSetScale(ctrl, index, kind < 128 ? kind / 32.0f : in.f32());
+            const float scale = kind < 128 ? kind / 32.0f : in.f32();
+            result = TextWndSetScale(ctrl, index, scale);
+            // An area that is not a text refuses a finite scale but keeps it, so the host reads back
+            // what it set.
+            TextParam p;
+            std::memset(&p, 0, sizeof p);
+            if (result == 0 && std::isfinite(scale) && TextWndGetTextParam(ctrl, index, &p) && p.nType != 0)
+                before.areas.scales[static_cast<std::size_t>(index)] = scale;
             break;
         }
         case 5:

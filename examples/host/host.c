@@ -1,37 +1,69 @@
 /* A small host of libQVTXTextCtrl: a preview window on the library's desktop, a control made
- * from a template over it, one text changed and one area exported for a 1920-wide video.
+ * from a template held in memory (as a project file would hold it) over it, one text changed and
+ * one area exported for a 1920-wide video.
  *
  *   host TEMPLATE TEXT OUT.png
+ *
+ * docs/host-guide.md explains every call used here.
  */
 #include <QVTXTextCtrl.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
-/* The library takes UTF-16 text and paths; this turns UTF-8 into a terminated UTF-16 buffer.
- * Returns 0 when the text does not fit. */
-static int to_utf16(const char* in, QVTX_WCHAR* out, size_t capacity)
+/* The whole file at `path` as a terminated string, or null. */
+static char* read_file(const char* path)
 {
-    size_t n = 0;
-    const unsigned char* p = (const unsigned char*)in;
-    while (*p) {
-        unsigned long cp = *p++;
-        int extra = cp < 0x80 ? 0 : cp < 0xE0 ? 1 : cp < 0xF0 ? 2 : 3;
-        cp &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
-        while (extra-- > 0 && (*p & 0xC0) == 0x80)
-            cp = (cp << 6) | (*p++ & 0x3F);
-        if (n + (cp >= 0x10000 ? 2 : 1) >= capacity)
-            return 0;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out[n++] = (QVTX_WCHAR)(0xD800 + (cp >> 10));
-            out[n++] = (QVTX_WCHAR)(0xDC00 + (cp & 0x3FF));
-        } else {
-            out[n++] = (QVTX_WCHAR)cp;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return NULL;
+    char* text = NULL;
+    size_t size = 0;
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        char* grown = realloc(text, size + got + 1);
+        if (!grown) {
+            free(text);
+            fclose(file);
+            return NULL;
         }
+        text = grown;
+        memcpy(text + size, chunk, got);
+        size += got;
     }
-    out[n] = 0;
-    return 1;
+    fclose(file);
+    if (!text)
+        text = calloc(1, 1);
+    else
+        text[size] = 0;
+    return text;
+}
+
+/* The folder part of a path ("." when it has none), in `folder` of `capacity` bytes. */
+static void folder_of(const char* path, char* folder, size_t capacity)
+{
+    const char* slash = strrchr(path, '/');
+    size_t n = slash ? (size_t)(slash - path) : 0;
+    if (!slash || n + 1 > capacity) {
+        snprintf(folder, capacity, ".");
+        return;
+    }
+    memcpy(folder, path, n ? n : 1);
+    folder[n ? n : 1] = 0;
+}
+
+/* The library takes UTF-16 text and paths: UTF-8 in a new buffer of at least `minimum` units. */
+static QVTX_WCHAR* to_utf16(const char* utf8, int minimum)
+{
+    int needed = qvtxHostUtf8ToUtf16(utf8, NULL, 0);
+    if (needed <= 0)
+        return NULL;
+    QVTX_WCHAR* wide = calloc((size_t)(needed > minimum ? needed : minimum), sizeof *wide);
+    if (wide)
+        qvtxHostUtf8ToUtf16(utf8, wide, needed);
+    return wide;
 }
 
 int main(int argc, char** argv)
@@ -40,18 +72,26 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: host TEMPLATE TEXT OUT.png\n");
         return 2;
     }
-    /* Paths and texts cross the API in buffers of 1024 units; an export may write a path back. */
-    static QVTX_WCHAR templatePath[1024], text[1024], picture[1024];
-    if (!to_utf16(argv[1], templatePath, 1024) || !to_utf16(argv[2], text, 1024) ||
-        !to_utf16(argv[3], picture, 1024)) {
-        fprintf(stderr, "host: an argument is too long\n");
+    char* json = read_file(argv[1]);
+    if (!json) {
+        perror(argv[1]);
+        return 2;
+    }
+    char folder[1024];
+    folder_of(argv[1], folder, sizeof folder);
+    /* An export may write a video's path back into its path argument: that buffer holds 1024 units. */
+    QVTX_WCHAR* text = to_utf16(argv[2], 0);
+    QVTX_WCHAR* picture = to_utf16(argv[3], 1024);
+    if (!text || !picture || qvtxHostUtf8ToUtf16(argv[3], NULL, 0) > 1024) {
+        fprintf(stderr, "host: an argument cannot be taken\n");
         return 2;
     }
     printf("libQVTXTextCtrl %s\n", qvtxHostVersion());
 
     /* The host's preview window: 1280 x 720, showing a 16:9 video. */
     HWND preview = qvtxHostCreateWindow(0, 0, 1280, 720);
-    SubtitleCtrl* ctrl = CreateTextWnd(preview, 16.0 / 9.0, templatePath, 1, 0);
+    SubtitleCtrl* ctrl = qvtxHostCreateTextWndFromJson(preview, 16.0 / 9.0, json, folder, 1, 0);
+    free(json);
     if (!ctrl) {
         fprintf(stderr, "host: cannot create the control from %s\n", argv[1]);
         qvtxHostDestroyWindow(preview);
@@ -72,6 +112,10 @@ int main(int argc, char** argv)
     } else if (!TextWndUpdateText(ctrl, index, text)) {
         fprintf(stderr, "host: cannot change the text of area %d\n", index);
     } else {
+        char shown[4096];
+        TextWndGetTextParam(ctrl, index, &param);
+        if (qvtxHostUtf16ToUtf8(param.szText, shown, sizeof shown) <= (int)sizeof shown)
+            printf("area %d: text \"%s\" in %d px\n", index, shown, param.nFontSize);
         double left = 0, top = 0, right = 0, bottom = 0;
         TextWndGetShowRect(ctrl, index, &left, &top, &right, &bottom);
         printf("area %d: box %.3f %.3f %.3f %.3f of the frame\n", index, left, top, right, bottom);
@@ -84,5 +128,7 @@ int main(int argc, char** argv)
     }
     DestoryTextWnd(ctrl);
     qvtxHostDestroyWindow(preview);
+    free(text);
+    free(picture);
     return status;
 }

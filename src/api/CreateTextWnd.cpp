@@ -6,6 +6,7 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
+#include "platform/win/Utf.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
@@ -15,8 +16,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 
 using qvtx::win::debugPrintf;
 
@@ -104,10 +107,10 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 
 // The one window of a control over a stretched background: it shows the whole template, its first
 // area over the background picture, and is stored with that area; the other areas have no window.
-// No placement runs, so the areas keep their rectangles as read. The window's raise-all slot stays
-// empty, so it initialises as a non-interactive window; it takes input through the group mouse
-// handler, which the hooks reach for a control in this mode.
-bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow)
+// No placement runs, so the areas keep their rectangles as read. The window of an interactive
+// control is interactive as every other box is: it follows its host, takes the keyboard focus and
+// is edited. Its mouse events reach the group handler, also for an only-save-image control.
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
@@ -119,7 +122,10 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio);
     if (!dlg)
         return false;
-    // Mouse events reach the group handler, also for an only-save-image control.
+    if (nOnlySaveImg == 0) {
+        dlg->m_pfnRaiseAll = RaiseAllWindows;
+        dlg->m_pRaiseAllUser = ctrl;
+    }
     dlg->m_pfnMouseEvent = GroupMouseHandler;
     dlg->m_pMouseEventUser = ctrl;
     dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
@@ -173,13 +179,12 @@ void ReleaseControl(SubtitleCtrl* ctrl)
     std::free(ctrl);
 }
 
-} // namespace
-
-extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
-                                               int nShow, int nOnlySaveImg)
-try {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!OnLibraryThread() || !IsWindow(hParent))
+// Creates a control over `hParent`, its template read by `read`; null, with what it made released,
+// when the template cannot be read or a window cannot be made.
+SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nOnlySaveImg,
+                            const std::function<int(SubtitleCtrl*)>& read)
+{
+    if (!OnLibraryThread("CreateTextWnd") || !IsWindow(hParent))
         return nullptr;
     g_fDpi = 1.0f;
     debugPrintf("CreateTextWnd g_fDpi:%.1f cxScreen:%d cyScreen:%d nShow:%d nOnlySaveImg:%d", g_fDpi,
@@ -195,7 +200,7 @@ try {
     auto* ctrl = static_cast<SubtitleCtrl*>(std::calloc(1, sizeof(SubtitleCtrl)));
     if (!ctrl)
         return nullptr;
-    if (!RegisterControl(ctrl)) {
+    if (!RegisterControl(ctrl, "CreateTextWnd")) {
         std::free(ctrl);
         return nullptr;
     }
@@ -203,13 +208,13 @@ try {
     ctrl->hParent = hParent;
     // What is thrown part-way takes the control made so far with it on its way to the guard.
     try {
-        if (!ReadTemplate(ctrl, pszTemplate)) {
+        if (!read(ctrl)) {
             UnregisterControl(ctrl);
             std::free(ctrl);
             return nullptr;
         }
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow)) {
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
                 ReleaseControl(ctrl);
                 return nullptr;
             }
@@ -240,6 +245,59 @@ try {
         g_pSubtitleCtrl = ctrl;
     debugPrintf("CreateTextWnd End");
     return ctrl;
+}
+
+// The template folder named by a host: a folder's path, with the separator the media names follow
+// it by; "" (the current folder) for none.
+bool MediaFolderOf(const char* folderUtf8, std::u16string& folder)
+{
+    folder.clear();
+    if (!folderUtf8 || !*folderUtf8)
+        return true;
+    struct stat info {};
+    if (stat(folderUtf8, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: the media folder %s is not a folder", folderUtf8);
+        return false;
+    }
+    folder = qvtx::win::utf8ToUtf16(folderUtf8);
+    if (folder.back() != u'/' && folder.back() != u'\\')
+        folder += u'/';
+    return true;
+}
+
+} // namespace
+
+extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRatio, const WCHAR* pszTemplate,
+                                               int nShow, int nOnlySaveImg)
+try {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg,
+                         [&](SubtitleCtrl* ctrl) { return ReadTemplate(ctrl, pszTemplate); });
+} catch (...) {
+    return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
+}
+
+extern "C" QVTX_API SubtitleCtrl* qvtxHostCreateTextWndFromJson(HWND hParent, double dAspectRatio,
+                                                               const char* jsonUtf8, const char* mediaFolderUtf8,
+                                                               int nShow, int nOnlySaveImg)
+try {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (!OnLibraryThread())
+        return nullptr;
+    if (!jsonUtf8) {
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: no JSON text");
+        return nullptr;
+    }
+    std::u16string folder;
+    if (!MediaFolderOf(mediaFolderUtf8, folder))
+        return nullptr;
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, [&](SubtitleCtrl* ctrl) {
+        if (ReadTemplateText(ctrl, jsonUtf8, folder))
+            return 1;
+        debugPrintf("qvtxHostCreateTextWndFromJson failed: the JSON text is not a template (an object with a "
+                    "\"name\" string)");
+        return 0;
+    });
 } catch (...) {
     return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
 }

@@ -121,6 +121,13 @@ try {
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !Finite("TextWndSetShowRect", {left, top, right, bottom}))
         return 0;
+    // Edges that cross or meet describe no box: the window would get a size of 0 or less.
+    if (!(right > left && bottom > top)) {
+        debugPrintf("TextWndSetShowRect refused: %g %g %g %g describes no box (right must be beyond left, bottom "
+                    "below top)",
+                    left, top, right, bottom);
+        return 0;
+    }
     return dlg->SetShowRect(left, top, right, bottom);
 } catch (...) {
     return ExportFailed(__func__, 0);

@@ -3,6 +3,7 @@
 #include "layout/WindowSizing.h"
 
 #include "layout/LineLayout.h"
+#include "layout/TextMeasure.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
@@ -15,25 +16,63 @@ namespace {
 
 constexpr int kAreaCount = kBgAreaCount;
 constexpr int kMaxRetries = 20;
+// The factor by which a box too wide or too high for the frame shrinks for its next pass.
+constexpr double kShrink = 0.8;
 // The aspect ratios below 16:9 minus 0.1 whose narrow boxes grow.
 constexpr double kWideAspect = 1.6777777777777776;
 // The largest bitmap side the drawing layer makes; a larger box could never be drawn.
 constexpr double kMaxBoxSide = qvtx::kMaxSurfaceSide;
 
+// The width a stretched text is wrapped into. BoxInFrame keeps the whole box, centred at cx, inside
+// the frame; TextInFrame keeps only the text right of its left offset inside the frame's width and
+// inside twice the distance from cx to the frame's right edge, and stands in where the box's parts
+// beside the text leave no room for it.
+enum class WrapLimit { BoxInFrame, TextInFrame };
+
+// Whether a box in the frame leaves its text room, a wrap width that holds at least its first
+// character: it does, a smaller box would, or none would (its centre lies on or beyond an edge of
+// the frame). In order of worth.
+enum class Room { Enough, ByShrinking, Never };
+
+// Whether the first character of the area's text (both halves of a pair) is no wider than `limit`
+// at font size fs: the wrap can then put at least one character on each line. An empty text fits.
+bool FirstCharacterFits(const TextArea& area, int fs, long long limit)
+{
+    const std::size_t length = AreaTextLength(&area);
+    if (length == 0)
+        return limit >= 0;
+    const int units = length >= 2 && qvtx::win::isHighSurrogate(area.szText[0]) &&
+                              qvtx::win::isLowSurrogate(area.szText[1])
+                          ? 2
+                          : 1;
+    const Gdiplus::StringFormat format = DefaultTextFormat(area.bVertical != 0);
+    const TextPathBounds first = MeasureTextPath(area.szText, units, ResolveTextFont(&area, fs), &format);
+    return first.bounds.Width <= static_cast<Gdiplus::REAL>(limit);
+}
+
 // Lays the area out with a stretch rectangle: a fitted or given size, the text wrapped into the
-// width the centred box leaves inside the frame. False when fitting or measuring fails.
-bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, int stretchLeft, BgAreaLayout* out,
-                     int* need, int* bottom)
+// width the limit leaves, and whether that left the text room. False when fitting or measuring
+// fails.
+bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, int stretchLeft, WrapLimit wrap,
+                     BgAreaLayout* out, int* need, int* bottom, Room* room)
 {
     const ShowBox box = ShowBoxOf(area.rtShow, W, H);
     int fs = area.nFontSize;
     if (fs <= 0 && !apiGetTextBound(W, H, 1, 1, &area, &fs, nullptr))
         return false;
-    // The box, centred at cx, must stay inside the frame: it may be as wide as the frame and as
-    // twice the distance from cx to the nearer edge, and the text gets that less the box's parts
-    // left and right of it. (cx is held to the frame's reach, so nothing here leaves the int range.)
-    const long long reach = std::min({static_cast<long long>(vw), 2LL * (vw - cx), 2LL * cx});
-    const long long limit = reach - box.x0 - (W - box.x1);
+    // Boxed in, the box may be as wide as the frame and as twice the distance from cx to the nearer
+    // edge, and the text gets that less the box's parts left and right of it. (cx is held to the
+    // frame's reach, so nothing here leaves the int range.)
+    long long limit = 0;
+    *room = Room::Enough;
+    if (wrap == WrapLimit::BoxInFrame) {
+        const long long reach = std::min({static_cast<long long>(vw), 2LL * (vw - cx), 2LL * cx});
+        limit = reach - box.x0 - (W - box.x1);
+        if (limit <= 0 || !FirstCharacterFits(area, fs, limit))
+            *room = reach > 0 ? Room::ByShrinking : Room::Never;
+    } else {
+        limit = std::min(static_cast<long long>(vw) - box.x0, 2LL * (vw - cx) - box.x0);
+    }
     int outW = 0;
     int outH = 0;
     if (!DetectTextWidth(W, H, 1, &area, fs, qvtx::clampToInt(limit),
@@ -92,8 +131,11 @@ enum class PassResult { Done, NoBox, Failed };
 
 // One pass at scale s. NoBox when the template box at that scale has no pixel of width or height
 // (the grid divides by both) or is too large to draw; Failed when fitting or measuring fails.
-PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, BgBoxLayout* pass)
+// `room` is the least room a stretched text had.
+PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, WrapLimit wrap, BgBoxLayout* pass,
+                   Room* room)
 {
+    *room = Room::Enough;
     const int vw = view.videoWidth;
     const int vh = view.videoHeight;
     const double r = view.aspectRatio * 360.0 / 640.0;
@@ -141,8 +183,10 @@ PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, BgBoxL
         if (hasStretch) {
             int need = 0;
             int bottom = 0;
-            if (!LayOutStretched(area, W, H, vw, cx, pass->stretch[0], &out, &need, &bottom))
+            Room areaRoom = Room::Enough;
+            if (!LayOutStretched(area, W, H, vw, cx, pass->stretch[0], wrap, &out, &need, &bottom, &areaRoom))
                 return PassResult::Failed;
+            *room = std::max(*room, areaRoom);
             textWidth = i == 0 ? need : std::max(textWidth, need);
             textHeight = std::max(textHeight, bottom);
             maxW = std::max(maxW, out.size[0]);
@@ -173,7 +217,7 @@ PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, BgBoxL
 double BgRetryFactor(double aspect, int textWidth, int textHeight, int vw, int vh)
 {
     if (textWidth > vw - 40)
-        return 0.8;
+        return kShrink;
     if (aspect < kWideAspect && textWidth < 0.6 * vw) {
         if (std::fabs(aspect - 0.5625) < 0.1)
             return 1.5;
@@ -184,7 +228,7 @@ double BgRetryFactor(double aspect, int textWidth, int textHeight, int vw, int v
     if (aspect < kWideAspect && textHeight < vh / 5)
         return 1.5;
     if (textHeight > vh - 50)
-        return 0.8;
+        return kShrink;
     return 0;
 }
 
@@ -199,24 +243,39 @@ bool LayOutBackgroundBox(const BgBoxView& view, int nInit, BgBoxLayout* out)
         area->bMultiLine = 1;
 
     // Each pass is laid out apart from the last good one, which stays kept until the passes end. A
-    // retry whose shrunken box has no pixel left ends the passes at the last box there was.
+    // retry whose shrunken box has no pixel left ends the passes at the last box there was. A pass
+    // whose box leaves its text no room counts as too wide: the box shrinks until the text has room.
     auto pass = std::make_unique<BgBoxLayout>();
     auto trial = std::make_unique<BgBoxLayout>();
     double s = nInit ? 1.0 : 1.0 * view.settledScale;
+    Room room = Room::Enough;
     for (int retries = 0;; ++retries) {
-        const PassResult result = RunPass(view, *area, s, trial.get());
+        Room trialRoom = Room::Enough;
+        const PassResult result = RunPass(view, *area, s, WrapLimit::BoxInFrame, trial.get(), &trialRoom);
         if (result == PassResult::Failed || (result == PassResult::NoBox && retries == 0))
             return false;
         if (result == PassResult::NoBox)
             break;
         std::swap(pass, trial);
-        if (!nInit || retries >= kMaxRetries)
+        room = trialRoom;
+        if (!nInit || retries >= kMaxRetries || room == Room::Never)
             break;
-        const double factor =
-            BgRetryFactor(view.aspectRatio, pass->textWidth, pass->textHeight, view.videoWidth, view.videoHeight);
+        const double factor = room == Room::ByShrinking ? kShrink
+                                                        : BgRetryFactor(view.aspectRatio, pass->textWidth,
+                                                                        pass->textHeight, view.videoWidth,
+                                                                        view.videoHeight);
         if (factor == 0)
             break;
         s *= factor;
+    }
+    // The last box left its text no room (and no smaller one would, or none may be tried): the text
+    // is wrapped within the frame's width from its left offset instead, so that it stays readable
+    // though the box may leave the frame.
+    if (room != Room::Enough) {
+        Room ignored = Room::Enough;
+        if (RunPass(view, *area, pass->scale, WrapLimit::TextInFrame, trial.get(), &ignored) != PassResult::Done)
+            return false;
+        std::swap(pass, trial);
     }
 
     *out = std::move(*pass);

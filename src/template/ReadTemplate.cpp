@@ -300,6 +300,24 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
     return 1;
 }
 
+// Reads the template text in `buffer` (changed in place) with its media in `folder`.
+int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string& folder)
+{
+    ReplaceEscapedNuls(buffer);
+    const char* text = buffer;
+    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF)
+        text += 3;
+    cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
+    int result = 0;
+    if (cJSON_IsObject(root) && root->child)
+        result = ReadDocument(control, root, folder);
+    cJSON_Delete(root);
+    if (!result)
+        FreeTemplateData(control);
+    return result;
+}
+
 } // namespace
 
 int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
@@ -310,19 +328,22 @@ int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
     char* buffer = ReadFileBuffer(templatePath);
     if (!buffer)
         return 0;
-    ReplaceEscapedNuls(buffer);
-    const char* text = buffer;
-    if (static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF)
-        text += 3;
-    cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
-    int result = 0;
-    if (cJSON_IsObject(root) && root->child)
-        result = ReadDocument(control, root, TemplateFolder(templatePath));
-    cJSON_Delete(root);
+    const int result = ReadTemplateBuffer(control, buffer, TemplateFolder(templatePath));
     std::free(buffer);
-    if (!result)
-        FreeTemplateData(control);
+    return result;
+}
+
+int ReadTemplateText(SubtitleCtrl* control, const char* text, const std::u16string& folder)
+{
+    if (!control || !text)
+        return 0;
+    const std::size_t length = std::strlen(text);
+    auto* buffer = static_cast<char*>(std::malloc(length + 1));
+    if (!buffer)
+        return 0;
+    std::memcpy(buffer, text, length + 1);
+    const int result = ReadTemplateBuffer(control, buffer, folder);
+    std::free(buffer);
     return result;
 }
 

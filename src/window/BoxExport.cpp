@@ -94,13 +94,14 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
 {
     if (!m_pTextArea || !path)
         return 0;
+    // Nothing is drawn for a video, whatever the frame.
+    if (IsVideo(this))
+        return ReturnVideoPath(this, path);
     // A frame of no width or height has no picture size; nothing is written.
     if (nWidth <= 0 || nHeight <= 0) {
         debugPrintf("SaveImage2 failed! %d x %d is not a frame size", nWidth, nHeight);
         return 0;
     }
-    if (IsVideo(this))
-        return ReturnVideoPath(this, path);
     if (!PictureReadable(*m_pTextArea, "SaveImage2"))
         return 0;
     EndEditing(this);

@@ -8,7 +8,9 @@
 
 int GetCaretIndexFromCursor(CTextDlg* dlg)
 {
-    if (IsRotated(dlg->m_nAngle))
+    // A turned box, and the box over a background (its text wrapped into its area and drawn without
+    // a caret), take the caret at the end of the text.
+    if (IsRotated(dlg->m_nAngle) || dlg->m_nBgCount != 0)
         return dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
     POINT p{};
     GetCursorPos(&p);

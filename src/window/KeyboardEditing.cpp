@@ -48,11 +48,14 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
         CDialog::OnChar(ch, repeat, flags);
         return;
     }
+    // Every character restarts the caret blink, also one that changes nothing.
+    StopCaretBlink(this);
     // A character beyond the basic plane comes as its two halves, one message each; it is typed
     // once both have come. A half without its other half is no character.
     char32_t code = ch;
     if (IsHighSurrogate(ch)) {
         m_nHighSurrogate = static_cast<int>(ch);
+        StartCaretBlink(this);
         CDialog::OnChar(ch, repeat, flags);
         return;
     }
@@ -62,10 +65,10 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
 
     const EditOutcome outcome = EditText(AreaText(this), m_nCaretPos, Keystroke{KeystrokeKind::Character, code});
     if (!outcome.accepted) {
+        StartCaretBlink(this);
         CDialog::OnChar(ch, repeat, flags);
         return;
     }
-    StopCaretBlink(this);
     if (code != 13 && code != 8 && code != 32) {
         const int at = outcome.caret - (code >= 0x10000 ? 2 : 1);
         LogInserted(static_cast<UINT>(code), outcome.text.substr(static_cast<std::size_t>(at), code >= 0x10000 ? 2 : 1));
@@ -147,7 +150,7 @@ void CTextDlg::KeyDown(UINT key)
     update.layout = Layout::Keep;
     update.place = [w](const CTextDlg&, const CRect&) { return w; };
     // The nudged place is the box's anchor, as after a drag, so that a later text update keeps it.
+    // The host hears of the new place (kind 0), as of every other change of a box's geometry.
     update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
-    update.report = Report::None;
     RunUpdateChain(this, update, rollback);
 }

@@ -258,9 +258,10 @@ void CTextDlg::ResizeBy(int code, POINT p)
         r = limitRight(r);
         b = limitBottom(b);
     }
-    if (l > r)
+    const bool swappedX = l > r, swappedY = t > b;
+    if (swappedX)
         std::swap(l, r);
-    if (t > b)
+    if (swappedY)
         std::swap(t, b);
     const bool vertical = m_pTextArea && m_pTextArea->bVertical == 1;
     if ((vertical ? b - t : r - l) <= kMinimumSide)
@@ -277,9 +278,10 @@ void CTextDlg::ResizeBy(int code, POINT p)
             ++m_nAreaChanges;
         }
         // The new text box differs a little from the dragged rectangle: the window takes the box,
-        // the edges the drag did not move staying where they are.
-        const bool fromLeft = code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT;
-        const bool fromTop = code == HTTOP || code == HTTOPLEFT || code == HTTOPRIGHT;
+        // the edges the drag did not move staying where they are. An edge dragged past its opposite
+        // one is on the other side once swapped.
+        const bool fromLeft = (code == HTLEFT || code == HTTOPLEFT || code == HTBOTTOMLEFT) != swappedX;
+        const bool fromTop = (code == HTTOP || code == HTTOPLEFT || code == HTTOPRIGHT) != swappedY;
         update.place = [dragged, fromLeft, fromTop](const CTextDlg& dlg, const CRect&) {
             const SIZE size = BoxWindowSize(dlg);
             const int x = fromLeft ? dragged.right - size.cx : dragged.left;

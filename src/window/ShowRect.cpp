@@ -147,8 +147,15 @@ int CTextDlg::SetShowRect(double left, double top, double right, double bottom)
 
 int CTextDlg::SetScale(float scale)
 {
-    if (!m_bHasTextArea || !m_pTextArea || m_pTextArea->nType != kAreaText)
+    if (!m_bHasTextArea || !m_pTextArea)
         return 0;
+    // Only a text is drawn at its scale; any other area keeps the value, so that the host reads
+    // back what it set, and the call fails.
+    if (m_pTextArea->nType != kAreaText) {
+        m_pTextArea->fScale = scale;
+        ++m_nAreaChanges;
+        return 0;
+    }
     UpdateRollback rollback(this);
     m_pTextArea->fScale = scale;
     ++m_nAreaChanges;

@@ -4,8 +4,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageEncoders.h"
 #include "platform/win/DebugOutput.h"
+#include "platform/win/Input.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "support/FontFaces.h"
 #include "support/TestSupport.h"
@@ -66,6 +68,15 @@ protected:
         g_hMouseHook = g_hKeyboardHook = nullptr;
         qvtx::win::resetPlatform();
     }
+    // An interactive control on the virtual clock, and its one window.
+    void createInteractive(SubtitleCtrl** ctrl, CTextDlg** dlg)
+    {
+        qvtxHostUseVirtualClock(1);
+        *ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+        ASSERT_NE(*ctrl, nullptr);
+        *dlg = (*ctrl)->pAreas[0].pTextDlg;
+        ASSERT_NE(*dlg, nullptr);
+    }
     static void collect(const char* line, void* user) { static_cast<BackgroundControl*>(user)->lines.emplace_back(line); }
     bool logged(const std::string& line) const
     {
@@ -109,14 +120,17 @@ TEST_F(BackgroundControl, OneWindowShowsTheFirstAreaOverTheBackground)
     EXPECT_EQ(qvtx::test::toUtf8(dlg->m_pBackground->szImagePath), dir.path() + "/B0.png");
     EXPECT_EQ(dlg->m_fWidth, 0.3f);
     EXPECT_EQ(dlg->m_fCenterY, 0.7f);
-    EXPECT_EQ(dlg->m_pfnRaiseAll, nullptr);
+    EXPECT_EQ(dlg->m_pfnRaiseAll, &RaiseAllWindows);
+    EXPECT_EQ(dlg->m_pRaiseAllUser, ctrl);
     EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler);
     EXPECT_EQ(dlg->m_pMouseEventUser, ctrl);
     EXPECT_EQ(dlg->m_pCtrl, ctrl);
-    // Not interactive by its slot: layered and a tool window, not top-most; shown by nShow.
+    // Interactive as every box is: layered, a tool window and top-most, following its host.
     const LONG exStyle = GetWindowLongW(dlg->m_hWnd, GWL_EXSTYLE);
-    EXPECT_EQ(exStyle & 0x80088, 0x80080);
+    EXPECT_EQ(exStyle & 0x80088, 0x80088);
     EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
+    EXPECT_TRUE(IsWindowEnabled(dlg->m_hWnd));
+    EXPECT_TRUE(qvtx::win::hasTimer(dlg->m_hWnd, 1025));
 
     // Its picture is the background with the text: the corner keeps its colour.
     ASSERT_NE(dlg->m_pBitmap, nullptr);
@@ -179,6 +193,11 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
     EXPECT_FALSE(IsWindowVisible(dlg->m_hWnd));
     EXPECT_EQ(g_pSubtitleCtrl, nullptr);
     EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler) << "also for an only-save-image control";
+    // Not interactive: not top-most, disabled, no timer.
+    EXPECT_EQ(dlg->m_pfnRaiseAll, nullptr);
+    EXPECT_EQ(GetWindowLongW(dlg->m_hWnd, GWL_EXSTYLE) & 0x80088, 0x80080);
+    EXPECT_FALSE(IsWindowEnabled(dlg->m_hWnd));
+    EXPECT_FALSE(qvtx::win::hasTimer(dlg->m_hWnd, 1025));
     std::u16string out = toWide(dir.path() + "/saved.png");
     out.resize(1024);
     EXPECT_EQ(TextWndSaveImage(ctrl, 0, out.data()), 1);
@@ -195,15 +214,13 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
     DestoryTextWnd(ctrl);
 }
 
-// The window takes no input of its own; the hooks hand a press on it to the focus coordination,
-// which selects it and starts its move, and the drag moves it with the pointer.
+// The hooks hand a press on the window to the focus coordination, which selects it and starts its
+// move, and the drag moves it with the pointer.
 TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
 {
-    qvtxHostUseVirtualClock(1);
-    SubtitleCtrl* ctrl = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
-    ASSERT_NE(ctrl, nullptr);
-    CTextDlg* dlg = ctrl->pAreas[0].pTextDlg;
-    ASSERT_NE(dlg, nullptr);
+    SubtitleCtrl* ctrl = nullptr;
+    CTextDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(createInteractive(&ctrl, &dlg));
     RECT before{};
     GetWindowRect(dlg->m_hWnd, &before);
     const int x = (before.left + before.right) / 2, y = (before.top + before.bottom) / 2;
@@ -222,5 +239,83 @@ TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
     EXPECT_EQ(after.left - before.left, 50);
     EXPECT_EQ(after.top - before.top, -30);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
+    DestoryTextWnd(ctrl);
+}
+
+// A double click edits the bubble: it takes the keyboard focus, a typed character goes through the
+// background sizing and renderer, and the host hears of the new text and box. The bubble follows
+// its host when it moves, and is sized again at the settled scale when the host grows.
+TEST_F(BackgroundControl, ABubbleIsEditedAndFollowsItsHost)
+{
+    SubtitleCtrl* ctrl = nullptr;
+    CTextDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(createInteractive(&ctrl, &dlg));
+    std::vector<std::string> heard;
+    TextWndSetTextChangeEventFun(
+        ctrl,
+        [](int index, const QVTX_WCHAR* text, void* user) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::to_string(index) + " text " +
+                                                                   qvtx::test::toUtf8(text));
+            return 0;
+        },
+        &heard);
+    TextWndSetChangeEventFun(
+        ctrl,
+        [](int index, int kind, double, double, double, double, void* user) {
+            static_cast<std::vector<std::string>*>(user)->push_back(std::to_string(index) + " change " +
+                                                                   std::to_string(kind));
+            return 1;
+        },
+        &heard);
+
+    RECT r{};
+    GetWindowRect(dlg->m_hWnd, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    for (int click = 0; click < 2; ++click) {
+        qvtxHostMouseMove(x, y);
+        qvtxHostMouseDown();
+        qvtxHostMouseUp();
+        qvtxHostPump(100);
+    }
+    ASSERT_EQ(dlg->m_bEditing, 1);
+    EXPECT_EQ(GetFocus(), dlg->m_hWnd);
+    ASSERT_NE(dlg->m_pBitmap, nullptr);
+    const std::vector<std::uint32_t> before(dlg->m_pBitmap->pixels(),
+                                            dlg->m_pBitmap->pixels() + dlg->m_nTextWidth * dlg->m_nTextHeight);
+    const int width = dlg->m_nTextWidth;
+    heard.clear();
+    qvtxHostChar('!');
+    qvtxHostPump(0);
+    // Its caret stands at the end of the text, where no caret is drawn either.
+    const std::u16string text = dlg->m_pTextArea->szText;
+    EXPECT_EQ(text, u"Hi!");
+    EXPECT_EQ(dlg->m_nCaretPos, 3);
+    EXPECT_GT(dlg->m_nTextWidth, width) << "the background stretches with the text";
+    const std::vector<std::uint32_t> after(dlg->m_pBitmap->pixels(),
+                                           dlg->m_pBitmap->pixels() + dlg->m_nTextWidth * dlg->m_nTextHeight);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(heard, (std::vector<std::string>{"0 change 0", "0 text Hi!", "0 change 0"}));
+
+    GetWindowRect(dlg->m_hWnd, &r);
+    qvtxHostMoveWindow(host, 50, 40);
+    qvtxHostPump(10);
+    RECT moved{};
+    GetWindowRect(dlg->m_hWnd, &moved);
+    EXPECT_EQ(moved.left - r.left, 50);
+    EXPECT_EQ(moved.top - r.top, 40);
+    EXPECT_EQ(moved.right - moved.left, r.right - r.left);
+
+    const double scale = dlg->m_dBgScale;
+    const int boxHeight = dlg->m_nBgBoxHeight;
+    qvtxHostResizeWindow(host, 2560, 1440);
+    qvtxHostPump(10);
+    EXPECT_EQ(dlg->m_dBgScale, scale) << "the settled scale";
+    EXPECT_NEAR(dlg->m_nBgBoxHeight, 2 * boxHeight, 1) << "the template box follows the frame";
+    RECT grown{};
+    GetWindowRect(dlg->m_hWnd, &grown);
+    EXPECT_EQ(grown.right - grown.left, dlg->m_nTextWidth + 8);
+    EXPECT_EQ(grown.bottom - grown.top, dlg->m_nTextHeight + 8);
+    EXPECT_NEAR(grown.left - 50, 2 * (moved.left - 50), 1) << "its offset from the host's corner doubles";
+    EXPECT_NEAR(grown.top - 40, 2 * (moved.top - 40), 1);
     DestoryTextWnd(ctrl);
 }

@@ -19,15 +19,17 @@ namespace {
 
 class ControlLifecycle : public ::testing::Test {
 protected:
+    static constexpr const char* kThreeTextsOneImage = R"({"name":"T","width":0.5,"height":0.2,"centerX":0.5,
+        "centerY":0.8,"text":[{"textContent":"a","showRect":[0.1,0.1,0.1,0.1]},{"textContent":"b"},
+        {"textContent":"c"}],"image":[{"name":"i.png","showRect":[0.1,0.1,0.5,0.5]}]})";
+
     void SetUp() override
     {
         qvtx::win::Desktop::instance().reset();
         qvtx::win::resetHooks();
         qvtx::win::setDebugSink(&ControlLifecycle::collect, this);
         host = qvtxHostCreateWindow(100, 50, 1280, 720);
-        threeTextsOneImage = toWide(dir.write("t.json", R"({"name":"T","width":0.5,"height":0.2,"centerX":0.5,
-            "centerY":0.8,"text":[{"textContent":"a","showRect":[0.1,0.1,0.1,0.1]},{"textContent":"b"},
-            {"textContent":"c"}],"image":[{"name":"i.png","showRect":[0.1,0.1,0.5,0.5]}]})"));
+        threeTextsOneImage = toWide(dir.write("t.json", kThreeTextsOneImage));
     }
     void TearDown() override
     {
@@ -114,6 +116,57 @@ TEST_F(ControlLifecycle, RefusesBadArguments)
     EXPECT_EQ(CreateTextWnd(host, -1.0, threeTextsOneImage.c_str(), 1, 0), nullptr);
     EXPECT_EQ(CreateTextWnd(host, 16.0 / 9.0, u"/no/such/template.json", 1, 0), nullptr);
     EXPECT_EQ(CreateTextWnd(host, 16.0 / 9.0, toWide(dir.write("bad.json", "{\"name\":")).c_str(), 1, 0), nullptr);
+    EXPECT_EQ(g_pSubtitleCtrl, nullptr);
+    EXPECT_TRUE(qvtx::win::installedHooks(WH_MOUSE_LL).empty()) << "no hook for a failed creation";
+}
+
+TEST_F(ControlLifecycle, ATemplateHeldInMemoryMakesTheControlItsFileMakes)
+{
+    SubtitleCtrl* fromFile = create();
+    ASSERT_NE(fromFile, nullptr);
+    auto rectOf = [](SubtitleCtrl* ctrl, int index) {
+        std::vector<int> r(4);
+        qvtxHostGetWindowRect(TextWndGetWindowHwnd(ctrl, index), r.data());
+        return r;
+    };
+    std::vector<std::vector<int>> rects;
+    for (int i = 0; i < fromFile->nCount; ++i)
+        rects.push_back(rectOf(fromFile, i));
+    DestoryTextWnd(fromFile);
+
+    for (const std::string& folder : {dir.path(), dir.path() + "/"}) {
+        SubtitleCtrl* ctrl = qvtxHostCreateTextWndFromJson(host, 16.0 / 9.0, kThreeTextsOneImage, folder.c_str(), 1, 0);
+        ASSERT_NE(ctrl, nullptr) << folder;
+        ASSERT_EQ(TextWndGetWindowCount(ctrl), 4);
+        EXPECT_EQ(g_pSubtitleCtrl, ctrl);
+        EXPECT_EQ(qvtx::test::toUtf8(ctrl->pAreas[0].szImagePath), dir.path() + "/i.png");
+        for (int i = 0; i < ctrl->nCount; ++i)
+            EXPECT_EQ(rectOf(ctrl, i), rects[static_cast<std::size_t>(i)]) << "area " << i;
+        DestoryTextWnd(ctrl);
+    }
+    SubtitleCtrl* here = qvtxHostCreateTextWndFromJson(host, 16.0 / 9.0, kThreeTextsOneImage, nullptr, 1, 1);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(qvtx::test::toUtf8(here->pAreas[0].szImagePath), "i.png") << "no folder: the current folder";
+    DestoryTextWnd(here);
+
+    const std::string file = dir.path() + "/t.json";
+    const struct {
+        const char* json;
+        const char* folder;
+        const char* line;
+    } refused[] = {
+        {nullptr, nullptr, "qvtxHostCreateTextWndFromJson failed: no JSON text"},
+        {kThreeTextsOneImage, file.c_str(), "qvtxHostCreateTextWndFromJson failed: the media folder"},
+        {kThreeTextsOneImage, "/no/such/folder", "qvtxHostCreateTextWndFromJson failed: the media folder"},
+        {"{\"name\":", nullptr, "qvtxHostCreateTextWndFromJson failed: the JSON text is not a template"},
+        {"[1, 2]", nullptr, "qvtxHostCreateTextWndFromJson failed: the JSON text is not a template"},
+        {"{\"text\":[]}", nullptr, "qvtxHostCreateTextWndFromJson failed: the JSON text is not a template"},
+    };
+    for (const auto& c : refused) {
+        lines.clear();
+        EXPECT_EQ(qvtxHostCreateTextWndFromJson(host, 16.0 / 9.0, c.json, c.folder, 1, 0), nullptr) << c.line;
+        EXPECT_TRUE(logged(c.line)) << c.line;
+    }
     EXPECT_EQ(g_pSubtitleCtrl, nullptr);
     EXPECT_TRUE(qvtx::win::installedHooks(WH_MOUSE_LL).empty()) << "no hook for a failed creation";
 }

@@ -125,4 +125,60 @@ TEST_F(HostApi, APresenterLearnsWhenToPumpAndWhenTheScreenChanged)
     EXPECT_EQ(qvtxHostNextTimerDue(), -1);
 }
 
+// A C host's text in and out: the library's checked conversion, sized as qvtxHostGetVideoPath is.
+TEST_F(HostApi, TextConvertsBetweenUtf8AndUtf16)
+{
+    const struct {
+        const char* utf8;
+        std::u16string utf16;
+    } toWide[] = {
+        {"", u""},
+        {"Caption", u"Caption"},
+        {"H\xC3\xA9\xE4\xB8\xAD", u"H\u00E9\u4E2D"},
+        {"\xF0\x9F\x98\x80!", u"\U0001F600!"},
+        {"a\x80z", u"a\uFFFDz"},                        // a lone continuation byte
+        {"a\xE4\xB8", u"a\uFFFD"},                       // a sequence cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                   // an overlong form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},         // a surrogate written in UTF-8
+    };
+    for (const auto& c : toWide) {
+        const int needed = qvtxHostUtf8ToUtf16(c.utf8, nullptr, 0);
+        ASSERT_EQ(needed, static_cast<int>(c.utf16.size()) + 1) << c.utf8;
+        std::vector<QVTX_WCHAR> out(static_cast<std::size_t>(needed), u'#');
+        EXPECT_EQ(qvtxHostUtf8ToUtf16(c.utf8, out.data(), needed), needed);
+        EXPECT_EQ(std::u16string(out.data()), c.utf16) << c.utf8;
+    }
+    const struct {
+        std::u16string utf16;
+        std::string utf8;
+    } toNarrow[] = {
+        {u"H\u00E9\u4E2D", "H\xC3\xA9\xE4\xB8\xAD"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"a\xD800", "a\xEF\xBF\xBD"}, // a high surrogate at the end
+        {u"a\xDC00z", "a\xEF\xBF\xBDz"}, // a low surrogate alone
+    };
+    for (const auto& c : toNarrow) {
+        const int needed = qvtxHostUtf16ToUtf8(c.utf16.c_str(), nullptr, 0);
+        ASSERT_EQ(needed, static_cast<int>(c.utf8.size()) + 1) << c.utf8;
+        std::string out(static_cast<std::size_t>(needed), '#');
+        EXPECT_EQ(qvtxHostUtf16ToUtf8(c.utf16.c_str(), out.data(), needed), needed);
+        EXPECT_EQ(std::string(out.c_str()), c.utf8);
+    }
+
+    // A buffer one unit short is left as it was; bad arguments are refused with a line.
+    qvtx::test::HostLog log;
+    QVTX_WCHAR shortBuffer[3] = {u'#', u'#', u'#'};
+    EXPECT_EQ(qvtxHostUtf8ToUtf16("abc", shortBuffer, 3), 4);
+    EXPECT_EQ(std::u16string(shortBuffer, 3), u"###");
+    char narrow[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(qvtxHostUtf16ToUtf8(u"ab\u00E9", narrow, 4), 5);
+    EXPECT_EQ(std::string(narrow, 4), "####");
+    EXPECT_EQ(qvtxHostUtf8ToUtf16(nullptr, shortBuffer, 3), 0);
+    EXPECT_EQ(qvtxHostUtf16ToUtf8(nullptr, narrow, 4), 0);
+    EXPECT_EQ(qvtxHostUtf8ToUtf16("abc", shortBuffer, -1), 0);
+    EXPECT_TRUE(log.has("qvtxHostUtf8ToUtf16 refused: no text"));
+    EXPECT_TRUE(log.has("qvtxHostUtf16ToUtf8 refused: no text"));
+    EXPECT_TRUE(log.has("qvtxHostUtf8ToUtf16 refused: capacity -1 is below 0"));
+}
+
 } // namespace

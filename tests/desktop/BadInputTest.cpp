@@ -203,7 +203,6 @@ TEST_F(BadInput, AbsurdNumbersAreRefusedAndChangeNothing)
         {"scale 1e30", [&] { return TextWndSetScale(ctrl, kText, 1e30f); }, 0},
         {"scale 1000: a box too large to draw", [&] { return TextWndSetScale(ctrl, kText, 1000.0f); }, 0},
         {"scale 0: no box", [&] { return TextWndSetScale(ctrl, kText, 0.0f); }, 0},
-        {"scale of a colour rectangle", [&] { return TextWndSetScale(ctrl, kRect, 2.0f); }, 0},
         {"font size 100000", [&] { return param([](TextParam& p) { p.nFontSize = 100000; }); }, 0},
         {"font size INT_MIN", [&] { return param([](TextParam& p) { p.nFontSize = INT_MIN; }); }, 0},
         {"font size INT_MAX", [&] { return param([](TextParam& p) { p.nFontSize = INT_MAX; }); }, 0},
@@ -214,6 +213,9 @@ TEST_F(BadInput, AbsurdNumbersAreRefusedAndChangeNothing)
         {"show rectangle 1e9 wide", [&] { return TextWndSetShowRect(ctrl, kText, 0, 0, 1e9, 1e9); }, 0},
         {"show rectangle not a number", [&] { return TextWndSetShowRect(ctrl, kText, kNan, 0, 1, 1); }, 0},
         {"show rectangle infinite", [&] { return TextWndSetShowRect(ctrl, kRect, 0, 0, kInf, 1); }, 0},
+        {"show rectangle with right before left", [&] { return TextWndSetShowRect(ctrl, kText, 0.5, 0.1, 0.1, 0.5); }, 0},
+        {"show rectangle of no width", [&] { return TextWndSetShowRect(ctrl, kRect, 0.1, 0.1, 0.1, 0.5); }, 0},
+        {"show rectangle with bottom above top", [&] { return TextWndSetShowRect(ctrl, kRect, 0.1, 0.5, 0.5, 0.4); }, 0},
         {"export for a frame 0 wide", [&] { return TextWndSaveImage2(ctrl, kText, file, 0, 1080); }, 0},
         {"export for a frame -1 wide", [&] { return TextWndSaveImage2(ctrl, kText, file, -1, 1080); }, 0},
         {"export for a frame 0 high", [&] { return TextWndSaveImage2(ctrl, kText, file, 1920, 0); }, 0},
@@ -225,6 +227,7 @@ TEST_F(BadInput, AbsurdNumbersAreRefusedAndChangeNothing)
     EXPECT_TRUE(Logged("TextWndSetScale refused: nan is not a finite number"));
     EXPECT_TRUE(Logged("SaveImage2 failed! 0 x 1080 is not a frame size"));
     EXPECT_TRUE(Logged("is beyond the picture limits"));
+    EXPECT_TRUE(Logged("TextWndSetShowRect refused: 0.5 0.1 0.1 0.5 describes no box"));
 
     // After every refusal the control works as before: both exports write their pictures.
     EXPECT_EQ(TextWndSaveImage(ctrl, kText, file), 1);

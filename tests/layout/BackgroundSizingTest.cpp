@@ -24,6 +24,8 @@ protected:
         dlg_.m_fCenterX = 0.5f;
         dlg_.m_fCenterY = 0.5f;
         dlg_.m_nBgCount = 1;
+        dlg_.m_dBgScale = 1.0;
+        std::free(dlg_.m_pBackground);
         dlg_.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
         background().nStretch = 1;
         setInsets(background().rtStretch, 0.2f);
@@ -116,6 +118,48 @@ TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
     ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
     EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(wrapped(640, 144, 60, 640 - 64 - 129).first));
     EXPECT_LE(dlg_.m_nTextWidth, 640);
+}
+
+// A box half the frame wide whose text starts 128 pixels in and leaves 320 pixels of the box right
+// of it. Centred at 0.875 of the frame the box may be 320 pixels wide, so at its first size its
+// text gets no room, a wrap width that holds its first letter; a box centred on the frame's left
+// edge never gets any.
+TEST_F(BackgroundSizingTest, AWrapWidthWithoutRoomShrinksTheBoxOrTakesTheTextsOwnLimit)
+{
+    const struct {
+        float centerX;
+        int nInit;
+        double scale; // the settled scale
+        int limit;    // the width the text is wrapped into at that scale
+        bool boxInFrame;
+        const char* what;
+    } cases[] = {
+        {0.5f, 1, 1.0, 1280 - 128 - 320, true, "centred: room at once"},
+        // At 0.8 the box's parts beside the text are 102 + 256 pixels: still none. At 0.64 they are
+        // 81 + 204, which leaves 35, less than the "H" is wide; at 0.512 they are 64 + 162.
+        {0.875f, 1, 0.512, 320 - 64 - 162, true, "no room at first: the box shrinks until the text has room"},
+        {0.0f, 1, 1.0, 1280 - 128, false, "no box has room: the text may take the frame's width from its left"},
+        // A later pass keeps the settled scale and wraps within the frame from the text's left, and
+        // within twice the distance from the centre to the right edge: 2 x 160 - 128.
+        {0.875f, 0, 1.0, 2 * 160 - 128, false, "a later pass without room"},
+    };
+    for (const auto& c : cases) {
+        makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
+        area().rtShow[2] = 0.5f;
+        setText(u"Hi");
+        dlg_.m_fCenterX = c.centerX;
+        ASSERT_EQ(CalcTextWndSizeBg(&dlg_, c.nInit), 1) << c.what;
+        EXPECT_DOUBLE_EQ(dlg_.m_dBgScale, c.scale) << c.what;
+        const TextArea& result = *dlg_.m_pTextListResult;
+        std::u16string laidOut;
+        const auto [outW, outH] = wrapped(dlg_.m_nBgBoxWidth, dlg_.m_nBgBoxHeight, result.nFontSize, c.limit, &laidOut);
+        EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(outW)) << c.what;
+        EXPECT_EQ(std::u16string(result.szText), laidOut) << c.what;
+        EXPECT_EQ(laidOut, u"Hi") << c.what << ": two letters on one line";
+        const int cx = int(1280 * c.centerX);
+        const bool inFrame = cx - dlg_.m_nTextWidth / 2 >= 0 && cx + (dlg_.m_nTextWidth + 1) / 2 <= 1280;
+        EXPECT_EQ(inFrame, c.boxInFrame) << c.what;
+    }
 }
 
 TEST_F(BackgroundSizingTest, RetryRulesInTheirOrder)

@@ -15,9 +15,10 @@ protected:
     void TearDown() override { qvtx::win::Desktop::instance().reset(); }
 
     // A host window at `rect` whose video frame has the aspect ratio, and the window's own area: at
-    // scale 1, in Liberation Serif, centred, everything else zero.
+    // scale 1, in Liberation Serif, centred, everything else zero. Made again, it replaces both.
     void makeHostedWindow(RECT rect, double aspect)
     {
+        std::free(dlg_.m_pTextArea);
         dlg_.m_hParentWnd =
             qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, rect, WS_VISIBLE, 0, nullptr, nullptr);
         dlg_.m_dAspectRatio = aspect;

@@ -1,6 +1,7 @@
 // Text drawn from its glyphs' coverage against the same text drawn from its outlines: the pictures
 // stay within the tolerance of the golden pictures (no more than 0.5 % of the pixels beyond 24 of
-// 255 in any channel), and text that coverage cannot stand for is drawn from its outlines.
+// 255 in any channel), and text that coverage cannot stand for is drawn from its outlines. They are
+// compared on transparent pictures, where an error in coverage shows in full.
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/FontFamily.h"
@@ -33,7 +34,8 @@ struct TextCase {
     REAL stroke;     // 0: none
     bool shadow;
     bool vertical;
-    bool fillCovered; // the fill can come from coverage (no overlapping ink, no bars)
+    bool fillCovered;          // the fill can come from coverage (no overlapping ink, no bars)
+    bool strokeCovered = true; // so can the stroke (no ink that meets, no bars)
 };
 
 struct Drawn {
@@ -44,14 +46,13 @@ struct Drawn {
 
 constexpr int kWidth = 1100, kHeight = 220;
 
-// The renderer's layers over an opaque background: stroke, shadow two pixels to the right, fill.
+// The renderer's layers on a transparent picture: stroke, shadow two pixels to the right, fill.
 // With `outlines`, an empty figure beside the text makes every layer draw from the outlines.
 Drawn Draw(const TextCase& c, bool outlines)
 {
     Bitmap bitmap(c.vertical ? kHeight : kWidth, c.vertical ? kWidth : kHeight);
     Graphics g(&bitmap);
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    g.Clear(Color(0xFF204060));
     const FontFamily family(c.family);
     StringFormat format(c.vertical ? StringFormatFlagsDirectionVertical : 0, 0);
     GraphicsPath path;
@@ -107,7 +108,7 @@ Difference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::u
 TEST(GlyphCoverage, TextFromCoverageLooksAsItsOutlinesDrawIt)
 {
     const std::string missing = qvtx::test::MissingFace({"Liberation Sans", "Liberation Serif", "DejaVu Sans",
-                                                         "WenQuanYi Micro Hei"});
+                                                         "DejaVu Sans Mono", "WenQuanYi Micro Hei"});
     if (!missing.empty())
         GTEST_SKIP() << "the font face \"" << missing << "\" is not installed (scripts/setup installs it)";
     const std::u16string forty = u"Forty characters of caption text, drawn.";
@@ -120,23 +121,70 @@ TEST(GlyphCoverage, TextFromCoverageLooksAsItsOutlinesDrawIt)
         {u"Liberation Sans", 0, 12, u"small caption text under a picture", 1, true, false, true},
         {u"WenQuanYi Micro Hei", 0, 40, u"\u6587\u5B57\u6392\u7248\u6D4B\u8BD5 AB", 2, true, true, true},
         {u"Liberation Serif", FontStyleItalic, 48, u"offer fjord, italic", 2, true, false, true},
-        // A combining overlay crosses its base: their even-odd fill leaves the crossing empty.
-        {u"DejaVu Sans", 0, 48, u"o\u0338 a\u20DD", 2, true, false, false},
+        // A combining overlay crosses its base: their even-odd fill leaves the crossing empty, and
+        // their strokes meet.
+        {u"DejaVu Sans", 0, 48, u"o\u0338 a\u20DD", 2, true, false, false, false},
         // The underline crosses the descenders.
-        {u"Liberation Sans", FontStyleUnderline, 40, u"underlined gy", 2, true, false, false},
+        {u"Liberation Sans", FontStyleUnderline, 40, u"underlined gy", 2, true, false, false, false},
+        // Box-drawing characters and joined Arabic letters reach into each other: their strokes run
+        // along each other as one stroke.
+        {u"DejaVu Sans Mono", 0, 40, u"\u2500\u2500\u2500\u2500\u2500\u2500\u2554\u2550\u2550\u2557", 3, true, false,
+         false, false},
+        {u"DejaVu Sans", 0, 48, u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645", 3, true, false,
+         false, false},
     };
     for (const TextCase& c : cases) {
         const std::string name = qvtx::win::utf16ToUtf8(c.text) + " " + std::to_string(int(c.size)) + " px";
         const Drawn covered = Draw(c, false);
         const Drawn outlined = Draw(c, true);
         EXPECT_EQ(covered.fillCovered, c.fillCovered) << name;
-        EXPECT_EQ(covered.strokeCovered, c.stroke > 0 && !(c.style & FontStyleUnderline)) << name;
+        EXPECT_EQ(covered.strokeCovered, c.stroke > 0 && c.strokeCovered) << name;
         EXPECT_FALSE(outlined.fillCovered || outlined.strokeCovered) << name;
         const Difference d = Compare(covered.pixels, outlined.pixels);
         const double share = 100.0 * double(d.beyond) / double(covered.pixels.size());
         std::printf("  %-44s worst %3d, beyond 24: %5ld pixels (%.3f %%), mean %.4f\n", name.c_str(), d.worst,
                     d.beyond, share, d.mean);
         EXPECT_LE(share, 0.5) << name;
+    }
+}
+
+// The stroke of a run of glyphs that reach into each other is one stroke, as their outlines give
+// it: the rows of its edges above and below the run keep one alpha all along it, with no notch
+// where one glyph's stroke meets the next's.
+TEST(GlyphCoverage, TheStrokeOfAbuttingGlyphsHasNoSeams)
+{
+    if (!qvtx::test::MissingFace({"DejaVu Sans Mono"}).empty())
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed (scripts/setup installs it)";
+    const FontFamily family(u"DejaVu Sans Mono");
+    for (const REAL size : {REAL(24), REAL(40), REAL(57)}) {
+        Bitmap bitmap(700, 100);
+        Graphics g(&bitmap);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        GraphicsPath path;
+        path.AddString(std::u16string(16, u'\u2500').c_str(), -1, &family, 0, size, RectF(10.3f, 10.0f, 0, 0), nullptr);
+        RectF run;
+        path.GetBounds(&run);
+        Pen pen(Color(0xFF000000), 2);
+        pen.SetLineJoin(LineJoinRound);
+        g.DrawPath(&pen, &path);
+        // Along the run, away from its ends: the two rows at the stroke's top and the two at its
+        // bottom, the edges of the bands it draws above and below the bar.
+        const int x0 = int(run.X + run.Width / 8), x1 = int(run.X + run.Width * 7 / 8);
+        const auto alpha = [&](int x, int y) { return int(bitmap.pixels()[y * 700 + x] >> 24); };
+        int first = 0, last = 99;
+        while (first < last && alpha(x0, first) == 0)
+            ++first;
+        while (last > first && alpha(x0, last) == 0)
+            --last;
+        ASSERT_GE(last - first, 3) << size;
+        for (const int y : {first, first + 1, last - 1, last}) {
+            int lo = 255, hi = 0;
+            for (int x = x0; x < x1; ++x) {
+                lo = std::min(lo, alpha(x, y));
+                hi = std::max(hi, alpha(x, y));
+            }
+            EXPECT_LE(hi - lo, 1) << size << " px, row " << y << ": alpha from " << lo << " to " << hi;
+        }
     }
 }
 

@@ -149,13 +149,24 @@ TEST_F(ImageExportTest, AVideoAreaHandsBackItsPath)
     TextArea area = PlainAreaOf(kAreaVideo, 0.1f, 0.1f, 0.5f, 0.5f);
     qvtx::win::wideCopy(area.szVideoPath, kPathCapacity, u"/media/clip.mp4");
     TextBox box(area);
-    for (int scaled = 0; scaled < 2; ++scaled) {
+    // Nothing is drawn for a video, so no frame size is asked for: also none at all.
+    const struct {
+        int width, height; // 0 x 0: SaveImage
+        const char* what;
+    } cases[] = {
+        {0, 0, "SaveImage"},
+        {1920, 1080, "SaveImage2 for 1920 x 1080"},
+        {0, 1080, "SaveImage2 for a frame without width"},
+        {1920, -1, "SaveImage2 for a frame of negative height"},
+    };
+    for (const auto& c : cases) {
         std::string file = dir.path() + "/video.png";
         PathBuffer path(file);
-        int result = scaled ? box.dlg->SaveImage2(path.units, 1920, 1080) : box.dlg->SaveImage(path.units);
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(std::u16string(path.units), u"/media/clip.mp4");
-        EXPECT_FALSE(std::filesystem::exists(file));
+        const bool scaled = c.width != 0 || c.height != 0;
+        int result = scaled ? box.dlg->SaveImage2(path.units, c.width, c.height) : box.dlg->SaveImage(path.units);
+        EXPECT_EQ(result, 1) << c.what;
+        EXPECT_EQ(std::u16string(path.units), u"/media/clip.mp4") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
     }
 }
 

@@ -165,3 +165,50 @@ TEST(QvtxOutput, UpdateTextParamTakesTemplateKeysAndColours)
         EXPECT_NE(r.err.find(message), std::string::npos) << field << ": " << r.err;
     }
 }
+
+// --log (or -v), on every command, prints the library's own lines on stderr, one a line; without
+// it stderr holds none of them.
+TEST(QvtxOutput, LogPrintsTheLibrarysLinesOnStderr)
+{
+    TempDir dir;
+    const std::string missing = dir.write("missing.json", R"({"name":"M",
+        "image":[{"name":"nothere.png","showRect":[0.1,0.1,0.5,0.5]}],
+        "text":[{"textContent":"Hi","alpha":1,"fontSize":30,"showRect":[0.1,0.6,0.1,0.1]}]})");
+    const std::string longName = dir.write("long.json", R"({"name":"L","image":[{"name":")" +
+                                                            std::string(300, 'x') + R"(.png"}]})");
+    const std::string script = dir.write("s.play", "call TextWndUpdateText 1 \"Ho\"\n");
+    const std::string out = dir.path() + "/out";
+    const struct {
+        std::string args;
+        int status;
+        std::string line; // a line the library writes, or "" for none
+    } cases[] = {
+        {"render " + missing + " -o " + out + ".png", 0,
+         "apiDrawText2Graphic index:0 picture \"" + dir.path() + "/nothere.png\" cannot be read"},
+        {"export " + missing + " -o " + out, 2, "SaveImage failed! index:0 picture"},
+        {"inspect " + missing, 0, "CreateTextWnd End"},
+        {"play " + missing + " " + script + " -o " + out, 0, "TextWnd CalcTextWndSizeMulti index:1 nInit:0"},
+        {"check " + longName, 1, "ReadTemplate media name is 304 units, longer than 259: the media is missing"},
+        {"render " + dir.path() + "/none.json -o " + out + ".png", 2, "ReadTemplate cannot read"},
+        {"help render", 0, ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* flag : {" --log", " -v"}) {
+            ToolRun run = runQvtxApart(c.args + flag);
+            EXPECT_EQ(run.status, c.status) << c.args << flag << ": " << run.err;
+            if (!c.line.empty()) {
+                EXPECT_NE(run.err.find(c.line), std::string::npos) << c.args << flag << ": " << run.err;
+            }
+            for (const std::string& line : lines(run.err))
+                EXPECT_FALSE(line.empty()) << c.args << flag << ": a blank line in\n" << run.err;
+        }
+        ToolRun quiet = runQvtxApart(c.args);
+        EXPECT_EQ(quiet.status, c.status) << c.args;
+        if (!c.line.empty()) {
+            EXPECT_EQ(quiet.err.find(c.line), std::string::npos) << c.args << " without --log: " << quiet.err;
+        }
+    }
+    // The viewer takes it too, and without a display says so.
+    ToolRun view = runQvtxApart("view " + missing + " --log");
+    EXPECT_EQ(view.err.find("has no option"), std::string::npos) << view.err;
+}

@@ -3,6 +3,7 @@
 // text edit it, Ctrl+S exports, Ctrl+Q ends. Screenshots are taken with ImageMagick's import.
 #include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
+#include "support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,183 +11,45 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <poll.h>
-#include <spawn.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
+using qvtx::test::Child;
+using qvtx::test::JsonLines;
+using qvtx::test::Picture;
+using qvtx::test::readFile;
 using qvtx::test::TempDir;
+using qvtx::test::XDisplay;
+using qvtx::test::Box;
+using qvtx::test::differences;
+using qvtx::test::whitePixels;
 
 const std::string kTemplate = std::string(QVTX_SOURCE_DIR) + "/examples/lower-third/lower-third.json";
 const std::string kFrame = std::string(QVTX_SOURCE_DIR) + "/examples/frames/harbour.png";
 constexpr int kHostWidth = 960, kHostHeight = 540;
 // Where the test puts the viewer window on the X screen.
 constexpr int kWindowX = 100, kWindowY = 60;
-// Generous: the sanitizer build runs several times slower, beside other tests.
-constexpr auto kPatience = 30s;
-
-bool onPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A program this test started, ended with it.
-class Child {
-public:
-    // Starts argv[0] (searched on PATH) with `extraEnv` added to the environment; its standard
-    // output goes to `outPath`, its standard error to `errPath`.
-    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-               const std::string& outPath, const std::string& errPath)
-    {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> args, envp;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0)
-            pid_ = -1;
-        return rc == 0;
-    }
-
-    // The exit status once the program ended within `patience`, -1 otherwise.
-    int waitFor(std::chrono::milliseconds patience)
-    {
-        auto end = std::chrono::steady_clock::now() + patience;
-        while (pid_ > 0) {
-            int raw = 0;
-            pid_t done = waitpid(pid_, &raw, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            }
-            if (std::chrono::steady_clock::now() > end)
-                return -1;
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
-    }
-
-    ~Child()
-    {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGTERM);
-        if (waitFor(3s) < 0 && pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The viewer's output as parsed JSON lines.
-class Lines {
-public:
-    explicit Lines(std::string path) : path_(std::move(path)) {}
-    ~Lines() { clear(); }
-
-    void read()
-    {
-        clear();
-        for (const std::string& line : qvtx::test::lines(readFile(path_)))
-            if (cJSON* json = cJSON_Parse(line.c_str()))
-                parsed_.push_back(json);
-    }
-
-    // The last line for which `match` holds, re-reading until one turns up or patience runs out.
-    const cJSON* waitFor(const std::function<bool(const cJSON*)>& match)
-    {
-        auto end = std::chrono::steady_clock::now() + kPatience;
-        for (;;) {
-            read();
-            for (auto it = parsed_.rbegin(); it != parsed_.rend(); ++it)
-                if (match(*it))
-                    return *it;
-            if (std::chrono::steady_clock::now() > end)
-                return nullptr;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-
-    std::string text() const { return readFile(path_); }
-
-private:
-    void clear()
-    {
-        for (cJSON* j : parsed_)
-            cJSON_Delete(j);
-        parsed_.clear();
-    }
-
-    std::string path_;
-    std::vector<cJSON*> parsed_;
-};
+constexpr auto kPatience = qvtx::test::kXPatience;
 
 std::string str(const cJSON* json, const char* key)
 {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(json, key);
-    return cJSON_IsString(item) ? item->valuestring : "";
+    return qvtx::test::jsonString(json, key);
 }
 
 double num(const cJSON* json, const char* key)
 {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(json, key);
-    return cJSON_IsNumber(item) ? item->valuedouble : -1e9;
+    return qvtx::test::jsonNumber(json, key);
 }
 
 auto event(const std::string& name, int index = -1)
 {
-    return [name, index](const cJSON* j) {
-        return str(j, "event") == name && (index < 0 || num(j, "index") == index);
-    };
+    return qvtx::test::hostEvent(name, index);
 }
 
 auto hostAt(int left, int top, int width, int height)
@@ -197,160 +60,43 @@ auto hostAt(int left, int top, int width, int height)
     };
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
 Picture load(const std::string& path)
 {
     Picture p;
-    int needed = qvtxHostLoadPicture(path.c_str(), nullptr, 0, &p.width, &p.height);
-    if (needed > 0) {
-        p.pixels.resize(static_cast<std::size_t>(needed));
-        qvtxHostLoadPicture(path.c_str(), p.pixels.data(), needed, &p.width, &p.height);
-    }
+    qvtx::test::LoadPicture(path, p);
     return p;
-}
-
-struct Box {
-    int left, top, right, bottom;
-};
-
-// Pixels of the text fill (white) in a box of `p`, offset by (dx, dy).
-int whitePixels(const Picture& p, Box b, int dx, int dy)
-{
-    int count = 0;
-    for (int y = std::max(0, b.top + dy); y < std::min(p.height, b.bottom + dy); ++y)
-        for (int x = std::max(0, b.left + dx); x < std::min(p.width, b.right + dx); ++x) {
-            std::uint32_t c = p.at(x, y);
-            count += ((c >> 16) & 0xFF) >= 240 && ((c >> 8) & 0xFF) >= 240 && (c & 0xFF) >= 240;
-        }
-    return count;
-}
-
-// Pixels of `shot` at (dx, dy) that differ from `reference`.
-int differences(const Picture& shot, const Picture& reference, int dx, int dy)
-{
-    if (shot.width < reference.width + dx || shot.height < reference.height + dy)
-        return reference.width * reference.height;
-    int count = 0;
-    for (int y = 0; y < reference.height; ++y)
-        for (int x = 0; x < reference.width; ++x)
-            count += (shot.at(x + dx, y + dy) | 0xFF000000u) != (reference.at(x, y) | 0xFF000000u);
-    return count;
 }
 
 // The window rectangle of an area, relative to the host window, as qvtx inspect reports it.
 Box windowOf(int index)
 {
-    auto run = qvtx::test::runQvtxApart("inspect " + kTemplate + " --jsonl --host " + std::to_string(kHostWidth) +
-                                        "x" + std::to_string(kHostHeight));
-    Box box{0, 0, 0, 0};
-    cJSON* root = cJSON_Parse(run.out.c_str());
-    const cJSON* area = cJSON_GetArrayItem(cJSON_GetObjectItem(root, "areas"), index);
-    const cJSON* rect = cJSON_GetObjectItem(cJSON_GetObjectItem(area, "window"), "rect");
-    if (cJSON_GetArraySize(rect) == 4)
-        box = Box{cJSON_GetArrayItem(rect, 0)->valueint, cJSON_GetArrayItem(rect, 1)->valueint,
-                  cJSON_GetArrayItem(rect, 2)->valueint, cJSON_GetArrayItem(rect, 3)->valueint};
-    cJSON_Delete(root);
-    return box;
+    return qvtx::test::inspectedWindow(kTemplate, kHostWidth, kHostHeight, index);
 }
 
 class QvtxView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* program : {"Xvfb", "xdotool", "import"})
-            if (!onPath(program))
-                GTEST_SKIP() << program << " is not installed (scripts/setup installs xvfb, xdotool and imagemagick)";
-        if (!startXvfb())
-            GTEST_SKIP() << "Xvfb cannot start: " << readFile(dir_.path() + "/xvfb.err");
+        const std::string missing = display_.start();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
     }
 
-    bool startXvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients.
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            int err = open((dir_.path() + "/xvfb.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(err, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        xvfb_ = pid;
-        std::string number;
-        pollfd in{fds[0], POLLIN, 0};
-        auto end = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-            if (poll(&in, 1, 200) <= 0)
-                continue;
-            char c[16];
-            ssize_t n = ::read(fds[0], c, sizeof c);
-            if (n <= 0)
-                break;
-            number.append(c, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos)
-            return false;
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
+    void TearDown() override { viewer_.reset(); }
 
-    void TearDown() override
-    {
-        viewer_.reset();
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
-
-    // Runs an X client on the test's display; returns its exit status. Its output goes to x.log,
-    // or to `output` when given.
-    int x(const std::string& command, const std::string& output = "")
-    {
-        std::string log = dir_.path() + "/x.log";
-        std::string line = "DISPLAY=" + display_ + " " + command + " >" + (output.empty() ? ">" + log : output) +
-                           " 2>>" + log;
-        int raw = std::system(line.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-
-    std::string xOutput(const std::string& command)
-    {
-        std::string file = dir_.path() + "/x.out";
-        x(command, file);
-        return readFile(file);
-    }
-
+    int x(const std::string& command, const std::string& output = "") { return display_.run(command, output); }
+    std::string xOutput(const std::string& command) { return display_.output(command); }
     Picture screenshot(const std::string& name)
     {
-        std::string file = dir_.path() + "/" + name + ".png";
-        EXPECT_EQ(x("import -window root " + file), 0) << name;
-        return load(file);
+        Picture shot = display_.screenshot(name);
+        EXPECT_GT(shot.width, 0) << "no screenshot " << name << ": " << display_.log();
+        return shot;
     }
 
     TempDir dir_;
-    pid_t xvfb_ = -1;
-    std::string display_;
+    XDisplay display_{dir_.path()};
     std::unique_ptr<Child> viewer_;
+    const std::string& display() const { return display_.name(); }
 };
 
 TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
@@ -365,8 +111,8 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     viewer_ = std::make_unique<Child>();
     ASSERT_TRUE(viewer_->start({std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
                                 "--frame", kFrame, "--export", exported},
-                               {"DISPLAY=" + display_}, out, dir_.path() + "/view.err"));
-    Lines lines(out);
+                               {"DISPLAY=" + display()}, out, dir_.path() + "/view.err"));
+    JsonLines lines(out);
     ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
         << "the viewer showed nothing: " << readFile(dir_.path() + "/view.err");
 
@@ -374,7 +120,7 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     // exactly what render writes.
     std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
     id = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(id.empty()) << readFile(dir_.path() + "/x.log");
+    ASSERT_FALSE(id.empty()) << display_.log();
     ASSERT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
     ASSERT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
     int differing = 0;

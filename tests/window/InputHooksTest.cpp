@@ -158,12 +158,15 @@ TEST_F(InputHooks, ArrowKeysNudgeTheSelectedBoxAndNeverReachTheHost)
     SetFocus(host);
     moveTo(POINT{700, 600});
     const CRect r = rectOf(first);
+    events.clear();
     EXPECT_EQ(key(VK_LEFT), InputFate::Swallowed);
     EXPECT_EQ(key(VK_UP), InputFate::Swallowed);
     EXPECT_EQ(key(VK_UP), InputFate::Swallowed);
     EXPECT_EQ(rectOf(first).left, r.left - 1);
     EXPECT_EQ(rectOf(first).top, r.top - 2);
     EXPECT_EQ(box(first)->m_nOffsetX, r.left - 1 - 100);
+    const std::string moved = "change " + std::to_string(first) + " 0";
+    EXPECT_EQ(events, (std::vector<std::string>{moved, moved, moved})) << "each nudge tells the host";
 
     // Half a handle (4 pixels) over the host's left edge is as far as it goes.
     CTextDlg* dlg = box(first);
@@ -172,8 +175,10 @@ TEST_F(InputHooks, ArrowKeysNudgeTheSelectedBoxAndNeverReachTheHost)
     dlg->m_nOffsetX = 6 - w;
     key(VK_LEFT);
     EXPECT_EQ(rectOf(first).right, 105);
+    events.clear();
     EXPECT_EQ(key(VK_LEFT), InputFate::Swallowed);
     EXPECT_EQ(rectOf(first).right, 105) << "a nudge to 104 would leave half a handle";
+    EXPECT_TRUE(events.empty()) << "a refused nudge tells nothing";
 }
 
 } // namespace

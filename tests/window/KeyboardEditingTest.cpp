@@ -44,6 +44,35 @@ TEST_F(KeyboardEditing, ATypedCharacterChangesTheTextAndTellsTheHostInOrder)
     EXPECT_TRUE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026));
 }
 
+TEST_F(KeyboardEditing, EveryCharacterRestartsTheCaretBlink)
+{
+    const struct {
+        std::u16string ch;
+        const char* what;
+    } cases[] = {
+        {u"x", "a typed character"},
+        {std::u16string(1, u'\0'), "a NUL, which is not typed"},
+        {u"\xDC00", "the second half of a pair without its first"},
+        {u"\xD800", "the first half of a pair, waiting for its second"},
+    };
+    edit(2);
+    for (const auto& c : cases) {
+        // A typed character first starts the blink afresh.
+        type(u"y");
+        wait(300);
+        const std::u16string text = textOf(first);
+        type(c.ch);
+        const int shown = box(first)->m_bCaretShow;
+        wait(300);
+        EXPECT_EQ(box(first)->m_bCaretShow, shown) << c.what << ": the blink is 500 ms from the character";
+        wait(250);
+        EXPECT_NE(box(first)->m_bCaretShow, shown) << c.what;
+        if (c.ch != u"x") {
+            EXPECT_EQ(textOf(first), text) << c.what;
+        }
+    }
+}
+
 TEST_F(KeyboardEditing, KeysTypeEnterBackspaceAndPunctuation)
 {
     edit(5);

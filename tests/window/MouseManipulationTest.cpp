@@ -48,8 +48,9 @@ TEST_F(BoxResize, TheTable)
         POINT at;
         int dx, dy;
         bool keep;
-        CRect window;
+        CRect window; // for a text, only its edges that are not 0: the window is its new text box
         const char* what;
+        int type = kAreaColorRect;
     };
     // S = (300, 200, 508, 258), m = 8, k = 4; the video frame is the host, (0, 0, 1280, 720).
     const Case cases[] = {
@@ -67,11 +68,27 @@ TEST_F(BoxResize, TheTable)
         {{3, 29}, 167, 0, false, {467, 200, 508, 258}, "41 pixels wide is accepted"},
         {{3, 29}, 168, 0, false, {300, 200, 508, 258}, "40 pixels wide is refused"},
         {{100, 29}, 50, 50, false, {350, 250, 558, 308}, "the body moves the box"},
+        {{3, 29}, 416, 0, false, {508, 200, 0, 0}, "text, left past the right edge: the right edge stays", kAreaText},
+        {{100, 3}, 0, 116, false, {300, 258, 0, 0}, "text, top past the bottom edge: the bottom edge stays", kAreaText},
+        {{3, 29}, -100, 0, false, {0, 200, 508, 0}, "text, left: the right edge stays", kAreaText},
     };
     for (const Case& c : cases) {
-        auto b = make(kAreaColorRect, c.keep);
+        auto b = make(c.type, c.keep);
         drag(*b, c.at, c.dx, c.dy);
-        EXPECT_EQ(b->window(), c.window) << c.what;
+        const CRect w = b->window();
+        if (c.type != kAreaText) {
+            EXPECT_EQ(w, c.window) << c.what;
+            continue;
+        }
+        EXPECT_EQ(w.Width(), b->dlg->m_nTextWidth + 8) << c.what;
+        EXPECT_EQ(w.Height(), b->dlg->m_nTextHeight + 8) << c.what;
+        const LONG edges[4][2] = {{c.window.left, w.left}, {c.window.top, w.top}, {c.window.right, w.right},
+                                  {c.window.bottom, w.bottom}};
+        for (const auto& edge : edges) {
+            if (edge[0] != 0) {
+                EXPECT_EQ(edge[1], edge[0]) << c.what;
+            }
+        }
     }
 }
 

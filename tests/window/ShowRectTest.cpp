@@ -297,12 +297,12 @@ TEST_F(ShowRectTest, AColourRectangleTakesExactlyTheRequestedRectangle)
     EXPECT_EQ(box.window(), CRect(x, y, x + cx, y + cy));
 }
 
-TEST_F(ShowRectTest, SetScaleOnAnImageIsRefusedAndChangesNothing)
+TEST_F(ShowRectTest, SetScaleOnAnImageIsRefusedButKeepsTheValue)
 {
     TextBox box(PlainAreaOf(kAreaImage, 0.1f, 0.1f, 0.5f, 0.5f));
     CRect before = box.window();
     EXPECT_EQ(box.dlg->SetScale(1.5f), 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.0);
+    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.5) << "the value stays stored";
     EXPECT_EQ(box.window(), before);
 }
 

@@ -5,6 +5,7 @@
 #include "QVTXTextCtrl.h"
 #include "Session.h"
 #include "TemplateKeys.h"
+#include "platform/win/DebugOutput.h"
 #include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "template/TemplateValues.h"
@@ -702,6 +703,9 @@ bool checkTemplate(const std::string& path, std::vector<Finding>& findings, std:
 int check(const Options& options)
 {
     const std::string& path = options.positional[0];
+    // The template reader linked into the tool writes to a sink of its own.
+    if (options.log)
+        qvtx::win::setDebugSink(printLibraryLine, nullptr);
     std::vector<Finding> findings;
     std::string error;
     if (!checkTemplate(path, findings, error))

@@ -188,6 +188,8 @@ int runCommand(const Command& command, const std::vector<std::string>& args)
                          std::to_string(given) + ")"};
     }
     checkRequired(options, command.options);
+    if (options.log)
+        qvtxHostSetDebugSink(printLibraryLine, nullptr);
     return command.run(options);
 }
 

@@ -3,7 +3,11 @@
 #include "QVTXTextCtrl.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qvtxtool {
@@ -12,10 +16,53 @@ namespace {
 
 constexpr std::size_t kColumns = 78;
 
+// The folder `relative` to the folder above the running tool's own (its prefix, once installed),
+// when it exists; `fallback` otherwise, which names it in the source tree.
+std::string installedFolder(const std::string& relative, const std::string& fallback)
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return fallback;
+    std::string path(self, static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/')) + "/../" + relative;
+    char resolved[PATH_MAX];
+    struct stat info {};
+    if (!realpath(path.c_str(), resolved) || stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode))
+        return fallback;
+    return resolved;
+}
+
+// The examples and documents as the help names them: in the source tree "examples/..." and
+// "docs/...", which an installed tool names by where the install put them.
+std::string localise(const std::string& text)
+{
+    static const std::pair<std::string, std::string> folders[] = {
+        {"examples/", installedFolder("share/QVTXTextCtrl/examples", "examples") + "/"},
+        {"docs/", installedFolder("share/doc/QVTXTextCtrl/docs", "docs") + "/"},
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool wordStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n' || text[i - 1] == '(';
+        bool replaced = false;
+        for (const auto& [from, to] : folders) {
+            if (wordStart && text.compare(i, from.size(), from) == 0) {
+                out += to;
+                i += from.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
 // Fills words into lines of at most kColumns, each starting with `indent`.
 std::string wrap(const std::string& text, const std::string& indent)
 {
-    std::istringstream words(text);
+    std::istringstream words(localise(text));
     std::string word, line, out;
     while (words >> word) {
         if (!line.empty() && line.size() + 1 + word.size() > kColumns) {
@@ -69,6 +116,7 @@ std::string optionWords(const Option& option)
 std::vector<OptionUse> withHelp(const Command& command)
 {
     std::vector<OptionUse> uses = command.options;
+    uses.push_back({&kOptLog});
     uses.push_back({&kOptHelp});
     return uses;
 }
@@ -86,7 +134,7 @@ std::string defaultLine(const OptionUse& use)
 std::string roff(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
+    for (char c : localise(text)) {
         if (c == '\\')
             out += "\\e";
         else if (c == '-')
@@ -122,7 +170,8 @@ const char* kToolExit =
 
 const char* kToolFiles =
     "docs/template-format.md describes every key of a template; docs/play-scripts.md the language of "
-    "'qvtx play' scripts. Both are installed with the library's documentation.";
+    "'qvtx play' scripts; docs/host-guide.md every call a host makes. examples/ holds the templates, media "
+    "and scripts the examples here use, and sample hosts in C and with Qt.";
 
 } // namespace
 
@@ -185,7 +234,7 @@ std::string commandHelp(const Command& command)
     }
     out += "\nExamples:\n";
     for (const char* e : command.examples)
-        out += "  qvtx " + std::string(e) + "\n";
+        out += "  qvtx " + localise(e) + "\n";
     out += "\nExit status:\n" + wrap(command.exitStatus, "  ");
     return out;
 }

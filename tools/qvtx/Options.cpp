@@ -139,6 +139,11 @@ const Option kOptExport = {
 const Option kOptMan = {
     "--man", nullptr, "plain text", "print the whole help as a manual page (roff)", "--man",
     [](Options& o, const std::string&) { o.man = true; }};
+const Option kOptLog = {
+    "--log", nullptr, "the library's lines are not shown",
+    "print every line the library writes to its debug sink on stderr as it comes, one line each, such as why "
+    "a picture or a template could not be read (also -v)",
+    "--log", [](Options& o, const std::string&) { o.log = true; }, "-v"};
 const Option kOptHelp = {
     "--help", nullptr, nullptr, "print this help and exit", "--help",
     [](Options& o, const std::string&) { o.help = true; }};
@@ -167,12 +172,16 @@ Options parseArguments(const std::string& command, const std::vector<OptionUse>&
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
+        auto named = [&](const Option& candidate) {
+            return name == candidate.name || (candidate.alias && name == candidate.alias);
+        };
         const Option* option = nullptr;
         for (const OptionUse& use : uses)
-            if (name == use.option->name)
+            if (named(*use.option))
                 option = use.option;
-        if (!option && name == kOptHelp.name)
-            option = &kOptHelp;
+        for (const Option* common : {&kOptHelp, &kOptLog})
+            if (!option && named(*common))
+                option = common;
         if (!option)
             throw UsageError{command + " has no option " + name};
         if (option->value && !inlineValue) {

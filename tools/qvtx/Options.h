@@ -29,6 +29,7 @@ struct Options {
     bool jsonLines = false;
     bool man = false;
     bool help = false;
+    bool log = false;
     std::vector<const Option*> given; // the options on the command line, in order
 };
 
@@ -41,6 +42,7 @@ struct Option {
     const char* help;
     const char* example;
     void (*apply)(Options& options, const std::string& value);
+    const char* alias = nullptr; // a second name, given in the help text
 };
 
 enum class Presence { Optional, Required };
@@ -64,6 +66,8 @@ extern const Option kOptJson;
 extern const Option kOptMan;
 extern const Option kOptExport;
 extern const Option kOptHelp;
+// Every command takes these two besides its own.
+extern const Option kOptLog;
 
 // A limit of the library's public header as text, for help texts.
 #define QVTX_LIMIT_TEXT(limit) QVTX_LIMIT_TEXT_(limit)

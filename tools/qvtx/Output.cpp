@@ -28,6 +28,19 @@ std::string writeFailure(const std::string& path, int savedErrno)
     return "cannot write " + path + ": " + std::strerror(savedErrno);
 }
 
+void printLibraryLine(const char* line, void*)
+{
+    std::string text = line ? line : "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    if (text.empty())
+        return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void printJsonLine(const JsonWriter& json)
 {
     std::printf("%s\n", json.str().c_str());

@@ -34,4 +34,8 @@ std::string writeFailure(const std::string& path, int savedErrno);
 // every line when it happens.
 void printJsonLine(const JsonWriter& json);
 
+// A debug sink that prints each of the library's lines on stderr as it comes: one line each, its
+// line breaks turned into blanks, empty lines left out.
+void printLibraryLine(const char* line, void* user);
+
 } // namespace qvtxtool

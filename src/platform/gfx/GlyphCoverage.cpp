@@ -26,9 +26,12 @@ constexpr std::size_t kMaxCachedBytes = std::size_t(8) << 20;
 // its outline.
 constexpr long long kMaxGlyphPixels = 1 << 22;
 constexpr double kFarthest = 1 << 24;
-// Two glyphs that only touch cover at most a whole pixel together; their rasterised coverages may
-// add up to a little more. Beyond this, their ink overlaps.
-constexpr int kTouchSlack = 8;
+// Two glyphs that only touch cover at most a whole pixel together; each coverage rounded, theirs
+// may add up to one more. Beyond this, their ink overlaps.
+constexpr int kTouchSlack = 1;
+// Where two glyphs' ink meets along an edge, their coverages of a pixel on it add up to the whole
+// pixel, less the one that rounding each of them may take off.
+constexpr int kWholePixel = 255 - 1;
 
 struct GlyphKey {
     std::uint64_t outline;
@@ -103,8 +106,8 @@ int strideFor(int width)
     return (width + 3) & ~3;
 }
 
-// A glyph placed in the picture: its whole-pixel origin and phase, and the rectangle its mask
-// takes from that origin.
+// A glyph placed in the picture: its whole-pixel origin and phase, the rectangle its mask takes
+// from that origin, and its outline's box from there.
 struct Placed {
     const PlacedGlyph* glyph;
     REAL scale;
@@ -113,6 +116,7 @@ struct Placed {
     int phaseX;
     int phaseY;
     int left, top, right, bottom; // from the origin
+    double ink[4];                // left, top, right, bottom from the origin
 };
 
 void splitPosition(double at, int phases, int* whole, int* phase)
@@ -162,6 +166,10 @@ bool place(const PlacedGlyph& g, REAL scale, REAL originX, REAL originY, double 
     out->top = int(top);
     out->right = int(right);
     out->bottom = int(bottom);
+    out->ink[0] = px + x0 * scale;
+    out->ink[1] = py + y0 * scale;
+    out->ink[2] = px + x1 * scale;
+    out->ink[3] = py + y1 * scale;
     return true;
 }
 
@@ -200,6 +208,77 @@ const Coverage* maskOf(const Placed& p, const CoverageStyle& style)
     return &c.masks.emplace(key, std::move(mask)).first->second;
 }
 
+// Whether the ink of two of the text's glyphs meets: a pixel both cover that together they cover
+// whole. Where it does, their strokes run along each other, and independent coverages of them cannot
+// stand for the one stroke of their outlines. Only glyphs whose outline boxes touch can meet. A
+// glyph that cannot be placed or covered counts as meeting, so that the outlines draw the text.
+bool inkMeets(const std::vector<PathText>& text, double dx, double dy)
+{
+    const CoverageStyle fill;
+    std::vector<Placed> inked;
+    for (const PathText& item : text) {
+        for (const PlacedGlyph& g : item.line->glyphs) {
+            if (g.outline->empty())
+                continue;
+            Placed p;
+            if (!place(g, item.scale, item.x, item.y, dx, dy, reachOf(fill), &p))
+                return true;
+            inked.push_back(p);
+        }
+    }
+    // Boxes this close may share a pixel that they cover whole between them.
+    constexpr double kNear = 1.0 / 64;
+    auto ink = [](const Placed& p, int side) { return (side % 2 ? p.y : p.x) + p.ink[side]; };
+    // Swept from left to right: each glyph is compared with the earlier ones whose boxes its box
+    // touches.
+    std::sort(inked.begin(), inked.end(), [&](const Placed& a, const Placed& b) { return ink(a, 0) < ink(b, 0); });
+    std::vector<std::size_t> open;
+    std::vector<std::uint8_t> shared;
+    for (std::size_t k = 0; k < inked.size(); ++k) {
+        const Placed& p = inked[k];
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](std::size_t j) { return ink(inked[j], 2) + kNear < ink(p, 0); }),
+                   open.end());
+        for (std::size_t j : open) {
+            const Placed& q = inked[j];
+            if (ink(q, 1) > ink(p, 3) + kNear || ink(p, 1) > ink(q, 3) + kNear)
+                continue;
+            // The pixels both masks take.
+            const auto at = [](int origin, int offset) { return static_cast<long long>(origin) + offset; };
+            const long long x0 = std::max(at(p.x, p.left), at(q.x, q.left));
+            const long long x1 = std::min(at(p.x, p.right), at(q.x, q.right));
+            const long long y0 = std::max(at(p.y, p.top), at(q.y, q.top));
+            const long long y1 = std::min(at(p.y, p.bottom), at(q.y, q.bottom));
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            // The cache may start over as the second mask is made: the first one's part is copied.
+            const std::size_t w = std::size_t(x1 - x0);
+            shared.resize(w * std::size_t(y1 - y0));
+            const Coverage* a = maskOf(p, fill);
+            if (!a)
+                return true;
+            for (long long y = y0; y < y1; ++y)
+                std::memcpy(shared.data() + std::size_t(y - y0) * w,
+                            a->alpha.data() + std::size_t(y - p.y - a->top) * std::size_t(a->stride) +
+                                std::size_t(x0 - p.x - a->left),
+                            w);
+            const Coverage* b = maskOf(q, fill);
+            if (!b)
+                return true;
+            for (long long y = y0; y < y1; ++y) {
+                const std::uint8_t* from = shared.data() + std::size_t(y - y0) * w;
+                const std::uint8_t* to = b->alpha.data() + std::size_t(y - q.y - b->top) * std::size_t(b->stride) +
+                                         std::size_t(x0 - q.x - b->left);
+                for (std::size_t i = 0; i < w; ++i)
+                    if (from[i] && to[i] && from[i] + to[i] >= kWholePixel)
+                        return true;
+            }
+        }
+        open.push_back(k);
+    }
+    return false;
+}
+
 std::uint8_t over(unsigned a, unsigned b)
 {
     // a + b (1 - a), both in 0 ... 255, rounded.
@@ -226,6 +305,8 @@ bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style,
             placed.push_back(p);
         }
     }
+    if (style.stroke && inkMeets(text, dx, dy))
+        return false;
 
     // The part of the glyphs' rectangles inside the clip.
     long long left = clip.X + static_cast<long long>(clip.Width), top = clip.Y + static_cast<long long>(clip.Height);

@@ -41,9 +41,10 @@ struct Coverage {
 
 // The coverage of a path's text placed at (dx, dy) in the picture, over the part of it inside
 // `clip` (picture pixels). Filled glyphs add up, so glyphs that only touch share their edge pixels
-// as one path's fill shares them; the strokes of neighbouring glyphs combine as independent
-// coverages. False where coverage cannot stand for the outlines: filled glyphs whose ink overlaps
-// (the even-odd fill of their path leaves the overlap empty), and bars under or through the text.
+// as one path's fill shares them; the strokes of glyphs apart combine as independent coverages.
+// False where coverage cannot stand for the outlines: filled glyphs whose ink overlaps (the
+// even-odd fill of their path leaves the overlap empty), the strokes of glyphs whose ink meets
+// (they run along each other as one stroke), and bars under or through the text.
 bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style, double dx, double dy,
                   const Rect& clip, Coverage* out);
 
