@@ -3,6 +3,12 @@
 #include "RenderFixtures.h"
 
 #include "layout/TextMeasure.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Pen.h"
+
+#include <cstdlib>
 
 using namespace rendertest;
 
@@ -148,6 +154,46 @@ TEST_F(ScriptRendering, AnEmojiFontDrawsTheTextItHasNotWithOtherFonts)
     const Gdiplus::RectF party = MeasureTextPath(u"\U0001F389", font, &format).bounds;
     EXPECT_NEAR(party.Width, 40 * 1.25, 2);
     EXPECT_NEAR(party.Height, 40 * 1.17, 2);
+}
+
+// Through a transform that turns and scales, emoji are drawn from their pictures through it: in
+// colour, as a tint, and outlined.
+TEST_F(ScriptRendering, EmojiAreDrawnThroughATurningTransform)
+{
+    using namespace Gdiplus;
+    const FontFamily family(u"DejaVu Sans");
+    GraphicsPath path;
+    path.AddString(u"\U0001F389", -1, &family, 0, 40, RectF(0, 0, 0, 0), nullptr);
+    auto draw = [&](auto&& paint) {
+        Bitmap bitmap(160, 160);
+        Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.TranslateTransform(80, 20);
+        graphics.RotateTransform(30);
+        graphics.ScaleTransform(1.5f, 1.5f);
+        paint(graphics);
+        return Pixels(bitmap);
+    };
+    int colours = 0, tinted = 0, outlined = 0;
+    for (std::uint32_t p : draw([&](Graphics& g) {
+             SolidBrush white{Color(0xFFFFFFFF)};
+             g.FillPath(&white, &path);
+         }))
+        colours += Alpha(p) == 255 && std::abs(Red(p) - Blue(p)) > 100;
+    for (std::uint32_t p : draw([&](Graphics& g) {
+             SolidBrush blue{Color(0xFF0000FF)};
+             g.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
+             g.FillPath(&blue, &path);
+         }))
+        tinted += Alpha(p) == 255 ? (p == 0xFF0000FFu ? 1 : -1000) : 0;
+    for (std::uint32_t p : draw([&](Graphics& g) {
+             Pen green(Color(0xFF00FF00), 3);
+             g.DrawPath(&green, &path);
+         }))
+        outlined += Alpha(p) > 128 && Green(p) > 200;
+    EXPECT_GT(colours, 500);
+    EXPECT_GT(tinted, 500) << "every opaque pixel of the tint is the brush's colour";
+    EXPECT_GT(outlined, 100);
 }
 
 } // namespace

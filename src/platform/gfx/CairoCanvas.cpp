@@ -190,6 +190,16 @@ Status CairoCanvas::end()
     return fromCairo(cairo_status(cr_));
 }
 
+void CairoCanvas::usePicturePixels()
+{
+    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&device);
+    if (bottomUp_)
+        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
+    cairo_set_matrix(cr_, &device);
+}
+
 void CairoCanvas::setSource(ARGB color)
 {
     // cairo premultiplies in 16 bits and truncates to 8; handing it each channel as p / a, with p
@@ -375,12 +385,7 @@ Status CairoCanvas::paintCoverage(ARGB color, const Coverage& coverage, int x, i
     }
     begin();
     cairo_save(cr_);
-    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
-    cairo_matrix_t device;
-    cairo_matrix_init_identity(&device);
-    if (bottomUp_)
-        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
-    cairo_set_matrix(cr_, &device);
+    usePicturePixels();
     setSource(color);
     cairo_mask_surface(cr_, mask, double(coverage.left) + x, double(coverage.top) + y);
     cairo_restore(cr_);
@@ -487,12 +492,7 @@ Status CairoCanvas::paintPixels(const ColorImage& pixels, int x, int y, double a
         return pixels.width > 0 && pixels.height > 0 ? InvalidParameter : Ok;
     begin();
     cairo_save(cr_);
-    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
-    cairo_matrix_t device;
-    cairo_matrix_init_identity(&device);
-    if (bottomUp_)
-        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
-    cairo_set_matrix(cr_, &device);
+    usePicturePixels();
     cairo_set_source_surface(cr_, surface, x, y);
     cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
     cairo_restore(cr_);

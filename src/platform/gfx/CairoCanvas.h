@@ -75,6 +75,8 @@ private:
     void begin();
     Gdiplus::Status end();
     void setSource(Gdiplus::ARGB color);
+    // Until the state is restored, user space is the picture's pixels, whatever the transform.
+    void usePicturePixels();
     bool appendPath(const Gdiplus::GraphicsPath& path);
     void applyPen(const Gdiplus::Pen& pen);
     Gdiplus::Status paintThrough(const Gdiplus::ColorImage& picture, const double* toWorld, bool alphaOnly,

@@ -220,26 +220,6 @@ const Coverage& bandOf(DrawnPicture& drawn, REAL width)
     return drawn.bands.emplace(bitsOf(width), std::move(band)).first->second;
 }
 
-// Visits every colour glyph of the text with its decoded picture and its placement from the
-// picture's pixels to world units.
-template <typename Draw>
-Status forColorGlyphs(const std::vector<PathText>& text, Draw&& draw)
-{
-    Status status = Ok;
-    for (const PathText& item : text) {
-        if (!item.line || !item.line->hasColor)
-            continue;
-        for (const PlacedGlyph& g : item.line->glyphs) {
-            if (!g.outline->isColor())
-                continue;
-            const Status s = draw(g, item);
-            if (status == Ok)
-                status = s;
-        }
-    }
-    return status;
-}
-
 bool translationOnly(const double* world)
 {
     return world[0] == 1 && world[1] == 0 && world[2] == 0 && world[3] == 1;
@@ -255,6 +235,40 @@ bool placeOf(const PlacedGlyph& g, const PathText& item, const double* world, in
     splitPosition(ox, x, px);
     splitPosition(oy, y, py);
     return true;
+}
+
+// Draws every colour glyph of the text: when the world transform only moves, `drawn(picture, x,
+// y)` with its picture at the size and place it is drawn and its whole-pixel origin; otherwise
+// `placed(picture, m)` with its decoded picture and the placement from its pixels to world units.
+template <typename Drawn, typename Placed>
+Status forColorGlyphs(const std::vector<PathText>& text, const double* world, Drawn&& drawn, Placed&& placed)
+{
+    const bool moved = translationOnly(world);
+    Status status = Ok;
+    for (const PathText& item : text) {
+        if (!item.line || !item.line->hasColor)
+            continue;
+        for (const PlacedGlyph& g : item.line->glyphs) {
+            if (!g.outline->isColor())
+                continue;
+            Status s = Ok;
+            int x, y, px, py;
+            DrawnPicture* picture = moved && placeOf(g, item, world, &x, &y, &px, &py)
+                                        ? drawnPicture(g, item.scale, px, py)
+                                        : nullptr;
+            if (picture) {
+                s = drawn(*picture, x, y);
+            } else if (const std::shared_ptr<const ColorImage> decoded = decodedPicture(*g.outline)) {
+                double m[6];
+                pictureMatrix(*g.outline, g.rotated, item.scale, double(item.x) + double(g.x) * item.scale,
+                              double(item.y) + double(g.y) * item.scale, *decoded, m);
+                s = placed(*decoded, m);
+            }
+            if (status == Ok)
+                status = s;
+        }
+    }
+    return status;
 }
 
 } // namespace
@@ -307,46 +321,25 @@ std::size_t cachedColorPictureBytes()
 Status paintColorGlyphs(qvtx::gfx::CairoCanvas& canvas, const double* world, const std::vector<PathText>& text,
                         ARGB color, ColorGlyphPaint paint)
 {
-    const bool moved = translationOnly(world);
-    return forColorGlyphs(text, [&](const PlacedGlyph& g, const PathText& item) {
-        int x, y, px, py;
-        if (moved && placeOf(g, item, world, &x, &y, &px, &py)) {
-            if (const DrawnPicture* drawn = drawnPicture(g, item.scale, px, py)) {
-                if (paint == ColorGlyphPaint::FillColor)
-                    return canvas.paintCoverage(color, drawn->alpha, x, y);
-                return canvas.paintPixels(drawn->pixels, x + drawn->left, y + drawn->top, double(color >> 24) / 255.0);
-            }
-        }
-        const std::shared_ptr<const ColorImage> picture = decodedPicture(*g.outline);
-        if (!picture)
-            return Ok;
-        double m[6];
-        pictureMatrix(*g.outline, g.rotated, item.scale, double(item.x) + double(g.x) * item.scale,
-                      double(item.y) + double(g.y) * item.scale, *picture, m);
-        if (paint == ColorGlyphPaint::FillColor)
-            return canvas.paintPictureAlpha(color, *picture, m);
-        return canvas.paintPicture(*picture, m, double(color >> 24) / 255.0);
-    });
+    const double alpha = double(color >> 24) / 255.0;
+    const bool tinted = paint == ColorGlyphPaint::FillColor;
+    return forColorGlyphs(
+        text, world,
+        [&](const DrawnPicture& p, int x, int y) {
+            return tinted ? canvas.paintCoverage(color, p.alpha, x, y)
+                          : canvas.paintPixels(p.pixels, x + p.left, y + p.top, alpha);
+        },
+        [&](const ColorImage& picture, const double* m) {
+            return tinted ? canvas.paintPictureAlpha(color, picture, m) : canvas.paintPicture(picture, m, alpha);
+        });
 }
 
 Status strokeColorGlyphs(qvtx::gfx::CairoCanvas& canvas, const double* world, const std::vector<PathText>& text,
                          ARGB color, REAL width)
 {
-    const bool moved = translationOnly(world);
-    return forColorGlyphs(text, [&](const PlacedGlyph& g, const PathText& item) {
-        int x, y, px, py;
-        if (moved && placeOf(g, item, world, &x, &y, &px, &py)) {
-            if (DrawnPicture* drawn = drawnPicture(g, item.scale, px, py))
-                return canvas.paintCoverage(color, bandOf(*drawn, width), x, y);
-        }
-        const std::shared_ptr<const ColorImage> picture = decodedPicture(*g.outline);
-        if (!picture)
-            return Ok;
-        double m[6];
-        pictureMatrix(*g.outline, g.rotated, item.scale, double(item.x) + double(g.x) * item.scale,
-                      double(item.y) + double(g.y) * item.scale, *picture, m);
-        return canvas.strokePictureEdge(color, *picture, m, width);
-    });
+    return forColorGlyphs(
+        text, world, [&](DrawnPicture& p, int x, int y) { return canvas.paintCoverage(color, bandOf(p, width), x, y); },
+        [&](const ColorImage& picture, const double* m) { return canvas.strokePictureEdge(color, picture, m, width); });
 }
 
 } // namespace Gdiplus

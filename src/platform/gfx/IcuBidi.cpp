@@ -144,15 +144,9 @@ bool trailsLine(char32_t c)
     case U_RIGHT_TO_LEFT_ISOLATE:
     case U_FIRST_STRONG_ISOLATE:
     case U_POP_DIRECTIONAL_ISOLATE:
-    case U_BOUNDARY_NEUTRAL:
-    case U_LEFT_TO_RIGHT_EMBEDDING:
-    case U_LEFT_TO_RIGHT_OVERRIDE:
-    case U_RIGHT_TO_LEFT_EMBEDDING:
-    case U_RIGHT_TO_LEFT_OVERRIDE:
-    case U_POP_DIRECTIONAL_FORMAT:
         return true;
     default:
-        return false;
+        return removedByRules(c);
     }
 }
 
