@@ -4,7 +4,7 @@
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
 #include "platform/gfx/CharacterCoverage.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
@@ -459,8 +459,10 @@ try {
     if (!PixelCount(area.right - area.left, area.bottom - area.top, &count) || count == 0)
         return 0;
     qvtx::win::Picture shot = qvtx::win::captureScreen(area);
-    return qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) ==
-           Gdiplus::Ok;
+    qvtx::gfx::PngRows rows(shot.width, shot.height, shot.pixels.data(), shot.width * 4);
+    // The capture is let go before compressing, so that the two never take memory together.
+    std::vector<std::uint32_t>().swap(shot.pixels);
+    return qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
