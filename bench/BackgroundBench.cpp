@@ -7,6 +7,7 @@
 #include "window/TextDlg.h"
 
 #include "BenchMain.h"
+#include "SameCacheBaseline.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -74,15 +75,33 @@ private:
     HWND host_ = nullptr;
 };
 
-void Render(benchmark::State& state)
+// The two lines with the first five characters counting up: a text never drawn before.
+std::u16string NewText(std::uint32_t n)
+{
+    std::u16string text = kText;
+    for (std::size_t i = 0; i < 5; ++i, n /= 10)
+        text[i] = char16_t(u'0' + n % 10);
+    return text;
+}
+
+// With `newText`, every render draws a text never drawn before into the same box.
+void Render(benchmark::State& state, bool newText)
 {
     Bubble bubble;
     if (!bubble.dlg.apiDrawEffectText2Graphic()) {
         state.SkipWithError("the bubble does not render");
         return;
     }
-    for (auto _ : state)
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        if (newText) {
+            const std::u16string text = NewText(n++);
+            for (TextArea* a : {bubble.dlg.m_pTextArea, bubble.dlg.m_pTextListResult})
+                qvtx::win::wideCopy(a->szText, kTextCapacity, text.c_str());
+            ++bubble.dlg.m_nAreaChanges;
+        }
         benchmark::DoNotOptimize(bubble.dlg.apiDrawEffectText2Graphic());
+    }
     state.counters["width"] = bubble.dlg.m_pBitmap->GetWidth();
     state.counters["height"] = bubble.dlg.m_pBitmap->GetHeight();
 }
@@ -114,7 +133,11 @@ void DrawPart(cairo_t* cr, cairo_surface_t* picture, double sx, double sy, doubl
 // the same smoothing and curve flattening. The parts are composited the way cairo draws by
 // default (over what is there); the renderer copies them, which gives the same pixels on its
 // blank bitmap.
-void PangoRender(benchmark::State& state)
+// Which Pango and cairo baseline: with the same kind of cache as the library, or as other title
+// tools draw.
+enum class PangoWay { SameCache, TitleTools };
+
+void PangoRender(benchmark::State& state, PangoWay way, bool newText)
 {
     Bubble bubble;
     const CTextDlg& d = bubble.dlg;
@@ -138,19 +161,27 @@ void PangoRender(benchmark::State& state)
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* description = pango_font_description_from_string("Liberation Sans Bold");
     pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-    std::string utf8 = qvtx::win::utf16ToUtf8(std::u16string(d.m_pTextListResult->szText));
-    for (std::size_t at; (at = utf8.find("\r\n")) != std::string::npos;)
-        utf8.replace(at, 2, "\n");
+    auto utf8Of = [](const std::u16string& text) {
+        std::string utf8 = qvtx::win::utf16ToUtf8(text);
+        for (std::size_t at; (at = utf8.find("\r\n")) != std::string::npos;)
+            utf8.replace(at, 2, "\n");
+        return utf8;
+    };
+    std::string utf8 = utf8Of(std::u16string(d.m_pTextListResult->szText));
+    StrokedGlyphs strokes;
+    std::uint32_t n = 0;
+    std::u16string last = d.m_pTextListResult->szText;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     cairo_set_tolerance(cr, 0.25); // curves flattened to a quarter pixel, as the library does
 
     for (auto _ : state) {
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        if (newText) {
+            last = NewText(n++);
+            utf8 = utf8Of(last);
+        }
+        ClearPicture(cr);
 
         cairo_surface_t* picture = cairo_image_surface_create_from_png(kPicture.c_str());
         const double iw = cairo_image_surface_get_width(picture), ih = cairo_image_surface_get_height(picture);
@@ -184,26 +215,48 @@ void PangoRender(benchmark::State& state)
         if (y + ink.y < ry)
             y += int(ry - (y + ink.y));
 
-        cairo_set_line_width(cr, kStroke);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_stroke(cr);
-        cairo_move_to(cr, x + 2, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
-        cairo_fill(cr);
-        cairo_move_to(cr, x, y);
-        pango_cairo_layout_path(cr, layout);
-        cairo_set_source_rgba(cr, 0.12, 0.16, 0.27, 1);
-        cairo_fill(cr);
+        // The outline and the shadow's offset grow with the export's scale, as the renderer's do.
+        if (way == PangoWay::SameCache) {
+            strokes.stroke(cr, layout, x, y, kStroke * s, 0xFFFFFF);
+            cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+            cairo_move_to(cr, x + 2 * s, y);
+            pango_cairo_show_layout(cr, layout);
+            cairo_set_source_rgba(cr, 0.12, 0.16, 0.27, 1);
+            cairo_move_to(cr, x, y);
+            pango_cairo_show_layout(cr, layout);
+        } else {
+            cairo_set_line_width(cr, kStroke * s);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, x, y);
+            pango_cairo_layout_path(cr, layout);
+            cairo_set_source_rgba(cr, 1, 1, 1, 1);
+            cairo_stroke(cr);
+            cairo_move_to(cr, x + 2 * s, y);
+            pango_cairo_layout_path(cr, layout);
+            cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, x, y);
+            pango_cairo_layout_path(cr, layout);
+            cairo_set_source_rgba(cr, 0.12, 0.16, 0.27, 1);
+            cairo_fill(cr);
+        }
 
         cairo_surface_flush(surface);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }
     state.counters["width"] = W;
     state.counters["height"] = H;
+    // The last text drawn by the library too, and the two pictures compared.
+    for (TextArea* a : {bubble.dlg.m_pTextArea, bubble.dlg.m_pTextListResult})
+        qvtx::win::wideCopy(a->szText, kTextCapacity, last.c_str());
+    ++bubble.dlg.m_nAreaChanges;
+    const Gdiplus::Bitmap* ours = bubble.dlg.apiDrawEffectText2Graphic() ? bubble.dlg.m_pBitmap : nullptr;
+    if (ours && int(ours->GetWidth()) == W && int(ours->GetHeight()) == H) {
+        cairo_surface_flush(surface);
+        ReportMatch(state, ComparePictures(ours->pixels(), W,
+                                           reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                                           cairo_image_surface_get_stride(surface) / 4, W, H));
+    }
 
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
@@ -218,12 +271,25 @@ void PangoRender(benchmark::State& state)
 int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
-    Register("apiDrawEffectText2Graphic/2-lines-at-1920", "apiDrawEffectText2Graphic of the bubble example's "
-             "window with two lines of Liberation Sans Bold, stroke 2, shadow and fill, at the 1.5 scale of a "
-             "1920-wide export of a 1280-wide frame: the picture decoded, its nine parts stretched, the text drawn",
-             Render);
-    Register("apiDrawEffectText2Graphic/2-lines-at-1920@pango-cairo-9-parts", "cairo and Pango doing the same: "
-             "the same picture decoded from its file, the same nine parts stretched into a kept surface, the same "
-             "lines laid out, centred, stroked, shadowed and filled from their outlines", PangoRender);
+    const std::string what = "apiDrawEffectText2Graphic of the bubble example's window with two lines of "
+                             "Liberation Sans Bold, stroke 2, shadow and fill, at the 1.5 scale of a 1920-wide export "
+                             "of a 1280-wide frame: the picture decoded, its nine parts stretched, the text drawn";
+    const std::string steps = "the same picture decoded from its file, the same nine parts stretched into a kept "
+                              "surface, the same lines laid out, centred, stroked, shadowed and filled";
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920", what + ", the same text every time",
+             [](benchmark::State& st) { Render(st, false); });
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920@pango-cairo-9-parts-as-title-tools-draw", "cairo and Pango "
+             "as other title tools draw, doing the same: " + steps + " from their outlines",
+             [](benchmark::State& st) { PangoRender(st, PangoWay::TitleTools, false); });
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920/new-text", what + ", a text never drawn before every time "
+             "(its first five characters count up)", [](benchmark::State& st) { Render(st, true); });
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920/new-text@pango-cairo-same-cache", "cairo and Pango with the "
+             "same kind of cache as the library, doing the same with the same new texts: " + steps + ", the stroke "
+             "from each glyph's stroke coverage made once per glyph, quarter-pixel phase and pen with "
+             "cairo_glyph_path + cairo_stroke and masked in, shadow and fill through pango_cairo_show_layout",
+             [](benchmark::State& st) { PangoRender(st, PangoWay::SameCache, true); });
+    Register("apiDrawEffectText2Graphic/2-lines-at-1920/new-text@pango-cairo-9-parts-as-title-tools-draw",
+             "cairo and Pango as other title tools draw, with the same new texts",
+             [](benchmark::State& st) { PangoRender(st, PangoWay::TitleTools, true); });
     return RunBenchmarks(argc, argv, token);
 }

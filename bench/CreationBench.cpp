@@ -1,41 +1,18 @@
-// Controls of 1 to 500 boxes: CreateTextWnd over a host, with the memory each box takes, and the
-// whole `qvtx render` of the same templates, each as a scaling table.
+// Controls of 1 to 1000 boxes: CreateTextWnd over a host, with the memory each box takes, as a
+// scaling table.
 #include "QVTXTextCtrl.h"
 
 #include "BenchMain.h"
+#include "BoxesTemplate.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
-
-// A template of n text boxes of one size (a tenth of the frame across, a sixteenth down) laid over
-// the frame in rows, each "Box i" fitted to its box, with a stroke.
-std::string BoxesTemplate(int n)
-{
-    const std::string path = TempPath("boxes-" + std::to_string(n) + ".json");
-    std::ofstream out(path);
-    out << "{\"name\":\"boxes\",\"width\":1,\"height\":1,\"centerX\":0.5,\"centerY\":0.5,\"text\":[";
-    const double w = 0.1, h = 1.0 / 16;
-    for (int i = 0; i < n; ++i) {
-        const int cell = i % 150;
-        const double left = (cell % 10) * w, top = (cell / 10) * h + (i / 150) * 0.01;
-        out << (i ? "," : "") << "{\"textContent\":\"Box " << i << "\",\"fontName\":\"Liberation Sans\","
-            << "\"fontSize\":0,\"alignment\":\"center\",\"fontColor\":[255,255,255],\"strokeWidth\":1,"
-            << "\"strokeColor\":[0,0,0],\"showRect\":[" << left << "," << top << "," << (1 - left - w) << ","
-            << (1 - top - h) << "]}";
-    }
-    out << "]}";
-    return path;
-}
 
 std::u16string Wide(const std::string& s)
 {
@@ -115,42 +92,17 @@ void Create(benchmark::State& state, int n)
     std::remove(one.c_str());
 }
 
-// The tool run as a user runs it: a new process rendering the template over the harbour frame.
-void QvtxRender(benchmark::State& state, int n)
-{
-    const std::string file = BoxesTemplate(n);
-    const std::string out = TempPath("render-" + std::to_string(n) + ".png");
-    const std::string tool = std::string(QVTX_BINARY_DIR) + "/qvtx";
-    const std::string frame = std::string(QVTX_SOURCE_DIR) + "/examples/frames/harbour.png";
-    const char* argv[] = {tool.c_str(), "render", file.c_str(), "-o", out.c_str(), "--frame", frame.c_str(), nullptr};
-    for (auto _ : state) {
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("qvtx render failed");
-            break;
-        }
-    }
-    std::remove(out.c_str());
-    std::remove(file.c_str());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
-    RegisterSeries("CreateTextWnd", "boxes", {1, 10, 100, 500},
+    RegisterSeries("CreateTextWnd", "boxes", {1, 10, 100, 500, 1000},
                    "CreateTextWnd of an interactive control of n text boxes of 128 x 45 pixels laid over a 1280 x "
                    "720 host in rows, each \"Box i\" fitted to its box with a stroke of 1, while another control "
                    "keeps the fonts loaded (destroying it is not timed); heap_kb_per_box: the heap it holds once "
                    "created, per box; peak_kb_per_box: how far the peak resident size rises while creating it (free "
                    "heap handed back and the peak reset first), per box",
                    Create, 3);
-    RegisterSeries("qvtx/render", "boxes", {1, 10, 100, 500},
-                   "the qvtx tool run as a new process: `qvtx render` of the same template over the harbour frame "
-                   "letterboxed into a 1280 x 720 host, written as a PNG",
-                   QvtxRender, 3);
     return RunBenchmarks(argc, argv, token);
 }

@@ -4,7 +4,8 @@
 #include "QVTXTextCtrl.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GlyphCoverage.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
+#include "platform/gfx/Premultiply.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Utf.h"
@@ -14,8 +15,10 @@
 
 #include "BenchMain.h"
 #include "PangoBaseline.h"
+#include "SameCacheBaseline.h"
 #include "TextWindow.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -84,6 +87,10 @@ std::u16string CaptionText(int n, char16_t last, std::size_t lineLength)
 // the glyphs' coverage let go before each update (not timed).
 enum class Texts { Alternate, Typing, Cold };
 
+// Which Pango and cairo baseline: with the same kind of cache as the library, or as other title
+// tools draw.
+enum class PangoWay { SameCache, TitleTools };
+
 // One keystroke's worth of work: the text changes and the chain lays the box out again.
 void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength, Texts texts = Texts::Alternate)
 {
@@ -115,46 +122,98 @@ void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t l
     state.counters["box_h"] = box.dlg->m_nTextHeight;
 }
 
+// The texts an update chain goes through: two in turn, or one whose last five characters count up.
+class ChainTexts {
+public:
+    ChainTexts(int n, std::size_t lineLength, Texts texts)
+        : pair_{CaptionText(n, u'b', lineLength), CaptionText(n, u'c', lineLength)}, typed_(pair_[0]), texts_(texts)
+    {
+    }
+    const std::u16string& next()
+    {
+        if (texts_ != Texts::Typing)
+            return pair_[turn_ ^= 1];
+        std::uint32_t k = count_++;
+        for (std::size_t i = typed_.size() - 5; i < typed_.size(); ++i, k /= 10)
+            typed_[i] = char16_t(u'0' + k % 10);
+        return typed_;
+    }
+
+private:
+    std::u16string pair_[2];
+    std::u16string typed_;
+    Texts texts_;
+    int turn_ = 1;
+    std::uint32_t count_ = 0;
+};
+
 // The same steps with Pango and cairo: the new text laid out and its ink measured, the box sized
-// from the ink by the block measure's rule, the text filled from its outlines into a new surface of
-// the box's size, the window placed about its anchor, the box composed into a new window-sized
-// picture with the transparent handle band, and that picture copied to the kept window picture.
-void PangoChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength)
+// from the ink by the block measure's rule, the text filled into the box's surface, the window
+// placed about its anchor, the box composed into a window-sized picture with the transparent handle
+// band, and that picture copied to the kept window picture. As other title tools draw, the fill
+// comes from the layout's outlines into new surfaces; with the same kind of cache as the library,
+// through pango_cairo_show_layout (cairo's glyph cache) into surfaces kept while their size stays.
+// Afterwards the last text's box is drawn by the library too and the two pictures compared.
+void PangoChain(benchmark::State& state, int n, int fontSize, std::size_t lineLength, Texts texts, PangoWay way)
 {
     PangoText pango("Liberation Sans", fontSize);
     pango_layout_set_alignment(pango.layout(), PANGO_ALIGN_CENTER);
-    const std::string texts[2] = {qvtx::win::utf16ToUtf8(CaptionText(n, u'b', lineLength)),
-                                  qvtx::win::utf16ToUtf8(CaptionText(n, u'c', lineLength))};
+    ChainTexts chain(n, lineLength, texts);
     std::vector<std::uint32_t> shown;
-    int turn = 0, boxWidth = 0, boxHeight = 0, left = 0;
+    std::unique_ptr<CairoPicture> box, window;
+    std::u16string text;
+    int boxWidth = 0, boxHeight = 0, left = 0;
+    auto kept = [&](std::unique_ptr<CairoPicture>& picture, int w, int h) {
+        if (way == PangoWay::TitleTools || !picture || cairo_image_surface_get_width(picture->surface) != w ||
+            cairo_image_surface_get_height(picture->surface) != h) {
+            picture = std::make_unique<CairoPicture>(w, h);
+            cairo_set_fill_rule(picture->cr, CAIRO_FILL_RULE_EVEN_ODD);
+        } else {
+            ClearPicture(picture->cr);
+        }
+        return picture->cr;
+    };
     for (auto _ : state) {
-        pango.setText(texts[turn]);
+        text = chain.next();
+        pango.setText(qvtx::win::utf16ToUtf8(text));
         const PangoRectangle ink = pango.ink();
         boxWidth = 2 * ink.x + ink.width;
         boxHeight = (ink.y < 0 ? 0 : 2 * ink.y) + ink.height + 3;
-        CairoPicture box(boxWidth, boxHeight);
-        cairo_set_fill_rule(box.cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_move_to(box.cr, (boxWidth - ink.width) / 2 - ink.x, -ink.y);
-        pango_cairo_layout_path(box.cr, pango.layout());
-        SetRgb(box.cr, 0xFFFFFF);
-        cairo_fill(box.cr);
-        box.finish();
+        cairo_t* cr = kept(box, boxWidth, boxHeight);
+        double x = 0, y = 0;
+        RendererPlacement(ink, boxWidth, &x, &y);
+        cairo_move_to(cr, x, y);
+        SetRgb(cr, 0xFFFFFF);
+        if (way == PangoWay::SameCache) {
+            pango_cairo_show_layout(cr, pango.layout());
+        } else {
+            pango_cairo_layout_path(cr, pango.layout());
+            cairo_fill(cr);
+        }
+        box->finish();
         const int W = boxWidth + 8, H = boxHeight + 8;
         left = 480 - W / 2;
-        CairoPicture window(W, H);
-        cairo_set_source_surface(window.cr, box.surface, 4, 4);
-        cairo_paint(window.cr);
-        const unsigned char* pixels = window.finish();
+        cairo_t* wc = kept(window, W, H);
+        cairo_set_source_surface(wc, box->surface, 4, 4);
+        cairo_paint(wc);
+        const unsigned char* pixels = window->finish();
         shown.resize(std::size_t(W) * H);
-        const int stride = cairo_image_surface_get_stride(window.surface);
+        const int stride = cairo_image_surface_get_stride(window->surface);
         for (int y = 0; y < H; ++y)
             std::memcpy(shown.data() + std::size_t(y) * W, pixels + std::size_t(y) * stride, std::size_t(W) * 4);
         benchmark::DoNotOptimize(shown.data());
         benchmark::DoNotOptimize(left);
-        turn ^= 1;
     }
     state.counters["box_w"] = boxWidth;
     state.counters["box_h"] = boxHeight;
+    if (!box)
+        return;
+    Box ours(text, fontSize, 0);
+    const Gdiplus::Bitmap* picture = ours.dlg->m_pBitmap;
+    const int w = std::min(boxWidth, int(picture->GetWidth())), h = std::min(boxHeight, int(picture->GetHeight()));
+    ReportMatch(state, ComparePictures(picture->pixels(), int(picture->GetWidth()),
+                                       reinterpret_cast<const std::uint32_t*>(box->finish()),
+                                       cairo_image_surface_get_stride(box->surface) / 4, w, h));
 }
 
 // An example's export canvases: every area with a window exported through TextWndSaveImage2 for a
@@ -199,10 +258,29 @@ long FileSize(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
-enum class Writer { Library, PlainLibpng, Cairo };
+enum class Writer { Library, PlainLibpng, Libdeflate, Cairo };
 
-// libpng written plainly, with the compression the library's writer uses: the same rows (straight
-// alpha RGBA, un-premultiplied with rounding), zlib level, strategy and filters.
+// The settings the library wrote its PNG files with through libpng before its own writer: zlib's
+// level 4, default strategy, rows unfiltered.
+constexpr int kLibpngLevel = 4;
+
+// A row of premultiplied ARGB as straight RGBA, by the library's own table.
+void StraightRow(const std::uint32_t* from, int width, std::uint8_t* out)
+{
+    for (int x = 0; x < width; ++x, out += 4) {
+        const std::uint32_t p = from[x], a = p >> 24;
+        std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a == 0) {
+            r = g = b = 0;
+        } else if (a != 255) {
+            const std::uint8_t* un = qvtx::gfx::unpremultiplyRow(a);
+            r = un[r], g = un[g], b = un[b];
+        }
+        out[0] = std::uint8_t(r), out[1] = std::uint8_t(g), out[2] = std::uint8_t(b), out[3] = std::uint8_t(a);
+    }
+}
+
+// libpng written plainly at the settings above, from the same straight-alpha rows.
 bool WritePlainPng(const std::string& path, const Canvas& c)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -219,26 +297,39 @@ bool WritePlainPng(const std::string& path, const Canvas& c)
     png_init_io(png, file);
     png_set_IHDR(png, info, png_uint_32(c.width), png_uint_32(c.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, qvtx::gfx::kPngCompression.level);
-    png_set_compression_strategy(png, qvtx::gfx::kPngCompression.strategy);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, qvtx::gfx::kPngCompression.filters);
+    png_set_compression_level(png, kLibpngLevel);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_compression_buffer_size(png, 1 << 17);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < c.height; ++y) {
-        const std::uint32_t* from = c.pixels.data() + std::size_t(y) * c.width;
-        for (int x = 0; x < c.width; ++x) {
-            const std::uint32_t p = from[x], a = p >> 24;
-            std::uint8_t* out = &row[std::size_t(x) * 4];
-            auto un = [a](std::uint32_t v) { return std::uint8_t(a ? std::min(255u, (v * 255 + a / 2) / a) : 0); };
-            out[0] = un((p >> 16) & 0xFF);
-            out[1] = un((p >> 8) & 0xFF);
-            out[2] = un(p & 0xFF);
-            out[3] = std::uint8_t(a);
-        }
+        StraightRow(c.pixels.data() + std::size_t(y) * c.width, c.width, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
+}
+
+// The floor of the library's writer: the same unfiltered rows compressed by libdeflate at the same
+// level and written out as one zlib stream, without the PNG chunks around it.
+bool WriteLibdeflate(const std::string& path, const Canvas& c)
+{
+    const std::size_t rowBytes = 1 + std::size_t(c.width) * 4;
+    std::vector<std::uint8_t> raw(rowBytes * std::size_t(c.height));
+    for (int y = 0; y < c.height; ++y) {
+        raw[std::size_t(y) * rowBytes] = 0;
+        StraightRow(c.pixels.data() + std::size_t(y) * c.width, c.width, &raw[std::size_t(y) * rowBytes + 1]);
+    }
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(qvtx::gfx::kPngDeflateLevel);
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, raw.size()));
+    const std::size_t size = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), out.data(), out.size());
+    libdeflate_free_compressor(compressor);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = size > 0 && std::fwrite(out.data(), 1, size, file) == size;
+    return std::fclose(file) == 0 && ok;
 }
 
 bool WriteCairoPng(const std::string& path, const Canvas& c)
@@ -251,6 +342,23 @@ bool WriteCairoPng(const std::string& path, const Canvas& c)
     return ok;
 }
 
+bool Write(Writer writer, const std::string& file, const Canvas& c)
+{
+    switch (writer) {
+    case Writer::Library:
+        return qvtx::gfx::writePng(file, c.width, c.height, c.pixels.data(), c.width * 4) == Gdiplus::Ok;
+    case Writer::PlainLibpng:
+        return WritePlainPng(file, c);
+    case Writer::Libdeflate:
+        return WriteLibdeflate(file, c);
+    case Writer::Cairo:
+        return WriteCairoPng(file, c);
+    }
+    return false;
+}
+
+// The canvases written by `writer`: the files' total size, and whether every PNG read back holds the
+// canvas's very pixels (same_pixels; not for the bare zlib stream).
 void WriteExample(benchmark::State& state, const std::string& example, Writer writer)
 {
     const std::vector<Canvas> canvases = ExampleCanvases(example);
@@ -263,31 +371,28 @@ void WriteExample(benchmark::State& state, const std::string& example, Writer wr
     for (auto _ : state) {
         bytes = 0;
         for (const Canvas& c : canvases) {
-            bool ok = false;
-            switch (writer) {
-            case Writer::Library:
-                ok = qvtx::gfx::writePng(file, c.width, c.height, c.pixels.data(), c.width * 4) == Gdiplus::Ok;
-                break;
-            case Writer::PlainLibpng:
-                ok = WritePlainPng(file, c);
-                break;
-            case Writer::Cairo:
-                ok = WriteCairoPng(file, c);
-                break;
-            }
-            if (!ok) {
+            if (!Write(writer, file, c)) {
                 state.SkipWithError("the PNG could not be written");
                 return;
             }
             bytes += FileSize(file);
         }
     }
-    std::remove(file.c_str());
     long pixels = 0;
-    for (const Canvas& c : canvases)
+    bool same = true;
+    for (const Canvas& c : canvases) {
         pixels += long(c.width) * c.height;
+        if (writer == Writer::Libdeflate || !Write(writer, file, c))
+            continue;
+        Gdiplus::Bitmap back(qvtx::win::utf8ToUtf16(file).c_str());
+        same = same && int(back.GetWidth()) == c.width && int(back.GetHeight()) == c.height &&
+               std::equal(c.pixels.begin(), c.pixels.end(), back.pixels());
+    }
+    std::remove(file.c_str());
     state.counters["bytes"] = double(bytes);
     state.counters["kpixels"] = double(pixels) / 1000;
+    if (writer != Writer::Libdeflate)
+        state.counters["same_pixels"] = same ? 1 : 0;
 }
 
 // The whole export of a 1000 x 200 box for a 1920-wide frame: render at the export's scale, canvas,
@@ -319,45 +424,59 @@ int main(int argc, char** argv)
 {
     const std::uintptr_t token = StartDrawingLayer();
 
+    const std::string titleTools = "Pango and cairo as other title tools draw, doing the same steps: the new text "
+                                   "laid out and its ink measured, the box sized by the block measure's rule, the "
+                                   "text filled from its outlines into a new surface of the box's size, the window "
+                                   "placed, the box composed into a new window-sized picture with the handle band and "
+                                   "copied to the kept window picture";
+    const std::string sameCache = "the same steps by Pango and cairo with the same kind of cache as the library: the "
+                                  "fill through pango_cairo_show_layout (cairo's glyph cache), the box's and the "
+                                  "window's surfaces kept while their size stays";
     Register("UpdateText/100chars-48px", "UpdateText of a centred 100-character line at 48 px in Liberation Sans over "
              "a 960 x 540 host, alternating two texts that differ in the last character (both drawn before): "
              "sizing, render (fill), placement about the anchor, compose and present",
              [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100); });
-    Register("UpdateText/100chars-48px@pango-same-steps", "Pango and cairo doing the same steps: the new text laid "
-             "out and its ink measured, the box sized by the block measure's rule, the text filled from its outlines "
-             "into a new surface of the box's size, the window placed, the box composed into a new window-sized "
-             "picture with the handle band and copied to the kept window picture",
-             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+    Register("UpdateText/100chars-48px@pango-cairo-same-cache", sameCache + ", the same two texts",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100, Texts::Alternate, PangoWay::SameCache); });
+    Register("UpdateText/100chars-48px@pango-cairo-as-title-tools-draw", titleTools,
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100, Texts::Alternate, PangoWay::TitleTools); });
     Register("UpdateText/100chars-48px/typing", "the same UpdateText with texts never drawn before: the last five "
-             "characters count up",
+             "characters count up, so every update shapes anew (the glyphs' coverage is in the cache)",
              [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100, Texts::Typing); });
-    Register("UpdateText/100chars-48px/typing@pango-same-steps", "the Pango chain as above",
-             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+    Register("UpdateText/100chars-48px/typing@pango-cairo-same-cache", sameCache + ", the same new texts",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100, Texts::Typing, PangoWay::SameCache); });
+    Register("UpdateText/100chars-48px/typing@pango-cairo-as-title-tools-draw", titleTools + ", the same new texts",
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100, Texts::Typing, PangoWay::TitleTools); });
     Register("UpdateText/100chars-48px/cold", "the same UpdateText with the shaped lines and the glyphs' coverage "
              "let go before each update (not timed): every glyph shaped and rasterised again",
              [](benchmark::State& s) { UpdateTextChain(s, 100, 48, 100, Texts::Cold); });
-    Register("UpdateText/100chars-48px/cold@pango-same-steps", "the Pango chain as above (it keeps nothing "
+    Register("UpdateText/100chars-48px/cold@pango-cairo-as-title-tools-draw", titleTools + " (it keeps nothing "
              "between updates but Pango's fonts)",
-             [](benchmark::State& s) { PangoChain(s, 100, 48, 100); });
+             [](benchmark::State& s) { PangoChain(s, 100, 48, 100, Texts::Alternate, PangoWay::TitleTools); });
     RegisterSeries("UpdateText/lines", "chars", {10, 100, 1000},
                    "UpdateText of n units of caption text at 24 px in centred lines of 48 characters (CR LF between), "
-                   "alternating two texts that differ in the last character: the whole chain as above",
-                   [](benchmark::State& s, int n) { UpdateTextChain(s, n, 24, 48); });
-    RegisterSeries("UpdateText/lines@pango-same-steps", "chars", {10, 100, 1000},
-                   "the same steps with Pango and cairo (as for 100chars-48px)",
-                   [](benchmark::State& s, int n) { PangoChain(s, n, 24, 48); });
+                   "its last five characters counting up (new texts): the whole chain as above",
+                   [](benchmark::State& s, int n) { UpdateTextChain(s, n, 24, 48, Texts::Typing); });
+    RegisterSeries("UpdateText/lines@pango-cairo-same-cache", "chars", {10, 100, 1000}, sameCache,
+                   [](benchmark::State& s, int n) { PangoChain(s, n, 24, 48, Texts::Typing, PangoWay::SameCache); });
+    RegisterSeries("UpdateText/lines@pango-cairo-as-title-tools-draw", "chars", {10, 100, 1000}, titleTools,
+                   [](benchmark::State& s, int n) { PangoChain(s, n, 24, 48, Texts::Typing, PangoWay::TitleTools); });
 
     for (const char* example : {"title", "lower-third", "multiline", "media", "vertical", "bubble"}) {
         const std::string figure = std::string("SaveImage2/png-") + example + "-at-1920";
         Register(figure, std::string("the PNG files SaveImage2 writes for every area of examples/") + example +
-                 " exported for a 1920 x 1080 frame, written from their canvases by the library's writer "
-                 "(bytes: the files' total)",
+                 " exported for a 1920 x 1080 frame, written from their canvases by the library's writer: straight "
+                 "RGBA rows unfiltered, libdeflate at level " + std::to_string(qvtx::gfx::kPngDeflateLevel) +
+                 ", its own chunks with zlib's crc32 (bytes: the files' total; same_pixels: read back unchanged)",
                  [example](benchmark::State& s) { WriteExample(s, example, Writer::Library); });
-        Register(figure + "@libpng-same-settings", "the same canvases written by a plain libpng writer with the "
-                 "library's zlib level, strategy and filters",
+        Register(figure + "@libpng-as-before", "the same canvases written by libpng at the settings the library "
+                 "used before (zlib level 4, default strategy, rows unfiltered), from the same straight-alpha rows",
                  [example](benchmark::State& s) { WriteExample(s, example, Writer::PlainLibpng); });
+        Register(figure + "@libdeflate-alone", "the same rows compressed by libdeflate at the same level and "
+                 "written as a bare zlib stream, without PNG chunks: the floor of the library's writer",
+                 [example](benchmark::State& s) { WriteExample(s, example, Writer::Libdeflate); });
         Register(figure + "@cairo", "the same canvases written by cairo_surface_write_to_png (libpng's default "
-                 "compression and filters)",
+                 "compression and filters), as other tools write them",
                  [example](benchmark::State& s) { WriteExample(s, example, Writer::Cairo); });
     }
     Register("SaveImage2/1000x200-at-1920", "the whole SaveImage2 of a 1000 x 200 box for a 1920 x 1080 frame: "

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,11 @@ const std::u16string kCjkLine =
     u"\u6587\u5B57\u6392\u7248\u6D4B\u8BD5\u4E2D\u6587\u5B57\u4F53\u7684\u81EA\u52A8\u6362\u884C\u4E0E\u7F29\u653E"
     u"\u5927\u5C0F";
 const std::u16string kCaption = u"A caption of fifty characters, cut into its lines.";
+// 100 characters running between English and Hebrew, with numbers.
+const std::u16string kMixedLine =
+    u"Tonight at nine: \u05D7\u05D3\u05E9\u05D5\u05EA \u05D4\u05E2\u05E8\u05D1 from the studio, "
+    u"2024 \u05D1\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD \u05D5\u05EA\u05DC "
+    u"\u05D0\u05D1\u05D9\u05D1, live with all our guests, \u05E9\u05DC\u05D5\u05DD!";
 constexpr int kLineSize = 48;
 
 // A text never measured before: the line with five of its characters counting up, its first five
@@ -178,6 +184,75 @@ void PangoPerSize(benchmark::State& state, const std::u16string& text)
     state.counters["size"] = fitted;
 }
 
+// Pango by the library's own method: the text shaped once per search, at 72 px on one line, and
+// every candidate's lines read from that one shaping: a line's ink is the union of its glyphs' inks
+// moved by their advances from the line's start, the lines a line height apart, scaled to each size.
+void PangoShapedOnce(benchmark::State& state, const std::u16string& text)
+{
+    auto area = WorstCaseArea(text);
+    const ShowBox box = ShowBoxOf(area->rtShow, 1280, 720);
+    PangoText pango("Liberation Serif", 72);
+    const std::string utf8 = qvtx::win::utf16ToUtf8(text);
+    const std::size_t length = text.size();
+    std::vector<int> charX(length + 1, 0);
+    std::vector<PangoRectangle> charInk(length);
+    int fitted = 0;
+    for (auto _ : state) {
+        pango.setText(utf8);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(pango.layout(), 0);
+        PangoRectangle lineLogical;
+        pango_layout_line_get_extents(line, nullptr, &lineLogical);
+        std::fill(charInk.begin(), charInk.end(), PangoRectangle{0, 0, 0, 0});
+        int x = 0;
+        for (GSList* l = line->runs; l; l = l->next) {
+            const auto* run = static_cast<const PangoLayoutRun*>(l->data);
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+                const PangoGlyphInfo& info = run->glyphs->glyphs[g];
+                // Plain text: a byte offset is a character index.
+                const std::size_t at = std::size_t(run->item->offset + run->glyphs->log_clusters[g]);
+                PangoRectangle ink;
+                pango_font_get_glyph_extents(run->item->analysis.font, info.glyph, &ink, nullptr);
+                if (at < length) {
+                    charX[at] = x;
+                    if (ink.width > 0 && ink.height > 0)
+                        charInk[at] = PangoRectangle{x + info.geometry.x_offset + ink.x,
+                                                     ink.y + info.geometry.y_offset,
+                                                     ink.width, ink.height};
+                }
+                x += info.geometry.width;
+            }
+        }
+        charX[length] = x;
+        const int baseline = pango_layout_get_baseline(pango.layout());
+        std::map<std::size_t, PangoRectangle> inks;
+        fitted = PangoSearch(text, box.x1 - box.x0 - 1, box.y1 - box.y0 - 1, [&](std::size_t chunk, int size) {
+            auto it = inks.find(chunk);
+            if (it == inks.end()) {
+                int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+                for (std::size_t start = 0, row = 0; start < length; start += chunk, ++row) {
+                    const std::size_t end = std::min(length, start + chunk);
+                    for (std::size_t i = start; i < end; ++i) {
+                        const PangoRectangle& r = charInk[i];
+                        if (r.width <= 0)
+                            continue;
+                        const int dy = int(row) * lineLogical.height + baseline;
+                        left = std::min(left, r.x - charX[start]);
+                        right = std::max(right, r.x - charX[start] + r.width);
+                        top = std::min(top, r.y + dy);
+                        bottom = std::max(bottom, r.y + r.height + dy);
+                    }
+                }
+                it = inks.emplace(chunk, PangoRectangle{left, top, right - left, bottom - top}).first;
+            }
+            const PangoRectangle r = it->second;
+            const double f = size / 72.0;
+            return PangoRectangle{int(r.x * f), int(r.y * f), int(r.width * f), int(r.height * f)};
+        });
+        benchmark::DoNotOptimize(fitted);
+    }
+    state.counters["size"] = fitted;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,7 +264,10 @@ int main(int argc, char** argv)
          {std::make_tuple("latin50", kLatinLine, u"Liberation Serif", "Liberation Serif",
                           "a 50-character Latin line" + serif48),
           std::make_tuple("cjk20", kCjkLine, u"WenQuanYi Micro Hei", "WenQuanYi Micro Hei",
-                          std::string("a 21-character Chinese line at 48 px in WenQuanYi Micro Hei"))}) {
+                          std::string("a 21-character Chinese line at 48 px in WenQuanYi Micro Hei")),
+          std::make_tuple("mixed100", kMixedLine, u"Liberation Sans", "Liberation Sans",
+                          std::string("a " + std::to_string(kMixedLine.size()) + "-character line running between "
+                                      "English and Hebrew with numbers at 48 px in Liberation Sans"))}) {
         const std::string base = std::string("MeasureTextPath/") + name;
         Register(base + "/warm", "MeasureTextPath bounds of " + what + ", the same text every time: its shaped line is "
                  "in the library's cache", MeasureWarm, text, face);
@@ -233,6 +311,16 @@ int main(int argc, char** argv)
     Register("apiGetTextBound/worst50/cold@paths-afresh", "the same search in the library building a font and a path "
              "for every candidate at every size (its reference), the shape cache emptied before each search",
              FitSearch, kCaption, FitMeasure::Fresh, Cache::Cold, 1);
+    Register("apiGetTextBound/300chars/cold", "the worst-case search (as worst50/cold) over 300 characters of caption "
+             "text, the shape cache emptied before each search (not timed)",
+             [](benchmark::State& s) { FitSearch(s, CaptionLine(300), FitMeasure::Scaled, Cache::Cold, 1); });
+    Register("apiGetTextBound/300chars/cold@pango-shaped-once", "the same search in Pango by the library's own "
+             "method: the text shaped once per search (one line at 72 px), every candidate's ink derived from the "
+             "glyphs' inks and advances of that one shaping and scaled to each size",
+             [](benchmark::State& s) { PangoShapedOnce(s, CaptionLine(300)); });
+    Register("apiGetTextBound/300chars/cold@pango-per-candidate", "the same search in Pango laying out each distinct "
+             "candidate once per search at 72 px, its ink scaled to each size",
+             [](benchmark::State& s) { PangoSameMethod(s, CaptionLine(300)); });
     RegisterSeries("apiGetTextBound/cold", "chars", {10, 100, 300, 1000},
                    "the worst-case search (as worst50/cold) over n characters of caption text; past 12 lines a "
                    "1000-character text's split would outgrow its 1024-unit buffer, which ends the line counts",

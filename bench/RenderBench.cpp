@@ -4,6 +4,7 @@
 #include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ColorGlyphs.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextLayout.h"
@@ -16,6 +17,7 @@
 
 #include "BenchMain.h"
 #include "PangoBaseline.h"
+#include "SameCacheBaseline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +40,14 @@ struct BoxCase {
     int width;
     int height;
     int stroke;
+    bool layers = true; // background, stroke and shadow under the fill; otherwise the fill alone
 };
 
 const std::u16string kForty = u"Forty characters of caption text, drawn.";
 const BoxCase kSans64{kForty, u"Liberation Sans", "Liberation Sans", 64, 1000, 200, 3};
 const BoxCase kSans32{kForty, u"Liberation Sans", "Liberation Sans", 32, 600, 100, 2};
 const BoxCase kSerif64{kForty, u"Liberation Serif", "Liberation Serif", 64, 1000, 200, 3};
+const BoxCase kSans64Outline2{kForty, u"Liberation Sans", "Liberation Sans", 64, 1000, 200, 2};
 
 constexpr unsigned kFill = 0xFFFFFF, kStrokeColor = 0x000000, kShadowColor = 0x404040, kBack = 0x002080;
 
@@ -61,11 +65,11 @@ std::unique_ptr<CTextDlg> MakeBox(const BoxCase& c)
         a->fScale = 1.0;
         a->dAlpha = 1.0;
         a->clrFont = kFill;
-        a->nStrokeWidth = c.stroke;
+        a->nStrokeWidth = c.layers ? c.stroke : 0;
         a->clrStroke = kStrokeColor;
-        a->nShadow = 1;
+        a->nShadow = c.layers ? 1 : 0;
         a->clrShadow = kShadowColor;
-        a->bUseBackClr = 1;
+        a->bUseBackClr = c.layers ? 1 : 0;
         a->clrBack = 0x802000; // COLORREF: red in the low byte, so this is kBack
         a->dBackColorAlpha = 0.5;
     }
@@ -91,6 +95,7 @@ void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
             state.PauseTiming();
             Gdiplus::releaseShapedLines();
             Gdiplus::releaseGlyphCoverage();
+            Gdiplus::releaseColorPictures();
             state.ResumeTiming();
         }
         dlg->m_nCaretPos = dlg->m_nCaretPos == 20 ? 21 : 20;
@@ -108,28 +113,120 @@ void CaretBlink(benchmark::State& state, const BoxCase& c)
     }
 }
 
+// The layers the renderer draws for the box, as Pango and cairo draw them.
+PangoEffects EffectsOf(const BoxCase& c)
+{
+    PangoEffects effects;
+    effects.background = c.layers;
+    effects.backColor = kBack;
+    effects.backAlpha = 0.5;
+    effects.stroke = c.layers ? c.stroke : 0;
+    effects.strokeColor = kStrokeColor;
+    effects.shadow = c.layers;
+    effects.shadowColor = kShadowColor;
+    effects.fillColor = kFill;
+    return effects;
+}
+
 // Pango and cairo drawing the same layers into a new surface of the box's size, the text centred
 // by its ink as the renderer centres it.
 void PangoRender(benchmark::State& state, const BoxCase& c, bool glyphs)
 {
     PangoText pango(c.pangoFace, c.fontSize);
     pango.setText(qvtx::win::utf16ToUtf8(c.text));
-    PangoEffects effects;
-    effects.background = true;
-    effects.backColor = kBack;
-    effects.backAlpha = 0.5;
-    effects.stroke = c.stroke;
-    effects.strokeColor = kStrokeColor;
-    effects.shadow = true;
-    effects.shadowColor = kShadowColor;
-    effects.fillColor = kFill;
+    const PangoEffects effects = EffectsOf(c);
     for (auto _ : state) {
         CairoPicture picture(c.width, c.height);
         cairo_set_fill_rule(picture.cr, CAIRO_FILL_RULE_EVEN_ODD);
-        const PangoRectangle ink = pango.ink();
-        DrawPangoLayers(picture.cr, pango.layout(), (c.width - ink.width) / 2 - ink.x, -ink.y, effects, glyphs);
+        double x = 0, y = 0;
+        RendererPlacement(pango.ink(), c.width, &x, &y);
+        DrawPangoLayers(picture.cr, pango.layout(), x, y, effects, glyphs);
         benchmark::DoNotOptimize(picture.finish());
     }
+}
+
+// The box's text with its first five characters counting up: a text never drawn before.
+std::u16string NewText(const std::u16string& text, std::uint32_t n)
+{
+    std::u16string out = text;
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, out.size()); ++i, n /= 10)
+        out[i] = char16_t(u'0' + n % 10);
+    return out;
+}
+
+void SetBoxText(CTextDlg& dlg, const std::u16string& text)
+{
+    for (TextArea* a : {dlg.m_pTextArea, dlg.m_pTextListResult})
+        qvtx::win::wideCopy(a->szText, kTextCapacity, text.c_str());
+    dlg.m_arrLines.RemoveAll();
+    dlg.m_arrLines.Add(CString(text));
+    ++dlg.m_nAreaChanges;
+}
+
+// Every render draws a text never drawn before (no shaped line or picture is reused); the glyphs'
+// coverage stays in the cache. Not editing: no caret.
+void FullRenderNewText(benchmark::State& state, const BoxCase& c)
+{
+    auto dlg = MakeBox(c);
+    dlg->m_bEditing = 0;
+    dlg->m_bCaretShow = 0;
+    std::uint32_t n = 0;
+    dlg->apiDrawText2Graphic();
+    for (auto _ : state) {
+        SetBoxText(*dlg, NewText(c.text, n++));
+        benchmark::DoNotOptimize(dlg->apiDrawText2Graphic());
+    }
+}
+
+// Which Pango and cairo baseline draws: with the glyph stroke cache, or every layer from the
+// layout's outlines as other title tools draw.
+enum class PangoWay { SameCache, TitleTools };
+
+// Pango and cairo drawing the same new text every time, centred by its ink as the renderer centres
+// it; afterwards the last text is drawn by the library too and the two pictures compared.
+void PangoNewText(benchmark::State& state, const BoxCase& c, PangoWay way)
+{
+    PangoText pango(c.pangoFace, c.fontSize);
+    const PangoEffects effects = EffectsOf(c);
+    CairoPicture kept(c.width, c.height);
+    cairo_set_fill_rule(kept.cr, CAIRO_FILL_RULE_EVEN_ODD);
+    StrokedGlyphs strokes;
+    std::uint32_t n = 0;
+    std::u16string text;
+    for (auto _ : state) {
+        text = NewText(c.text, n++);
+        pango.setText(qvtx::win::utf16ToUtf8(text));
+        double x = 0, y = 0;
+        RendererPlacement(pango.ink(), c.width, &x, &y);
+        if (way == PangoWay::SameCache) {
+            ClearPicture(kept.cr);
+            DrawSameCacheLayers(kept.cr, pango.layout(), x, y, effects, strokes);
+            benchmark::DoNotOptimize(kept.finish());
+        } else {
+            CairoPicture picture(c.width, c.height);
+            cairo_set_fill_rule(picture.cr, CAIRO_FILL_RULE_EVEN_ODD);
+            DrawPangoLayers(picture.cr, pango.layout(), x, y, effects, false);
+            benchmark::DoNotOptimize(picture.finish());
+        }
+    }
+    // The last text once more into the kept surface (either way), and by the library.
+    ClearPicture(kept.cr);
+    double x = 0, y = 0;
+    RendererPlacement(pango.ink(), c.width, &x, &y);
+    if (way == PangoWay::SameCache)
+        DrawSameCacheLayers(kept.cr, pango.layout(), x, y, effects, strokes);
+    else
+        DrawPangoLayers(kept.cr, pango.layout(), x, y, effects, false);
+    auto dlg = MakeBox(c);
+    dlg->m_bEditing = 0;
+    dlg->m_bCaretShow = 0;
+    SetBoxText(*dlg, text);
+    dlg->apiDrawText2Graphic();
+    const auto* theirs = reinterpret_cast<const std::uint32_t*>(kept.finish());
+    ReportMatch(state, ComparePictures(dlg->m_pBitmap->pixels(), c.width, theirs,
+                                       cairo_image_surface_get_stride(kept.surface) / 4, c.width, c.height));
+    if (way == PangoWay::SameCache)
+        state.counters["stroked_glyphs"] = double(strokes.size());
 }
 
 // n characters of caption text on one line at 20 px, in a box just wide enough.
@@ -140,6 +237,33 @@ BoxCase LineCase(int n)
     const Gdiplus::StringFormat format = DefaultTextFormat(false);
     const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;
     return BoxCase{text, u"Liberation Sans", "Liberation Sans", 20, int(std::ceil(b.X + b.Width)) + 8, 30, 2};
+}
+
+// A box just wide enough for `text` on one line at `size`, in `face`.
+BoxCase FittedCase(const std::u16string& text, const char16_t* face, const char* pangoFace, int size, bool layers)
+{
+    const TextPathFont font = ResolveTextFont(face, size, 0);
+    const Gdiplus::StringFormat format = DefaultTextFormat(false);
+    const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;
+    return BoxCase{text, face, pangoFace, size, int(std::ceil(b.X + b.Width)) + 8, int(std::ceil(b.Height)) + 16, 2,
+                   layers};
+}
+
+// 100 characters of a caption that runs between English and Hebrew, with numbers.
+std::u16string MixedLine()
+{
+    return u"Tonight at nine: \u05D7\u05D3\u05E9\u05D5\u05EA \u05D4\u05E2\u05E8\u05D1 from the studio, 2024 "
+           u"\u05D1\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD \u05D5\u05EA\u05DC \u05D0\u05D1\u05D9\u05D1, live "
+           u"with all our guests, \u05E9\u05DC\u05D5\u05DD!";
+}
+
+// 20 emoji on one line: faces, a family joined by ZWJ, a thumb with its skin tone, flags.
+std::u16string EmojiLine()
+{
+    return u"\U0001F389\U0001F382\U0001F600\U0001F602\U0001F60D\U0001F44D\U0001F3FD"
+           u"\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1F8\U0001F1EA\U0001F1EF\U0001F1F5"
+           u"\U0001F680\U0001F308\U0001F355\U0001F3B8\U0001F431\U0001F436\U0001F30D\U0001F4F7\u2764\uFE0F"
+           u"\U0001F525\U0001F3C6\U0001F381";
 }
 
 // The rendered box, selected, in a layered window of its size plus the handles; upright, or turned
@@ -169,11 +293,21 @@ struct ComposedBox {
     ~ComposedBox() { qvtx::win::resetPlatform(); }
 };
 
-void Compose(benchmark::State& state, int angle)
+// What changes before each composition: nothing (the window keeps what it presented), the text
+// picture (as after a render, so a turned box is turned again), or the picture and the box's clip
+// too (a clip that cuts nothing, but the turn is of another geometry and clears the whole window).
+enum class Change { Nothing, Picture, PictureAndClip };
+
+void Compose(benchmark::State& state, int angle, Change change)
 {
     ComposedBox box(angle);
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (change != Change::Nothing)
+            ++box.dlg->m_nPictureChanges;
+        if (change == Change::PictureAndClip)
+            box.dlg->m_nClipWidth = box.dlg->m_nClipHeight = box.dlg->m_nClipWidth ? 0 : box.width + 100;
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
+    }
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
 }
 
@@ -272,7 +406,7 @@ int main(int argc, char** argv)
         Register(figure, "apiDrawText2Graphic of " + WhatItDraws(c) + ", the caret moving between two letters so "
                  "that every render draws everything; the glyphs' coverage is in the cache from the render before",
                  FullRender, c, Cache::Warm);
-        Register(figure + "@pango-cairo-paths", "Pango and cairo drawing the same layers into a new surface of the "
+        Register(figure + "@pango-cairo-as-title-tools-draw", "Pango and cairo drawing the same layers into a new surface of the "
                  "box's size, every layer from the layout's outlines (pango_cairo_layout_path, stroke and fill)",
                  PangoRender, c, false);
         Register(figure + "@pango-cairo-glyphs", "the same with shadow and fill from Pango's glyph images "
@@ -280,9 +414,59 @@ int main(int argc, char** argv)
                  PangoRender, c, true);
         Register(figure + "/cold", "the same render with the shaped lines and the glyphs' coverage let go before "
                  "each render (not timed): every glyph shaped and rasterised again", FullRender, c, Cache::Cold);
-        Register(figure + "/cold@pango-cairo-paths", "Pango and cairo drawing every layer from the outlines, as "
+        Register(figure + "/cold@pango-cairo-as-title-tools-draw", "Pango and cairo drawing every layer from the outlines, as "
                  "above (they keep nothing between renders)", PangoRender, c, false);
     }
+    const BoxCase mixed = FittedCase(MixedLine(), u"Liberation Sans", "Liberation Sans", 32, true);
+    Register("apiDrawText2Graphic/mixed100", "apiDrawText2Graphic of a 100-character line running between English "
+             "and Hebrew with numbers (four runs each way), " + WhatItDraws(mixed) + "; the caret moving as above; "
+             "the glyphs' coverage is in the cache from the render before", FullRender, mixed, Cache::Warm);
+    Register("apiDrawText2Graphic/mixed100@pango-cairo-as-title-tools-draw", "Pango and cairo drawing the same line (its own "
+             "bidirectional layout) and layers into a new surface, every layer from the outlines", PangoRender, mixed,
+             false);
+    Register("apiDrawText2Graphic/mixed100@pango-cairo-glyphs", "the same with shadow and fill from Pango's glyph "
+             "images (cairo's glyph cache, warm)", PangoRender, mixed, true);
+    Register("apiDrawText2Graphic/mixed100/cold", "the same render with the shaped lines and the glyphs' coverage "
+             "let go before each render (not timed)", FullRender, mixed, Cache::Cold);
+    Register("apiDrawText2Graphic/mixed100/cold@pango-cairo-as-title-tools-draw", "Pango and cairo drawing every layer from the "
+             "outlines, as above", PangoRender, mixed, false);
+    const BoxCase emoji = FittedCase(EmojiLine(), u"Liberation Sans", "Liberation Sans", 32, false);
+    Register("apiDrawText2Graphic/emoji20", "apiDrawText2Graphic of 20 colour emoji (a ZWJ family, a skin tone, "
+             "two flags among them) on one line at 32 px, the fill alone in a " + std::to_string(emoji.width) +
+             " x " + std::to_string(emoji.height) + " box: each emoji's picture from Noto Color Emoji scaled "
+             "from its 109-pixel strike; the decoded pictures are in the cache from the render before",
+             FullRender, emoji, Cache::Warm);
+    Register("apiDrawText2Graphic/emoji20@pango-cairo-glyphs", "Pango and cairo drawing the same line into a new "
+             "surface (pango_cairo_show_layout: cairo's glyph cache keeps the scaled pictures, warm)", PangoRender,
+             emoji, true);
+    Register("apiDrawText2Graphic/emoji20/cold", "the same render with the shaped lines and the decoded pictures let "
+             "go before each render (not timed): every picture decoded from its PNG again", FullRender, emoji,
+             Cache::Cold);
+    const std::string newText = ", a text never drawn before every render (its first five characters count up, not "
+                                "editing): shaped anew, the glyphs' coverage from the cache";
+    const std::string sameCache = "Pango and cairo drawing the same new text every time into a kept surface of the "
+                                  "box's size: the stroke from each glyph's stroke coverage, made once per glyph, "
+                                  "quarter-pixel phase and pen with cairo_glyph_path + cairo_stroke and masked in; "
+                                  "shadow and fill through pango_cairo_show_layout (cairo's glyph cache)";
+    const std::string titleTools = "Pango and cairo as other title tools draw: the same new text, every layer "
+                                   "stroked and filled from the layout's outlines into a new surface";
+    for (const auto& [name, c] : {std::make_pair("1000x200-outline-3", kSans64),
+                                  std::make_pair("1000x200-outline-2", kSans64Outline2),
+                                  std::make_pair("caption-40chars", LineCase(40))}) {
+        const std::string figure = std::string("apiDrawText2Graphic/new-text/") + name;
+        Register(figure, "apiDrawText2Graphic of " + WhatItDraws(c) + newText, FullRenderNewText, c);
+        Register(figure + "@pango-cairo-same-cache", sameCache, PangoNewText, c, PangoWay::SameCache);
+        Register(figure + "@pango-cairo-as-title-tools-draw", titleTools, PangoNewText, c, PangoWay::TitleTools);
+    }
+    RegisterSeries("apiDrawText2Graphic/new-text-line", "chars", {10, 100, 1000},
+                   "a full render of n characters of caption text on one line at 20 px in Liberation Sans, in a "
+                   "box as wide as the text (background, stroke 2, shadow, fill)" + newText,
+                   [](benchmark::State& s, int n) { FullRenderNewText(s, LineCase(n)); });
+    RegisterSeries("apiDrawText2Graphic/new-text-line@pango-cairo-same-cache", "chars", {10, 100, 1000}, sameCache,
+                   [](benchmark::State& s, int n) { PangoNewText(s, LineCase(n), PangoWay::SameCache); });
+    RegisterSeries("apiDrawText2Graphic/new-text-line@pango-cairo-as-title-tools-draw", "chars", {10, 100, 1000},
+                   titleTools, [](benchmark::State& s, int n) { PangoNewText(s, LineCase(n), PangoWay::TitleTools); });
+
     Register("apiDrawText2Graphic/blink", "a caret blink of the sans-64px box: only the caret phase changes",
              CaretBlink, kSans64);
     Register("apiDrawText2Graphic/blink@full", "the full render of the same box", FullRender, kSans64, Cache::Warm);
@@ -294,21 +478,33 @@ int main(int argc, char** argv)
                    "the same render with the shaped lines and the glyphs' coverage let go before each render (not "
                    "timed)",
                    [](benchmark::State& s, int n) { FullRender(s, LineCase(n), Cache::Cold); });
-    RegisterSeries("apiDrawText2Graphic/line@pango-cairo-paths", "chars", {10, 100, 1000},
+    RegisterSeries("apiDrawText2Graphic/line@pango-cairo-as-title-tools-draw", "chars", {10, 100, 1000},
                    "Pango and cairo drawing the same layers from the outlines",
                    [](benchmark::State& s, int n) { PangoRender(s, LineCase(n), false); });
 
     Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
              "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
-             "picture and presented", Compose, 0);
+             "picture and presented", Compose, 0, Change::Nothing);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
     Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
              "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
     Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",
              CopyPicture, 0);
     Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "
-             "degrees in the square of its diagonal: composed, turned with the bicubic filter and presented",
-             Compose, 30);
+             "degrees in the square of its diagonal, nothing changed since it was last presented: the window keeps its "
+             "turned picture and presents it",
+             Compose, 30, Change::Nothing);
+    Register("UpdateTextWndLayer/turned-30/new-picture", "the same with a text picture it has not composed every "
+             "time (as after each render): the box turned again, only its own pixels sampled; the pixels around "
+             "it stay as the last turn of the same geometry cleared them",
+             [](benchmark::State& s) { Compose(s, 30, Change::Picture); });
+    Register("UpdateTextWndLayer/turned-30/new-picture@memcpy", "one memcpy of a picture of the square window's size",
+             CopyPicture, 30);
+    Register("UpdateTextWndLayer/turned-30/new-geometry", "the same with the box's clip changing too (it cuts "
+             "nothing): every turn clears the whole window around the box as well",
+             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip); });
+    Register("UpdateTextWndLayer/turned-30/new-geometry@memcpy", "one memcpy of a picture of the square window's "
+             "size", CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@memcpy", "one memcpy of a picture of the square window's size",
              CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@cairo-same-steps", "cairo doing the turned box's steps: picture, frame "

@@ -4,7 +4,7 @@
 
 #include "QVTXTextCtrl.h"
 #include "platform/gfx/JpegCodec.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Startup.h"
 
 #include <cstdint>

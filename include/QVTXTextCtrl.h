@@ -250,6 +250,18 @@ QVTX_API const char* qvtxHostVersion(void);
  * and the generic sans-serif family stands in, 0 when no font is available at all. */
 QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity);
 
+/* What of the text `textUtf8` the library can draw with the font name `nameUtf8` (resolved as
+ * qvtxHostFontFamily does), each character by the font that draws it: the family itself, an emoji
+ * font or another installed font. The characters that no installed font has, which would show as
+ * empty boxes, are written into `missingUtf8` (UTF-8, each once in the order they come, as many
+ * whole characters as fit `capacity` bytes with the terminator); `*characters` (may be null) gets
+ * how many characters the text has to draw (blanks and invisible format characters left out) and
+ * `*drawnByFamily` (may be null) how many of them the family itself draws. Returns the number of
+ * characters that no font has, or -1 when no font is available at all. Ill-formed UTF-8 reads as
+ * U+FFFD. */
+QVTX_API int qvtxHostTextCoverage(const char* nameUtf8, const char* textUtf8, char* missingUtf8, int capacity,
+                                  int* characters, int* drawnByFamily);
+
 /* Receives every diagnostic line of the library (UTF-8, one line per call; a few of the system's
  * lines end in a line feed of their own): its trace of what it does, and a line for every refusal
  * and failure. Null stops them; with no sink they go nowhere. */

@@ -3,7 +3,8 @@
 #include "QVTXTextCtrl.h"
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/CharacterCoverage.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
@@ -18,6 +19,7 @@
 #include "window/ControlState.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -109,6 +111,40 @@ try {
     return named.GetLastStatus() == Gdiplus::Ok && named.resolvedName() == used ? 1 : 2;
 } catch (...) {
     return ExportFailed(__func__, 0);
+}
+
+QVTX_API int qvtxHostTextCoverage(const char* nameUtf8, const char* textUtf8, char* missingUtf8, int capacity,
+                                  int* characters, int* drawnByFamily)
+try {
+    auto area = std::make_unique<TextArea>();
+    if (nameUtf8)
+        qvtx::win::utf8ToUtf16(nameUtf8, std::strlen(nameUtf8), area->szFontName, kNameCapacity);
+    const TextPathFont font = ResolveTextFont(area.get(), 12);
+    if (!font.family.IsAvailable())
+        return -1;
+    const std::u16string text = qvtx::win::utf8ToUtf16(textUtf8 ? textUtf8 : "");
+    Gdiplus::CharacterCoverage coverage;
+    if (Gdiplus::characterCoverage(text.data(), text.size(), &font.family, 0, &coverage) != Gdiplus::Ok)
+        return -1;
+    if (missingUtf8 && capacity > 0) {
+        std::string written;
+        for (char32_t c : coverage.missing) {
+            const char16_t units[2] = {char16_t(c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10)),
+                                       char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+            const std::string one = qvtx::win::utf16ToUtf8(units, c < 0x10000 ? 1 : 2);
+            if (written.size() + one.size() >= static_cast<std::size_t>(capacity))
+                break;
+            written += one;
+        }
+        std::memcpy(missingUtf8, written.c_str(), written.size() + 1);
+    }
+    if (characters)
+        *characters = static_cast<int>(std::min<std::size_t>(coverage.characters, INT_MAX));
+    if (drawnByFamily)
+        *drawnByFamily = static_cast<int>(std::min<std::size_t>(coverage.byFamily, INT_MAX));
+    return static_cast<int>(std::min<std::size_t>(coverage.missing.size(), INT_MAX));
+} catch (...) {
+    return ExportFailed(__func__, -1);
 }
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)
@@ -423,8 +459,10 @@ try {
     if (!PixelCount(area.right - area.left, area.bottom - area.top, &count) || count == 0)
         return 0;
     qvtx::win::Picture shot = qvtx::win::captureScreen(area);
-    return qvtx::gfx::writePng(pathUtf8, shot.width, shot.height, shot.pixels.data(), shot.width * 4) ==
-           Gdiplus::Ok;
+    qvtx::gfx::PngRows rows(shot.width, shot.height, shot.pixels.data(), shot.width * 4);
+    // The capture is let go before compressing, so that the two never take memory together.
+    std::vector<std::uint32_t>().swap(shot.pixels);
+    return qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }

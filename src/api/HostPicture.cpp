@@ -5,7 +5,7 @@
 #include "platform/afx/ModuleState.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
@@ -98,10 +98,13 @@ try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (!pathUtf8 || !FrameRequest(ctrl, width, height, __func__))
         return 0;
-    const std::unique_ptr<Gdiplus::Bitmap> frame = ComposedFrame(ctrl, width, height, __func__);
+    std::unique_ptr<Gdiplus::Bitmap> frame = ComposedFrame(ctrl, width, height, __func__);
     if (!frame)
         return 0;
-    return qvtx::gfx::writePng(pathUtf8, width, height, frame->pixels(), frame->stride()) == Gdiplus::Ok;
+    qvtx::gfx::PngRows rows(width, height, frame->pixels(), frame->stride());
+    // The frame is let go before compressing, so that the two never take memory together.
+    frame.reset();
+    return qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }

@@ -20,6 +20,21 @@ struct LayerView {
     RECT inner{};       // the text box of a turned window (GetInnerRect)
     bool selected = false;
     int clip[4] = {0, 0, 0, 0}; // x, y, width, height in window pixels; all 0: no clip
+    std::uint64_t pictureVersion = 0; // counts the renders into `picture`
+};
+
+// Everything a composed picture depends on: the view, the window's and the host's client sizes.
+struct LayerInputs {
+    LayerView view;
+    int width = 0;
+    int height = 0;
+    int hostWidth = 0;
+    int hostHeight = 0;
+
+    bool operator==(const LayerInputs& other) const;
+    // Whether a turn of `other` samples the very same pixels: all but the picture and the selection,
+    // which change only what the turned box shows, are the same.
+    bool turnsLike(const LayerInputs& other) const;
 };
 
 // A transparent picture to compose into: premultiplied ARGB, `width` values a row.
@@ -48,3 +63,15 @@ bool ComposesUpright(const LayerView& view, int width, int height, int hostWidth
 // The same picture written straight into `target` in one pass, every pixel of it set, for a box
 // that ComposesUpright; returns false and leaves `target` untouched for any other box.
 bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight);
+
+// Whether the box's picture of `width` × `height` pixels is turned by the compositor's own sampler:
+// turned, with a bitmap that fills its text box one to one (or none yet) inside the window.
+bool ComposesTurned(const LayerView& view, int width, int height, int hostWidth, int hostHeight);
+// The same picture as ComposeTextWndLayer draws for such a box (bilinear, as the drawing layer
+// turns pictures), written into `target` with every pixel set: only the pixels inside the turned
+// box and its handles are sampled, the rest is cleared, unless `clearOutside` is Clear::No because
+// `target` holds a turn that LayerInputs::turnsLike this one. False, with `target` untouched, for
+// any other box or when the scratch picture cannot be had.
+enum class Clear { Yes, No };
+bool ComposeTurnedTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight,
+                               Clear clearOutside = Clear::Yes);

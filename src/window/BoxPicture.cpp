@@ -36,6 +36,7 @@ PictureGate BudgetGate(CTextDlg* dlg)
 
 int CTextDlg::apiDrawText2Graphic()
 {
+    ++m_nPictureChanges;
     TextRenderView view;
     view.area = m_pTextArea;
     view.layout = m_pTextListResult;
@@ -53,6 +54,7 @@ int CTextDlg::apiDrawText2Graphic()
 
 int CTextDlg::apiDrawEffectText2Graphic()
 {
+    ++m_nPictureChanges;
     // A working copy that names no family is drawn, and from now on named, in the default one.
     if (m_pTextListResult) {
         for (int i = 0; i < kBgAreaCount; ++i) {
@@ -96,6 +98,7 @@ LayerView LayerViewOf(CTextDlg& dlg)
     view.clip[1] = dlg.m_nClipY;
     view.clip[2] = dlg.m_nClipWidth;
     view.clip[3] = dlg.m_nClipHeight;
+    view.pictureVersion = dlg.m_nPictureChanges;
     return view;
 }
 
@@ -149,15 +152,32 @@ int CTextDlg::UpdateTextWndLayer()
     const int hostHeight = host.bottom - host.top;
     const LayerView view = LayerViewOf(*this);
 
-    // An upright box is composed in one pass straight into the layered window's own picture.
+    // An upright box is composed in one pass straight into the layered window's own picture, and
+    // so is a turned one, which that picture keeps while nothing it was turned from changes.
     bool presented = false;
+    const LayerInputs inputs{view, W, H, hostWidth, hostHeight};
+    std::optional<LayerInputs> turned;
     if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
         presented = pixels && ComposeUprightTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
                     PresentLayeredPicture(m_hWnd);
+    } else if (m_keptTurnedLayer == inputs) {
+        presented = PresentLayeredPicture(m_hWnd);
+        turned = inputs;
+    } else if (ComposesTurned(view, W, H, hostWidth, hostHeight)) {
+        // The last turn of the same geometry left the pixels outside this one's transparent.
+        const Clear clear = m_keptTurnedLayer && m_keptTurnedLayer->turnsLike(inputs) ? Clear::No : Clear::Yes;
+        m_keptTurnedLayer.reset();
+        std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
+        presented = pixels &&
+                    ComposeTurnedTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight, clear) &&
+                    PresentLayeredPicture(m_hWnd);
+        if (presented)
+            turned = inputs;
     } else {
         presented = ComposeThroughSection(*this, view, W, H, hostWidth, hostHeight);
     }
+    m_keptTurnedLayer = turned;
     if (!presented) {
         debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
                     m_pTextArea ? m_pTextArea->nIndex : -1, W, H);

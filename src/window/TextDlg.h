@@ -4,12 +4,14 @@
 #include "QVTXTextCtrl.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
+#include "render/LayerCompositor.h"
 #include "render/RenderCache.h"
 #include "resources/Resource.h"
 #include "template/TextArea.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Gdiplus {
 class Bitmap;
@@ -169,6 +171,10 @@ public:
     // Counts the changes of the area copies and the lines, which the renderer's cache compares:
     // whatever changes them counts the change.
     std::uint64_t m_nAreaChanges = 0;
+    // Counts the renders into m_pBitmap, which the turned picture kept in the layered window compares.
+    std::uint64_t m_nPictureChanges = 0;
+    // What the layered window's picture was turned from, while it still shows that turn.
+    std::optional<LayerInputs> m_keptTurnedLayer;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,16 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageEncoders.h"
 #include "platform/gfx/JpegCodec.h"
-#include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
+#include "platform/gfx/Premultiply.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,6 +175,66 @@ TEST(ImageCodec, WritePngFromARawBufferWithStride)
     EXPECT_EQ(loaded.premultipliedPixel(0, 1), 0xFFFFFFFFu);
     EXPECT_EQ(loaded.premultipliedPixel(2, 1), 0x40404040u);
     EXPECT_EQ(qvtx::gfx::writePng(path, 3, 2, pixels, 8), InvalidParameter);
+}
+
+namespace {
+
+// Premultiplied pixels of every alpha, colours up to their alpha, with transparent and opaque runs
+// as exported boxes have them.
+std::vector<std::uint32_t> variedPixels(int width, int height)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t n = std::uint32_t(x * 7 + y * 131);
+            std::uint32_t a = (x / 8 + y) % 3 == 0 ? 0 : (x / 8 + y) % 3 == 1 ? 255 : n % 256;
+            auto c = [&](std::uint32_t k) { return a ? (n * k + y) % (a + 1) : 0; };
+            pixels[std::size_t(y) * width + x] = (a << 24) | (c(3) << 16) | (c(5) << 8) | c(11);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(ImageCodec, WrittenPngsReadBackIdenticallyHereAndElsewhere)
+{
+    TempDir dir;
+    // ImageMagick decodes with a reader of its own build: what it reads is what any viewer shows.
+    const bool outside = std::system("command -v convert >/dev/null 2>&1") == 0;
+    if (!outside)
+        std::printf("ImageCodec: ImageMagick's convert is not installed: only the library's reader checks the files\n");
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{1, 1}, Case{3, 300}, Case{257, 5}, Case{640, 90}}) {
+        const std::vector<std::uint32_t> pixels = variedPixels(c.width, c.height);
+        const std::string path = dir.path() + "/varied.png";
+        ASSERT_EQ(qvtx::gfx::writePng(path, c.width, c.height, pixels.data(), c.width * 4), Ok);
+        Bitmap loaded(toWide(path).c_str());
+        ASSERT_EQ(loaded.GetLastStatus(), Ok);
+        ASSERT_EQ(int(loaded.GetWidth()), c.width);
+        ASSERT_EQ(int(loaded.GetHeight()), c.height);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), loaded.pixels())) << c.width << "x" << c.height;
+        if (!outside)
+            continue;
+        // Straight RGBA bytes, as the file holds them.
+        const std::string raw = dir.path() + "/varied.rgba";
+        ASSERT_EQ(std::system(("convert " + path + " -depth 8 RGBA:" + raw).c_str()), 0);
+        const std::string bytes = readAll(raw);
+        ASSERT_EQ(bytes.size(), pixels.size() * 4) << c.width << "x" << c.height;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint32_t straight = qvtx::gfx::unpremultiply(pixels[i]);
+            const std::uint32_t seen = (std::uint32_t(std::uint8_t(bytes[i * 4 + 3])) << 24) |
+                                       (std::uint32_t(std::uint8_t(bytes[i * 4])) << 16) |
+                                       (std::uint32_t(std::uint8_t(bytes[i * 4 + 1])) << 8) |
+                                       std::uint8_t(bytes[i * 4 + 2]);
+            // A transparent pixel's colour is of no meaning to a reader that does not premultiply.
+            if (seen >> 24 || straight >> 24) {
+                ASSERT_EQ(seen, straight) << c.width << "x" << c.height << " pixel " << i;
+            }
+        }
+    }
 }
 
 TEST(ImageCodec, AbsurdDeclaredSizesAreRefusedBeforeDecoding)

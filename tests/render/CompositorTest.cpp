@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "layout/WindowSizing.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Window.h"
@@ -17,6 +18,19 @@ constexpr std::uint32_t kGreen = 0xFF008000;  // the box's colour rectangle
 constexpr std::uint32_t kBlue = 0xFF2787FF;   // handles
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;  // frame
 constexpr std::uint32_t kGrey = 0xFF424242;   // frame dashes
+
+// A window whose area is the green colour rectangle, in a text box of width x height with handles of
+// `handle`.
+void ShowGreen(Window& w, int width, int height, int handle)
+{
+    w.areas([](TextArea& a) {
+        a.nType = kAreaColorRect;
+        a.clrRect = 0x008000;
+    });
+    w->m_nTextWidth = width;
+    w->m_nTextHeight = height;
+    w->m_nHandleSize = handle;
+}
 
 // Text windows showing a green colour rectangle, each in a layered window on a clean desktop.
 class CompositorTest : public ::testing::Test {
@@ -262,13 +276,7 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
         for (const Size size : sizes) {
             for (int rendered : {1, 0}) {
                 Window w;
-                w.areas([](TextArea& a) {
-                    a.nType = kAreaColorRect;
-                    a.clrRect = 0x008000;
-                });
-                w->m_nTextWidth = size.width;
-                w->m_nTextHeight = size.height;
-                w->m_nHandleSize = handle;
+                ShowGreen(w, size.width, size.height, handle);
                 if (rendered) {
                     ASSERT_EQ(w.render(), 1);
                     // Premultiplied pixels of every opacity.
@@ -330,4 +338,104 @@ TEST_F(CompositorTest, BoxesThatNeedResamplingAreNotWrittenDirectly)
     std::fill(pixels.begin(), pixels.end(), 0u);
     EXPECT_FALSE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360)) << "the box is turned";
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 58 * 58);
+}
+
+TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
+{
+    struct Case {
+        int textWidth, textHeight, handle, angle;
+    };
+    const Case cases[] = {{40, 30, 8, 30}, {40, 30, 8, 90}, {23, 61, 8, 200}, {100, 7, 3, 359}, {9, 9, 0, 45},
+                          {40, 30, 8, 1}};
+    struct Clip {
+        int x, y, width, height;
+    };
+    const Clip clips[] = {{0, 0, 0, 0}, {10, 5, 20, 100}, {0, 12, 0, 0}};
+    for (const Case& c : cases) {
+        const TurnedSquare square = TurnedSquareOf(c.textWidth, c.textHeight, c.handle);
+        Window w;
+        ShowGreen(w, c.textWidth, c.textHeight, c.handle);
+        w->m_nAngle = c.angle;
+        w->m_dInsetX = square.insetX;
+        w->m_dInsetY = square.insetY;
+        ASSERT_EQ(w.render(), 1);
+        // Premultiplied pixels of every opacity, so that the filter's rounding shows.
+        std::uint32_t* p = w.bitmap().pixels();
+        for (int i = 0; i < c.textWidth * c.textHeight; ++i) {
+            const std::uint32_t a = std::uint32_t(i * 37 + 100) & 0xFF;
+            p[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 5);
+        }
+        const int side = square.side;
+        w->m_hWnd = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Popup, RECT{0, 0, side, side},
+                                                          WS_POPUP, WS_EX_LAYERED, nullptr, DefWindowProcW);
+        for (const Clip clip : clips) {
+            for (int selected : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << c.textWidth << "x" << c.textHeight << " handle " << c.handle
+                                                << " angle " << c.angle << " clip " << clip.x << "," << clip.y
+                                                << " selected " << selected);
+                w->m_bSelected = selected;
+                w->m_nClipX = clip.x;
+                w->m_nClipY = clip.y;
+                w->m_nClipWidth = clip.width;
+                w->m_nClipHeight = clip.height;
+                const LayerView view = LayerViewOf(w.dlg());
+                ASSERT_TRUE(ComposesTurned(view, side, side, 640, 360));
+                Gdiplus::Bitmap drawn(side, side);
+                {
+                    Gdiplus::Graphics screen(&drawn);
+                    ASSERT_TRUE(ComposeTextWndLayer(view, screen, side, side, 640, 360));
+                }
+                std::vector<std::uint32_t> direct(std::size_t(side) * side, 0xDEADBEEFu);
+                ASSERT_TRUE(ComposeTurnedTextWndLayer(view, LayerPixels{direct.data(), side, side, false}, 640, 360));
+                const std::vector<std::uint32_t> expected = Pixels(drawn);
+                // The filters round differently; where the turned square's own edge cuts the
+                // picture, the two edges' coverage differs more.
+                int worst = 0, worstAtEdge = 0;
+                for (int y = 0; y < side; ++y) {
+                    for (int x = 0; x < side; ++x) {
+                        const std::size_t i = std::size_t(y) * side + x;
+                        const bool edge = x < 2 || y < 2 || x >= side - 2 || y >= side - 2;
+                        for (int shift : {0, 8, 16, 24}) {
+                            const int d = std::abs(int((direct[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF));
+                            (edge ? worstAtEdge : worst) = std::max(edge ? worstAtEdge : worst, d);
+                        }
+                    }
+                }
+                EXPECT_LE(worst, 3);
+                EXPECT_LE(worstAtEdge, 12);
+            }
+        }
+    }
+}
+
+TEST_F(CompositorTest, TurnedPictureIsKeptOnlyWhileWhatItIsTurnedFromStays)
+{
+    makeBox(40, 30, 58, 58);
+    box->m_dInsetX = (50.0 - 40.0) / 100.0;
+    box->m_dInsetY = (50.0 - 30.0) / 100.0;
+    box->m_nAngle = 30;
+    const std::vector<std::uint32_t> first = present();
+    EXPECT_EQ(at(29, 29), kGreen);
+    EXPECT_EQ(present(), first) << "presented again unchanged";
+
+    // A new render of another colour, then the same box upright and turned again: each shows.
+    box.areas([](TextArea& a) { a.clrRect = 0x0000FF; });
+    ASSERT_EQ(box.render(), 1);
+    present();
+    EXPECT_EQ(at(29, 29), 0xFFFF0000u);
+    box->m_nAngle = 0;
+    box->m_dInsetX = box->m_dInsetY = 0;
+    box->m_nTextWidth = 50;
+    box->m_nTextHeight = 50;
+    ASSERT_EQ(box.render(), 1);
+    present();
+    box->m_nTextWidth = 40;
+    box->m_nTextHeight = 30;
+    ASSERT_EQ(box.render(), 1);
+    box->m_dInsetX = (50.0 - 40.0) / 100.0;
+    box->m_dInsetY = (50.0 - 30.0) / 100.0;
+    box->m_nAngle = 30;
+    EXPECT_NE(present(), first);
+    EXPECT_EQ(at(29, 29), 0xFFFF0000u);
+    EXPECT_EQ(at(10, 15), 0u);
 }

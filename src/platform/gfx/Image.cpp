@@ -2,6 +2,7 @@
 
 #include "platform/gfx/JpegCodec.h"
 #include "platform/gfx/PngCodec.h"
+#include "platform/gfx/PngWriter.h"
 #include "platform/win/AllocationFaults.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
