@@ -22,6 +22,11 @@ const std::u16string kCjkLine =
     u"\u6587\u5B57\u6392\u7248\u6D4B\u8BD5\u4E2D\u6587\u5B57\u4F53\u7684\u81EA\u52A8\u6362\u884C\u4E0E\u7F29\u653E"
     u"\u5927\u5C0F";
 const std::u16string kCaption = u"A caption of fifty characters, cut into its lines.";
+// 100 characters running between English and Hebrew, with numbers.
+const std::u16string kMixedLine =
+    u"Tonight at nine: \u05D7\u05D3\u05E9\u05D5\u05EA \u05D4\u05E2\u05E8\u05D1 from the studio, "
+    u"2024 \u05D1\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD \u05D5\u05EA\u05DC "
+    u"\u05D0\u05D1\u05D9\u05D1, live with all our guests, \u05E9\u05DC\u05D5\u05DD!";
 constexpr int kLineSize = 48;
 
 // A text never measured before: the line with five of its characters counting up, its first five
@@ -259,7 +264,10 @@ int main(int argc, char** argv)
          {std::make_tuple("latin50", kLatinLine, u"Liberation Serif", "Liberation Serif",
                           "a 50-character Latin line" + serif48),
           std::make_tuple("cjk20", kCjkLine, u"WenQuanYi Micro Hei", "WenQuanYi Micro Hei",
-                          std::string("a 21-character Chinese line at 48 px in WenQuanYi Micro Hei"))}) {
+                          std::string("a 21-character Chinese line at 48 px in WenQuanYi Micro Hei")),
+          std::make_tuple("mixed100", kMixedLine, u"Liberation Sans", "Liberation Sans",
+                          std::string("a " + std::to_string(kMixedLine.size()) + "-character line running between "
+                                      "English and Hebrew with numbers at 48 px in Liberation Sans"))}) {
         const std::string base = std::string("MeasureTextPath/") + name;
         Register(base + "/warm", "MeasureTextPath bounds of " + what + ", the same text every time: its shaped line is "
                  "in the library's cache", MeasureWarm, text, face);

@@ -4,6 +4,7 @@
 #include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ColorGlyphs.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/TextLayout.h"
@@ -39,6 +40,7 @@ struct BoxCase {
     int width;
     int height;
     int stroke;
+    bool layers = true; // background, stroke and shadow under the fill; otherwise the fill alone
 };
 
 const std::u16string kForty = u"Forty characters of caption text, drawn.";
@@ -63,11 +65,11 @@ std::unique_ptr<CTextDlg> MakeBox(const BoxCase& c)
         a->fScale = 1.0;
         a->dAlpha = 1.0;
         a->clrFont = kFill;
-        a->nStrokeWidth = c.stroke;
+        a->nStrokeWidth = c.layers ? c.stroke : 0;
         a->clrStroke = kStrokeColor;
-        a->nShadow = 1;
+        a->nShadow = c.layers ? 1 : 0;
         a->clrShadow = kShadowColor;
-        a->bUseBackClr = 1;
+        a->bUseBackClr = c.layers ? 1 : 0;
         a->clrBack = 0x802000; // COLORREF: red in the low byte, so this is kBack
         a->dBackColorAlpha = 0.5;
     }
@@ -93,6 +95,7 @@ void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
             state.PauseTiming();
             Gdiplus::releaseShapedLines();
             Gdiplus::releaseGlyphCoverage();
+            Gdiplus::releaseColorPictures();
             state.ResumeTiming();
         }
         dlg->m_nCaretPos = dlg->m_nCaretPos == 20 ? 21 : 20;
@@ -114,12 +117,12 @@ void CaretBlink(benchmark::State& state, const BoxCase& c)
 PangoEffects EffectsOf(const BoxCase& c)
 {
     PangoEffects effects;
-    effects.background = true;
+    effects.background = c.layers;
     effects.backColor = kBack;
     effects.backAlpha = 0.5;
-    effects.stroke = c.stroke;
+    effects.stroke = c.layers ? c.stroke : 0;
     effects.strokeColor = kStrokeColor;
-    effects.shadow = true;
+    effects.shadow = c.layers;
     effects.shadowColor = kShadowColor;
     effects.fillColor = kFill;
     return effects;
@@ -234,6 +237,33 @@ BoxCase LineCase(int n)
     const Gdiplus::StringFormat format = DefaultTextFormat(false);
     const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;
     return BoxCase{text, u"Liberation Sans", "Liberation Sans", 20, int(std::ceil(b.X + b.Width)) + 8, 30, 2};
+}
+
+// A box just wide enough for `text` on one line at `size`, in `face`.
+BoxCase FittedCase(const std::u16string& text, const char16_t* face, const char* pangoFace, int size, bool layers)
+{
+    const TextPathFont font = ResolveTextFont(face, size, 0);
+    const Gdiplus::StringFormat format = DefaultTextFormat(false);
+    const Gdiplus::RectF b = MeasureTextPath(text.c_str(), font, &format).bounds;
+    return BoxCase{text, face, pangoFace, size, int(std::ceil(b.X + b.Width)) + 8, int(std::ceil(b.Height)) + 16, 2,
+                   layers};
+}
+
+// 100 characters of a caption that runs between English and Hebrew, with numbers.
+std::u16string MixedLine()
+{
+    return u"Tonight at nine: \u05D7\u05D3\u05E9\u05D5\u05EA \u05D4\u05E2\u05E8\u05D1 from the studio, 2024 "
+           u"\u05D1\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD \u05D5\u05EA\u05DC \u05D0\u05D1\u05D9\u05D1, live "
+           u"with all our guests, \u05E9\u05DC\u05D5\u05DD!";
+}
+
+// 20 emoji on one line: faces, a family joined by ZWJ, a thumb with its skin tone, flags.
+std::u16string EmojiLine()
+{
+    return u"\U0001F389\U0001F382\U0001F600\U0001F602\U0001F60D\U0001F44D\U0001F3FD"
+           u"\U0001F468\u200D\U0001F469\u200D\U0001F467\U0001F1F8\U0001F1EA\U0001F1EF\U0001F1F5"
+           u"\U0001F680\U0001F308\U0001F355\U0001F3B8\U0001F431\U0001F436\U0001F30D\U0001F4F7\u2764\uFE0F"
+           u"\U0001F525\U0001F3C6\U0001F381";
 }
 
 // The rendered box, selected, in a layered window of its size plus the handles; upright, or turned
@@ -387,6 +417,31 @@ int main(int argc, char** argv)
         Register(figure + "/cold@pango-cairo-as-title-tools-draw", "Pango and cairo drawing every layer from the outlines, as "
                  "above (they keep nothing between renders)", PangoRender, c, false);
     }
+    const BoxCase mixed = FittedCase(MixedLine(), u"Liberation Sans", "Liberation Sans", 32, true);
+    Register("apiDrawText2Graphic/mixed100", "apiDrawText2Graphic of a 100-character line running between English "
+             "and Hebrew with numbers (four runs each way), " + WhatItDraws(mixed) + "; the caret moving as above; "
+             "the glyphs' coverage is in the cache from the render before", FullRender, mixed, Cache::Warm);
+    Register("apiDrawText2Graphic/mixed100@pango-cairo-as-title-tools-draw", "Pango and cairo drawing the same line (its own "
+             "bidirectional layout) and layers into a new surface, every layer from the outlines", PangoRender, mixed,
+             false);
+    Register("apiDrawText2Graphic/mixed100@pango-cairo-glyphs", "the same with shadow and fill from Pango's glyph "
+             "images (cairo's glyph cache, warm)", PangoRender, mixed, true);
+    Register("apiDrawText2Graphic/mixed100/cold", "the same render with the shaped lines and the glyphs' coverage "
+             "let go before each render (not timed)", FullRender, mixed, Cache::Cold);
+    Register("apiDrawText2Graphic/mixed100/cold@pango-cairo-as-title-tools-draw", "Pango and cairo drawing every layer from the "
+             "outlines, as above", PangoRender, mixed, false);
+    const BoxCase emoji = FittedCase(EmojiLine(), u"Liberation Sans", "Liberation Sans", 32, false);
+    Register("apiDrawText2Graphic/emoji20", "apiDrawText2Graphic of 20 colour emoji (a ZWJ family, a skin tone, "
+             "two flags among them) on one line at 32 px, the fill alone in a " + std::to_string(emoji.width) +
+             " x " + std::to_string(emoji.height) + " box: each emoji's picture from Noto Color Emoji scaled "
+             "from its 109-pixel strike; the decoded pictures are in the cache from the render before",
+             FullRender, emoji, Cache::Warm);
+    Register("apiDrawText2Graphic/emoji20@pango-cairo-glyphs", "Pango and cairo drawing the same line into a new "
+             "surface (pango_cairo_show_layout: cairo's glyph cache keeps the scaled pictures, warm)", PangoRender,
+             emoji, true);
+    Register("apiDrawText2Graphic/emoji20/cold", "the same render with the shaped lines and the decoded pictures let "
+             "go before each render (not timed): every picture decoded from its PNG again", FullRender, emoji,
+             Cache::Cold);
     const std::string newText = ", a text never drawn before every render (its first five characters count up, not "
                                 "editing): shaped anew, the glyphs' coverage from the cache";
     const std::string sameCache = "Pango and cairo drawing the same new text every time into a kept surface of the "

@@ -261,6 +261,18 @@ QVTX_API const char* qvtxHostVersion(void);
  * and the generic sans-serif family stands in, 0 when no font is available at all. */
 QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity);
 
+/* What of the text `textUtf8` the library can draw with the font name `nameUtf8` (resolved as
+ * qvtxHostFontFamily does), each character by the font that draws it: the family itself, an emoji
+ * font or another installed font. The characters that no installed font has, which would show as
+ * empty boxes, are written into `missingUtf8` (UTF-8, each once in the order they come, as many
+ * whole characters as fit `capacity` bytes with the terminator); `*characters` (may be null) gets
+ * how many characters the text has to draw (blanks and invisible format characters left out) and
+ * `*drawnByFamily` (may be null) how many of them the family itself draws. Returns the number of
+ * characters that no font has, or -1 when no font is available at all. Ill-formed UTF-8 reads as
+ * U+FFFD. */
+QVTX_API int qvtxHostTextCoverage(const char* nameUtf8, const char* textUtf8, char* missingUtf8, int capacity,
+                                  int* characters, int* drawnByFamily);
+
 /* Receives every diagnostic line of the library (UTF-8, one line per call; a few of the system's
  * lines end in a line feed of their own): its trace of what it does, and a line for every refusal
  * and failure. Null stops them; with no sink they go nowhere. */
@@ -362,6 +374,26 @@ QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
  * `capacity` values (ARGB as above) and sets its size; returns the number of values the picture
  * needs, so a call with capacity 0 asks for the size, and 0 when the file cannot be decoded. */
 QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width, int* height);
+
+/* A whole frame of a control's titles for a video of width x height pixels: one transparent picture
+ * (ARGB as above) holding every shown area as TextWndSaveImage2 draws it for that width, placed
+ * where the preview shows it in the video frame: the picture is the video frame on screen scaled by
+ * s = (float)(width / its width), each box's top-left corner at trunc(x * s), x its distance from
+ * the frame's corner on screen, and what reaches past the picture is cut. Areas stack as the screen
+ * stacks them; video areas (the host plays the video) and hidden areas are left out; a box larger
+ * than QVTX_MAX_EXPORT_SIDE keeps the scale here. As an export does, it ends editing and leaves each
+ * box's picture at the export's scale until its next change. Fills `pixels` when `capacity` holds
+ * width x height values and returns that number, so a call with capacity 0 asks for the size; 0
+ * (nothing written) for a bad control, a size beyond QVTX_MAX_PICTURE_SIDE or
+ * QVTX_MAX_PICTURE_PIXELS, an image area whose picture cannot be read, or a box that cannot be drawn
+ * at that scale. */
+QVTX_API int qvtxHostComposeFrame(SubtitleCtrl* ctrl, int width, int height, uint32_t* pixels, int capacity);
+/* The same picture as a PNG file; 1 when it was written (errno holds the reason when it was not). */
+QVTX_API int qvtxHostComposeFramePng(SubtitleCtrl* ctrl, int width, int height, const char* pathUtf8);
+/* Where area `index` stands on that picture for a video `width` pixels wide: its box as left, top,
+ * right, bottom in the picture's pixels (a turned box: the square of its diagonal). Returns 1, or 0
+ * for a bad control or index, an area without a window, or a width of 0 or less. */
+QVTX_API int qvtxHostGetFrameBox(SubtitleCtrl* ctrl, int index, int width, int box[4]);
 
 /* ---- Introspection: what a control and its boxes hold ----
  *

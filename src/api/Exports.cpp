@@ -1,6 +1,7 @@
 // The library's exported functions: each makes the library's module state current, checks its
 // control and area, and hands the work to the area's window.
 #include "api/ExportGuard.h"
+#include "edit/EditTable.h"
 #include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
@@ -160,9 +161,11 @@ try {
         return 1;
     const int caretShow = dlg->m_bCaretShow, caretPos = dlg->m_nCaretPos;
     dlg->m_bCaretShow = 1;
-    // The caret indexes the text: a position outside it would make the renderer read outside it.
+    // The caret indexes the text: a position outside it would make the renderer read outside it,
+    // and one inside a character would split it.
     const int length = dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
-    dlg->m_nCaretPos = std::clamp(position, 0, length);
+    const std::u16string_view text(dlg->m_pTextArea ? dlg->m_pTextArea->szText : u"", std::size_t(length));
+    dlg->m_nCaretPos = CaretBetweenCharacters(text, std::clamp(position, 0, length));
     if (!RedrawArea(dlg)) {
         dlg->m_bCaretShow = caretShow;
         dlg->m_nCaretPos = caretPos;

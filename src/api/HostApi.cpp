@@ -3,6 +3,7 @@
 #include "QVTXTextCtrl.h"
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
+#include "platform/gfx/CharacterCoverage.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -141,6 +143,44 @@ try {
     return named.GetLastStatus() == Gdiplus::Ok && named.resolvedName() == used ? 1 : 2;
 } catch (...) {
     return ExportFailed(__func__, 0);
+}
+
+QVTX_API int qvtxHostTextCoverage(const char* nameUtf8, const char* textUtf8, char* missingUtf8, int capacity,
+                                  int* characters, int* drawnByFamily)
+try {
+    // The font caches are the driving thread's like everything else.
+    const LibraryCall call;
+    if (!call)
+        return -1;
+    auto area = std::make_unique<TextArea>();
+    if (nameUtf8)
+        qvtx::win::utf8ToUtf16(nameUtf8, std::strlen(nameUtf8), area->szFontName, kNameCapacity);
+    const TextPathFont font = ResolveTextFont(area.get(), 12);
+    if (!font.family.IsAvailable())
+        return -1;
+    const std::u16string text = qvtx::win::utf8ToUtf16(textUtf8 ? textUtf8 : "");
+    Gdiplus::CharacterCoverage coverage;
+    if (Gdiplus::characterCoverage(text.data(), text.size(), &font.family, 0, &coverage) != Gdiplus::Ok)
+        return -1;
+    if (missingUtf8 && capacity > 0) {
+        std::string written;
+        for (char32_t c : coverage.missing) {
+            const char16_t units[2] = {char16_t(c < 0x10000 ? c : 0xD800 + ((c - 0x10000) >> 10)),
+                                       char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
+            const std::string one = qvtx::win::utf16ToUtf8(units, c < 0x10000 ? 1 : 2);
+            if (written.size() + one.size() >= static_cast<std::size_t>(capacity))
+                break;
+            written += one;
+        }
+        std::memcpy(missingUtf8, written.c_str(), written.size() + 1);
+    }
+    if (characters)
+        *characters = static_cast<int>(std::min<std::size_t>(coverage.characters, INT_MAX));
+    if (drawnByFamily)
+        *drawnByFamily = static_cast<int>(std::min<std::size_t>(coverage.byFamily, INT_MAX));
+    return static_cast<int>(std::min<std::size_t>(coverage.missing.size(), INT_MAX));
+} catch (...) {
+    return ExportFailed(__func__, -1);
 }
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)

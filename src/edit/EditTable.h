@@ -22,15 +22,26 @@ struct EditOutcome {
     bool accepted = false;
 };
 
-// The caret counts UTF-16 units, 0 to the text's length. A caret of -1 (none placed) or beyond the
-// text stands at its end; one between the halves of a surrogate pair stands after the pair.
+// The caret counts UTF-16 units, 0 to the text's length, and stands between characters: between
+// extended grapheme clusters (a letter with its combining marks, CR LF, a surrogate pair, a flag,
+// an emoji sequence joined by ZWJ or with its skin tone, a Hangul syllable in jamo). A caret of -1
+// (none placed) or beyond the text stands at its end; one inside a character stands after it.
 //
-// Characters: Enter (13) inserts CR LF; Backspace (8) removes the character before the caret, a
-// CR LF pair or a surrogate pair whole, and nothing at the start of the text (still accepted, so
-// the host hears of it); Escape (27), NUL, surrogate units and values beyond U+10FFFF are not
-// accepted; every other character is inserted, control characters included.
-// Keys: the left and right arrows move the caret by one character, stepping over a CR LF pair or
-// a surrogate pair whole; other keys are not accepted.
+// Characters: Enter (13) inserts CR LF; Backspace (8) removes the whole character before the
+// caret, and nothing at the start of the text (still accepted, so the host hears of it); Escape
+// (27), NUL, surrogate units and values beyond U+10FFFF are not accepted; every other character is
+// inserted, control characters included.
+// Keys: the left and right arrows move the caret by one character. In a line (the text between
+// line breaks) that runs left to right throughout, Left moves back and Right forward, over the
+// line break to the next or previous line at either end. In a line with right-to-left text they
+// move as the line is drawn, each to the nearest caret place drawn to the left or right (a caret
+// is drawn after the character before it, at that character's far side in its own direction;
+// at the start of a line, at the near side of the first character); past the line's left or
+// right end they go to the previous or next line as its direction has it. Other keys are not
+// accepted.
 //
 // The length limit of a text is not applied here: the text update refuses a text that is too long.
 EditOutcome EditText(std::u16string_view text, int caret, Keystroke keystroke);
+
+// The caret as the tables place it: within the text, never inside a character (see above).
+int CaretBetweenCharacters(std::u16string_view text, int caret);

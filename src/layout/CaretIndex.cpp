@@ -1,13 +1,14 @@
 #include "layout/CaretIndex.h"
 
+#include "platform/gfx/IcuBidi.h"
+#include "platform/gfx/IcuGraphemes.h"
+#include "platform/gfx/LineCarets.h"
 #include "platform/gfx/PrefixBounds.h"
-#include "platform/win/Utf.h"
 
 #include <optional>
+#include <vector>
 
 using namespace Gdiplus;
-using qvtx::win::isHighSurrogate;
-using qvtx::win::isLowSurrogate;
 
 namespace {
 
@@ -43,11 +44,21 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
 {
     if (!line || length <= 0)
         return 0;
+    // A line with right-to-left text is not drawn in the order of its characters: the point is
+    // looked up among the characters as they are drawn.
+    if (!runsLeftToRight(line, static_cast<std::size_t>(length))) {
+        const LineCarets drawn(line, length, font.family.IsAvailable() ? &font.family : nullptr, font.style,
+                               font.emSize);
+        if (drawn.bidirectional())
+            return drawn.indexAt(static_cast<REAL>(x));
+    }
+    std::vector<bool> starts;
+    graphemeStarts(line, static_cast<std::size_t>(length), &starts);
     const Beginnings beginnings(line, length, font, measure);
     int before = 0; // the beginning that ends just before the character tested
     REAL w0 = 0;    // its width
     for (int end = 1; end <= length; ++end) {
-        if (end < length && isHighSurrogate(line[end - 1]) && isLowSurrogate(line[end]))
+        if (!starts[static_cast<std::size_t>(end)])
             continue;
         const RectF b = beginnings.bounds(end);
         if (b.X + b.Width >= x) {

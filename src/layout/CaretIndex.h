@@ -14,7 +14,11 @@ enum class CaretMeasure { Shaped, Fresh };
 // reach x (X + width >= x); the click lies in that beginning's last character. It puts the caret
 // before that character when x lies in its first three fifths (measured from the width of the
 // beginning before it, 0 for the first character), after it otherwise, and at the end when no
-// beginning reaches x. A surrogate pair is one character, so the caret never lands between its
-// halves. An empty line gives 0.
+// beginning reaches x. A character is an extended grapheme cluster (a letter with its marks, a
+// surrogate pair, an emoji sequence), so the caret never lands inside one. An empty line gives 0.
+//
+// A line with right-to-left text takes the character drawn under x (the nearest at either end):
+// the caret goes before it when x lies in the first three fifths of its extent in its own
+// direction (for a right-to-left letter, from its right side), after it otherwise.
 int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, int x,
                      CaretMeasure measure = CaretMeasure::Shaped);

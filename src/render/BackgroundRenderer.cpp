@@ -192,7 +192,9 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
             adder.add(shadow, moved, format);
         }
         SolidBrush brush{Color(ArgbOf(alpha, style.clrShadow))};
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
         graphics.FillPath(&brush, &shadow);
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::OwnColors);
     }
     SolidBrush fill{Color(ArgbOf(alpha, style.clrFont))};
     if (const Status filled = graphics.FillPath(&fill, &path); filled != Ok)

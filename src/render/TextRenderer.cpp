@@ -7,6 +7,8 @@
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/IcuBidi.h"
+#include "platform/gfx/LineCarets.h"
 #include "platform/gfx/Pen.h"
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
@@ -273,6 +275,22 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
         }
         if (caret.spaceCount > 0)
             cx += spaceWidth * caret.spaceCount;
+        // A line with right-to-left text is not drawn in the order of its characters: the caret
+        // stands where its index is drawn, from the line's origin as the alignment puts it.
+        if (!vertical && caretLineIndex < lineCount &&
+            !runsLeftToRight(lines[caretLineIndex], std::size_t(lines[caretLineIndex].GetLength()))) {
+            const CString& line = lines[caretLineIndex];
+            const LineCarets drawn(line, line.GetLength(), font.family.IsAvailable() ? &font.family : nullptr,
+                                   font.style, font.emSize);
+            if (drawn.bidirectional()) {
+                REAL origin = 0;
+                if (alignment == Alignment::Center)
+                    origin = REAL(x) - drawn.lineLength() * 0.5f;
+                else if (alignment == Alignment::Right)
+                    origin = REAL(x) - drawn.lineLength();
+                cx = qvtx::truncToInt(origin + drawn.caretX(std::min(caret.column, line.GetLength())));
+            }
+        }
         const int lines = std::max(lineCount, 1);
         out.caretX = REAL(cx);
         out.caretY = REAL(((caret.line - 1) * H) / lines);
@@ -289,9 +307,12 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     if (area->nShadow > 0) {
         // The text moved to the right: its path drawn through a shifted transform, so that the
         // shadow and the fill come from one coverage of the glyphs.
+        // Emoji cast their pictures' shape in the shadow's colour.
         SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
         graphics.TranslateTransform(ShadowOffsetAt(view.imageScale), 0);
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
         graphics.FillPath(&brush, &path);
+        graphics.SetColorGlyphPaint(ColorGlyphPaint::OwnColors);
         graphics.ResetTransform();
     }
     SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};

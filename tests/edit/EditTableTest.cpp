@@ -4,9 +4,12 @@
 #include "platform/win/Utf.h"
 #include "platform/win/WinTypes.h"
 
+#include "support/UnicodeTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,36 @@ const Case kCases[] = {
     {u"ab", 0, Key(VK_LEFT), u"ab", 0, true, "left stops at the start"},
     {u"ab", 2, Key(VK_RIGHT), u"ab", 2, true, "right stops at the end"},
     {u"ab", -1, Key(VK_LEFT), u"ab", 1, true, "no caret: left from the end"},
+    {u"e\u0301x", 2, Key(VK_LEFT), u"e\u0301x", 0, true, "left over a letter and its combining mark"},
+    {u"e\u0301x", 0, Key(VK_RIGHT), u"e\u0301x", 2, true, "right over them"},
+    {u"xe\u0301", 3, Char(8), u"x", 1, true, "Backspace removes the letter with its mark"},
+    {u"a\U0001F1F8\U0001F1EA", 5, Char(8), u"a", 1, true, "... a flag"},
+    {u"a\U0001F468\u200D\U0001F469\u200D\U0001F467", 9, Char(8), u"a", 1, true, "... a family joined by ZWJ"},
+    {u"\U0001F44D\U0001F3FD", 4, Key(VK_LEFT), u"\U0001F44D\U0001F3FD", 0, true, "left over an emoji with its skin tone"},
+    {u"\u1100\u1161\u11A8", 3, Char(8), u"", 0, true, "... a Hangul syllable written in jamo"},
+    {u"e\u0301", 1, Char('x'), u"e\u0301x", 3, true, "a caret inside a character stands after it"},
+    // "abc אבג def": drawn a b c, space, ג ב א, space, d e f.
+    {u"abc \u05D0\u05D1\u05D2 def", 3, Key(VK_RIGHT), u"abc \u05D0\u05D1\u05D2 def", 4, true,
+     "right over the blank before a right-to-left word"},
+    {u"abc \u05D0\u05D1\u05D2 def", 4, Key(VK_RIGHT), u"abc \u05D0\u05D1\u05D2 def", 6, true,
+     "right into the word lands after its last letter, drawn at its left end"},
+    {u"abc \u05D0\u05D1\u05D2 def", 6, Key(VK_RIGHT), u"abc \u05D0\u05D1\u05D2 def", 5, true,
+     "right within the word moves back in the text"},
+    {u"abc \u05D0\u05D1\u05D2 def", 5, Key(VK_RIGHT), u"abc \u05D0\u05D1\u05D2 def", 8, true,
+     "right past the word's right end: no caret is drawn there, the next place is after the blank"},
+    {u"abc \u05D0\u05D1\u05D2 def", 6, Key(VK_LEFT), u"abc \u05D0\u05D1\u05D2 def", 7, true,
+     "left out of the word at its left end: after the word, drawn where the caret after the blank is"},
+    {u"abc \u05D0\u05D1\u05D2 def", 10, Key(VK_LEFT), u"abc \u05D0\u05D1\u05D2 def", 9, true,
+     "left in the left-to-right part stays as it was"},
+    {u"\u05D0\u05D1\u05D2", 0, Key(VK_LEFT), u"\u05D0\u05D1\u05D2", 1, true,
+     "left in a right-to-left line moves forward in the text"},
+    {u"\u05D0\u05D1\u05D2", 2, Key(VK_RIGHT), u"\u05D0\u05D1\u05D2", 1, true, "right moves back"},
+    {u"\u05D0\u05D1\u05D2", 0, Key(VK_RIGHT), u"\u05D0\u05D1\u05D2", 0, true,
+     "right stops at the right end of the first line"},
+    {u"\u05D0\u05D1\r\nab", 2, Key(VK_LEFT), u"\u05D0\u05D1\r\nab", 4, true,
+     "left past the left end of a right-to-left line goes on to the next line"},
+    {u"ab\r\n\u05D0\u05D1", 4, Key(VK_RIGHT), u"ab\r\n\u05D0\u05D1", 2, true,
+     "right past its right end goes back to the previous line"},
     {u"ab", 1, Key(VK_UP), u"ab", 1, false, "up means nothing while editing"},
     {u"ab", 1, Key(VK_DOWN), u"ab", 1, false, "down neither"},
     {u"ab", 1, Key('X'), u"ab", 1, false, "a letter key: its character comes as WM_CHAR"},
@@ -104,6 +137,50 @@ TEST(EditTable, NoKeystrokeSplitsACharacter)
                 << "caret " << caret << " code " << std::uint32_t(k.code);
         }
     }
+}
+
+// Unicode's GraphemeBreakTest.txt (package unicode-data): Right from the start of each case stops
+// at every published boundary, and Backspace from its end removes one whole cluster at a time.
+// Right moves as the text is drawn; a left-to-right mark and override before each case draw it in
+// the order of its characters, so that the published (logical) boundaries are the ones Right stops
+// at.
+TEST(EditTable, CaretStepsAndBackspaceFollowUnicodesCharacterBoundaries)
+{
+    const std::string path = qvtx::test::UnicodeDataFile("auxiliary/GraphemeBreakTest.txt");
+    if (path.empty())
+        GTEST_SKIP() << "GraphemeBreakTest.txt of the package unicode-data is not installed";
+    const auto cases = qvtx::test::ReadBreakTest(path);
+    ASSERT_GT(cases.size(), 600u);
+    int stepped = 0, erased = 0;
+    for (const auto& c : cases) {
+        const std::u16string drawn = u"\u200E\u202D" + c.text;
+        std::vector<std::size_t> stops;
+        for (int caret = 2;;) {
+            const EditOutcome out = EditText(drawn, caret, Key(VK_RIGHT));
+            if (out.caret == caret)
+                break;
+            caret = out.caret;
+            stops.push_back(std::size_t(caret - 2));
+        }
+        stepped += stops == c.breaks;
+        EXPECT_EQ(stops, c.breaks) << "Right, GraphemeBreakTest.txt line " << c.lineNumber << ": " << c.source;
+
+        std::vector<std::size_t> removed; // the caret after each Backspace, from the end
+        std::u16string text = c.text;
+        while (!text.empty()) {
+            const EditOutcome out = EditText(text, int(text.size()), Char(8));
+            ASSERT_LT(out.text.size(), text.size()) << c.source;
+            ASSERT_EQ(out.text, text.substr(0, out.text.size())) << c.source;
+            text = out.text;
+            removed.insert(removed.begin(), text.size());
+        }
+        std::vector<std::size_t> expected{0};
+        expected.insert(expected.end(), c.breaks.begin(), c.breaks.end() - 1);
+        erased += removed == expected;
+        EXPECT_EQ(removed, expected) << "Backspace, GraphemeBreakTest.txt line " << c.lineNumber << ": " << c.source;
+    }
+    EXPECT_EQ(stepped, int(cases.size()));
+    EXPECT_EQ(erased, int(cases.size()));
 }
 
 } // namespace

@@ -101,4 +101,37 @@ TEST_F(CaretIndexTest, TheShapedSearchGivesTheIndexOfTheFreshOne)
     }
 }
 
+// A sweep of clicks from left to right over a line: each character drawn under the point gives the
+// caret before it over the first three fifths of its extent in its own direction and after it over
+// the rest, a character being a whole cluster.
+TEST_F(CaretIndexTest, ClicksLandOnTheCharacterDrawnUnderThem)
+{
+    const TextPathFont font = Font(u"DejaVu Sans", 40);
+    struct Case {
+        const char16_t* line;
+        std::vector<int> carets; // the carets met along the sweep, each change once
+    };
+    const Case cases[] = {
+        // A letter and its combining mark are one character.
+        {u"xe\u0301y", {0, 1, 3, 4}},
+        // Drawn a b c, blank, ג ב א, blank, d e f.
+        {u"abc \u05D0\u05D1\u05D2 def", {0, 1, 2, 3, 4, 7, 6, 5, 4, 7, 8, 9, 10, 11}},
+        // A right-to-left line: the caret before its first letter is at the right.
+        {u"\u05D0\u05D1\u05D2", {3, 2, 1, 0}},
+        // Digits in a right-to-left line run left to right.
+        {u"\u05D0 12", {2, 3, 4, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::u16string line = c.line;
+        const Gdiplus::RectF whole = PathBounds(line, u"DejaVu Sans", 40);
+        std::vector<int> seen;
+        for (int x = -10; x < int(whole.X + whole.Width) + 10; ++x) {
+            const int caret = Search(line, font, x);
+            if (seen.empty() || seen.back() != caret)
+                seen.push_back(caret);
+        }
+        EXPECT_EQ(seen, c.carets) << qvtx::win::utf16ToUtf8(line);
+    }
+}
+
 } // namespace

@@ -471,7 +471,7 @@ TEST_F(TextPath, UnusualTextLaysOutWithoutFault)
     const std::u16string cases[] = {
         u"\xD800", // lone high surrogate
         u"x\xDC00y", // lone low surrogate
-        u"\U0001F600 \U00020000", // astral characters
+        u"\U0001D400 \U00020000", // astral characters
         u"\u0301\u0301e\u0301", // marks with no base first
         u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 abc", // right-to-left run
         u"a\u200D\u200Cb\uFE0F", // joiners and a variation selector
@@ -643,6 +643,35 @@ TEST_F(TextPath, WrappingBreaksLinesByTheUnicodeRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(wrap(c.text, c.fitting), c.lines) << qvtx::win::utf16ToUtf8(c.text);
+}
+
+// A right-to-left paragraph wrapped into lines: each line keeps the paragraph's direction, even a
+// line of Latin words only, and is drawn in its own visual order (Liberation Sans has Hebrew).
+TEST_F(TextPath, WrappedLinesOfARightToLeftParagraphKeepItsDirection)
+{
+    const std::u16string text = u"\u05E9\u05DC\u05D5\u05DD abc def";
+    TextLayout first;
+    ASSERT_EQ(layoutText(u"\u05E9\u05DC\u05D5\u05DD abc", -1, &sans, 0, nullptr, 0, &first), Ok);
+    TextLayout wrapped;
+    ASSERT_EQ(layoutText(text.c_str(), -1, &sans, 0, nullptr, first.lines.at(0)->alignAdvance + 1e-3f, &wrapped), Ok);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    const ShapedLine& top = *wrapped.lines[0];
+    const ShapedLine& bottom = *wrapped.lines[1];
+    EXPECT_EQ(bottom.text, u"def");
+    EXPECT_EQ(top.direction.paragraphLevel, 1);
+    EXPECT_EQ(bottom.direction.paragraphLevel, 1) << "a Latin line of a Hebrew paragraph";
+    // The Hebrew word stands right of "abc", and the line's length leaves out its end blank, which
+    // hangs left of the origin.
+    auto xOf = [](const ShapedLine& line, std::uint32_t cluster) {
+        for (const PlacedGlyph& g : line.glyphs)
+            if (g.cluster == cluster)
+                return g.x;
+        return REAL(-1000);
+    };
+    EXPECT_GT(xOf(top, 0), xOf(top, 5));
+    EXPECT_GE(xOf(top, 5), 0.0f);
+    EXPECT_LT(xOf(top, 8), 0.0f);
+    EXPECT_NEAR(top.alignAdvance, first.lines[0]->alignAdvance, 1e-4f);
 }
 
 TEST_F(TextPath, ShutdownReleasesFacesAndTheyComeBack)

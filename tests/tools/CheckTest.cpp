@@ -92,7 +92,7 @@ std::string withText(const std::vector<std::pair<std::string, std::string>>& edi
 // The faces the cases and the examples name; without them the font findings would differ.
 std::string missingFace()
 {
-    for (const char* face : {"DejaVu Sans", "Liberation Sans", "Liberation Serif", "WenQuanYi Micro Hei"}) {
+    for (const char* face : {"DejaVu Sans", "Liberation Sans", "Liberation Serif", "WenQuanYi Micro Hei", "Noto Color Emoji"}) {
         char family[256] = {};
         if (qvtxHostFontFamily(face, family, sizeof family) != 1 || std::string(family) != face)
             return face;
@@ -141,6 +141,11 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
         {"angle", withText({{"angle", "30"}}), {{"$.text[0].angle", "ignored", ""}}},
         {"font not installed", withText({{"fontName", "\"No Such Family 7\""}}), {{"$.text[0].fontName", "font", ""}}},
         {"font substitute", withText({{"fontName", "\"Arial\""}}), {{"$.text[0].fontName", "font", ""}}},
+        {"characters no font has", withText({{"textContent", "\"Harbour \\uE000\\uE001\""}}),
+         {{"$.text[0].textContent", "characters", ""}}},
+        {"emoji from the emoji font", withText({{"textContent", "\"Harbour \\ud83c\\udf89\""}}), {}},
+        {"a font that draws none of the text", withText({{"fontName", "\"Noto Color Emoji\""}}),
+         {{"$.text[0].fontName", "font", ""}}},
         {"a picture", templateWith(R"(, "image": [{"name": "logo.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"), {}},
         {"picture missing", templateWith(R"(, "image": [{"name": "gone.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"),
          {{"$.image[0].name", "media", ""}}},

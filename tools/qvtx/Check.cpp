@@ -146,6 +146,7 @@ private:
     void checkBackground(const cJSON* root);
     void checkText(const cJSON* item, const std::string& path, const TextArea* area);
     void checkFont(const cJSON* item, const std::string& path);
+    void checkCharacters(const cJSON* item, const std::string& path);
     void checkMedia(const cJSON* item, const char* key, const std::string& path, const WCHAR* libraryPath,
                     const char* what);
     void checkPicture(const std::string& path, const std::string& file, const std::string& what);
@@ -393,6 +394,45 @@ void Checker::checkFont(const cJSON* item, const std::string& path)
             "\"" + asked + "\" is drawn with \"" + family + "\", the family fontconfig puts in its place");
 }
 
+// The characters of the text that no installed font has, and a named font that draws none of the
+// text (every character comes from another font).
+void Checker::checkCharacters(const cJSON* item, const std::string& path)
+{
+    const cJSON* content = member(item, "textContent");
+    if (!cJSON_IsString(content) || !*content->valuestring)
+        return;
+    const cJSON* name = member(item, "fontName");
+    const char* font = cJSON_IsString(name) ? name->valuestring : "";
+    char missing[512] = {};
+    int characters = 0, byFamily = 0;
+    const int count = qvtxHostTextCoverage(font, content->valuestring, missing, sizeof missing, &characters, &byFamily);
+    if (count < 0)
+        return; // no font at all, which checkFont reports
+    if (count > 0) {
+        std::string named;
+        const std::u16string units = utf8ToUtf16(missing);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            std::size_t n = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
+                n = 2;
+            }
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            named += (named.empty() ? "" : ", ") + std::string(code) + " " + utf16ToUtf8(units.substr(i, n));
+            i += n - 1;
+        }
+        add(memberPath(path, content->string), "characters",
+            std::to_string(count) + (count == 1 ? " character" : " characters") + " of the text no installed font can "
+            "draw (" + named + "): " + (count == 1 ? "it shows as an empty box" : "they show as empty boxes"));
+    }
+    if (*font && characters > count && byFamily == 0)
+        add(memberPath(path, name->string), "font",
+            "\"" + std::string(font) + "\" draws none of the text's characters: every one is drawn with another "
+            "installed font");
+}
+
 void Checker::checkPicture(const std::string& path, const std::string& file, const std::string& what)
 {
     struct stat info {};
@@ -520,6 +560,7 @@ void Checker::checkText(const cJSON* item, const std::string& path, const TextAr
                 "the text holds " + std::to_string(units) + " characters, more than maxNum " + std::to_string(limit));
     }
     checkFont(item, path);
+    checkCharacters(item, path);
 }
 
 void Checker::checkBackground(const cJSON* root)

@@ -1,5 +1,6 @@
 #include "platform/gfx/CairoCanvas.h"
 
+#include "platform/gfx/ColorGlyphs.h"
 #include "platform/gfx/FontFace.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
@@ -189,6 +190,16 @@ Status CairoCanvas::end()
     return fromCairo(cairo_status(cr_));
 }
 
+void CairoCanvas::usePicturePixels()
+{
+    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
+    cairo_matrix_t device;
+    cairo_matrix_init_identity(&device);
+    if (bottomUp_)
+        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
+    cairo_set_matrix(cr_, &device);
+}
+
 void CairoCanvas::setSource(ARGB color)
 {
     // cairo premultiplies in 16 bits and truncates to 8; handing it each channel as p / a, with p
@@ -374,12 +385,7 @@ Status CairoCanvas::paintCoverage(ARGB color, const Coverage& coverage, int x, i
     }
     begin();
     cairo_save(cr_);
-    // Picture pixels: only the mirror of a bottom-up picture stays of the transform.
-    cairo_matrix_t device;
-    cairo_matrix_init_identity(&device);
-    if (bottomUp_)
-        cairo_matrix_init(&device, 1, 0, 0, -1, 0, height_);
-    cairo_set_matrix(cr_, &device);
+    usePicturePixels();
     setSource(color);
     cairo_mask_surface(cr_, mask, double(coverage.left) + x, double(coverage.top) + y);
     cairo_restore(cr_);
@@ -417,6 +423,189 @@ bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, doub
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     return ok;
+}
+
+} // namespace qvtx::gfx
+
+namespace qvtx::gfx {
+
+namespace {
+
+// The largest band of pixels a picture's outline is worked out over.
+constexpr double kMaxEdgePixels = double(1 << 24);
+
+bool invertible(const cairo_matrix_t& m)
+{
+    cairo_matrix_t probe = m;
+    return cairo_matrix_invert(&probe) == CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* pictureSurface(const ColorImage& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() < std::size_t(picture.width) * std::size_t(picture.height))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(picture.pixels.data())),
+        CAIRO_FORMAT_ARGB32, picture.width, picture.height, picture.width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+} // namespace
+
+Status CairoCanvas::paintThrough(const ColorImage& picture, const double* toWorld, bool alphaOnly, double alpha,
+                                 ARGB color)
+{
+    cairo_matrix_t place;
+    cairo_matrix_init(&place, toWorld[0], toWorld[1], toWorld[2], toWorld[3], toWorld[4], toWorld[5]);
+    if (degenerate_ || !invertible(place))
+        return Ok;
+    cairo_surface_t* surface = pictureSurface(picture);
+    if (!surface)
+        return InvalidParameter;
+    begin();
+    cairo_save(cr_);
+    cairo_transform(cr_, &place);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    if (alphaOnly) {
+        setSource(color);
+        cairo_mask(cr_, pattern);
+    } else {
+        cairo_set_source(cr_, pattern);
+        cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    }
+    cairo_restore(cr_);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(surface);
+    return end();
+}
+
+Status CairoCanvas::paintPixels(const ColorImage& pixels, int x, int y, double alpha)
+{
+    cairo_surface_t* surface = pictureSurface(pixels);
+    if (!surface)
+        return pixels.width > 0 && pixels.height > 0 ? InvalidParameter : Ok;
+    begin();
+    cairo_save(cr_);
+    usePicturePixels();
+    cairo_set_source_surface(cr_, surface, x, y);
+    cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+    return end();
+}
+
+bool renderPicture(const ColorImage& picture, const double* toPixels, ColorImage* out)
+{
+    out->pixels.assign(std::size_t(out->width) * std::size_t(out->height), 0);
+    cairo_surface_t* source = pictureSurface(picture);
+    cairo_surface_t* target = pictureSurface(*out);
+    bool ok = source && target;
+    if (ok) {
+        cairo_t* cr = cairo_create(target);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, toPixels[0], toPixels[1], toPixels[2], toPixels[3], toPixels[4], toPixels[5]);
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && invertible(m);
+        if (ok) {
+            cairo_set_matrix(cr, &m);
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_pattern_destroy(pattern);
+            ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+    }
+    if (source)
+        cairo_surface_destroy(source);
+    if (target)
+        cairo_surface_destroy(target);
+    return ok;
+}
+
+Status CairoCanvas::paintPicture(const ColorImage& picture, const double* toWorld, double alpha)
+{
+    return paintThrough(picture, toWorld, false, alpha, 0);
+}
+
+Status CairoCanvas::paintPictureAlpha(ARGB color, const ColorImage& picture, const double* toWorld)
+{
+    return paintThrough(picture, toWorld, true, 1, color);
+}
+
+Status CairoCanvas::strokePictureEdge(ARGB color, const ColorImage& picture, const double* toWorld, double width)
+{
+    cairo_matrix_t place;
+    cairo_matrix_init(&place, toWorld[0], toWorld[1], toWorld[2], toWorld[3], toWorld[4], toWorld[5]);
+    if (degenerate_ || !(width > 0) || !std::isfinite(width) || !invertible(place))
+        return Ok;
+    // From the picture's pixels to the canvas' pixels as they lie in memory.
+    cairo_matrix_t world, full;
+    cairo_get_matrix(cr_, &world);
+    cairo_matrix_multiply(&full, &place, &world);
+    const double radius = width * 0.5 * std::sqrt(std::fabs(world.xx * world.yy - world.xy * world.yx));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i) {
+        double x = (i & 1) ? picture.width : 0, y = (i & 2) ? picture.height : 0;
+        cairo_matrix_transform_point(&full, &x, &y);
+        left = i ? std::min(left, x) : x;
+        right = i ? std::max(right, x) : x;
+        top = i ? std::min(top, y) : y;
+        bottom = i ? std::max(bottom, y) : y;
+    }
+    const double pad = radius + 2;
+    left = std::max(std::floor(left - pad), -pad);
+    top = std::max(std::floor(top - pad), -pad);
+    right = std::min(std::ceil(right + pad), width_ + pad);
+    bottom = std::min(std::ceil(bottom + pad), height_ + pad);
+    if (!(right > left) || !(bottom > top) || (right - left) * (bottom - top) > kMaxEdgePixels)
+        return Ok;
+    const int w = int(right - left), h = int(bottom - top), stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+    cairo_surface_t* source = pictureSurface(picture);
+    if (!source)
+        return InvalidParameter;
+    std::vector<std::uint8_t> alpha(std::size_t(stride) * std::size_t(h), 0);
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cairo_t* cr = cairo_create(mask);
+    full.x0 -= left;
+    full.y0 -= top;
+    cairo_set_matrix(cr, &full);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_mask(cr, pattern);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    cairo_surface_destroy(mask);
+    cairo_surface_destroy(source);
+    if (!drawn)
+        return GenericError;
+    // The stride of an A8 row may exceed its width: the band works on the rows' pixels alone.
+    std::vector<std::uint8_t> packed(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(alpha.begin() + std::ptrdiff_t(y) * stride, w, packed.begin() + std::ptrdiff_t(y) * w);
+    std::vector<std::uint8_t> band = edgeBand(packed, w, h, radius);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(band.begin() + std::ptrdiff_t(y) * w, w, alpha.begin() + std::ptrdiff_t(y) * stride);
+    cairo_surface_t* edge = cairo_image_surface_create_for_data(alpha.data(), CAIRO_FORMAT_A8, w, h, stride);
+    begin();
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    setSource(color);
+    cairo_mask_surface(cr_, edge, left, top);
+    cairo_restore(cr_);
+    cairo_surface_finish(edge);
+    cairo_surface_destroy(edge);
+    return end();
 }
 
 } // namespace qvtx::gfx

@@ -13,6 +13,7 @@ namespace Gdiplus {
 class GraphicsPath;
 class Image;
 class Pen;
+struct ColorImage;
 struct Coverage;
 struct CoverageStyle;
 struct GlyphOutline;
@@ -53,6 +54,18 @@ public:
     // Paints `color` through `coverage`, moved by (x, y) whole pixels of the picture, whatever the
     // world transform; the clip and the compositing mode apply.
     Gdiplus::Status paintCoverage(Gdiplus::ARGB color, const Gdiplus::Coverage& coverage, int x, int y);
+    // Paints premultiplied ARGB pixels with their top-left at (x, y) of the picture, whatever the
+    // world transform, at `alpha` (0 to 1); the clip and the compositing mode apply.
+    Gdiplus::Status paintPixels(const Gdiplus::ColorImage& pixels, int x, int y, double alpha);
+    // Paints a picture placed by `toWorld` (xx, yx, xy, yy, x0, y0: from its pixels to world
+    // units, then through the world transform): its own colours at `alpha` (0 to 1).
+    Gdiplus::Status paintPicture(const Gdiplus::ColorImage& picture, const double* toWorld, double alpha);
+    // The same picture's alpha as the coverage of `color`.
+    Gdiplus::Status paintPictureAlpha(Gdiplus::ARGB color, const Gdiplus::ColorImage& picture, const double* toWorld);
+    // `color` in a band `width` world units wide centred on the edge of the picture's alpha, as a
+    // pen with round joins strokes an outline.
+    Gdiplus::Status strokePictureEdge(Gdiplus::ARGB color, const Gdiplus::ColorImage& picture, const double* toWorld,
+                                      double width);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -62,8 +75,12 @@ private:
     void begin();
     Gdiplus::Status end();
     void setSource(Gdiplus::ARGB color);
+    // Until the state is restored, user space is the picture's pixels, whatever the transform.
+    void usePicturePixels();
     bool appendPath(const Gdiplus::GraphicsPath& path);
     void applyPen(const Gdiplus::Pen& pen);
+    Gdiplus::Status paintThrough(const Gdiplus::ColorImage& picture, const double* toWorld, bool alphaOnly,
+                                 double alpha, Gdiplus::ARGB color);
 
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
@@ -74,6 +91,10 @@ private:
     bool degenerate_ = false;
     ImageFilter filter_ = ImageFilter::Bilinear;
 };
+
+// Draws `picture` through `toPixels` (from its pixels to those of `out`, whose size is set) into
+// `out`, smoothed as the canvas scales pictures. False when cairo refuses the buffers.
+bool renderPicture(const Gdiplus::ColorImage& picture, const double* toPixels, Gdiplus::ColorImage* out);
 
 // Rasterises a glyph's outline (em units, y up; a turned glyph lies on its side, as in vertical
 // text) at em size `scale`, its origin at (x, y) of a zeroed `width` x `height` coverage buffer of

@@ -23,6 +23,7 @@ struct FaceCaches {
     // (an empty file: no installed face has the character).
     std::vector<FaceFile> fallbackFiles;
     std::unordered_map<char32_t, FaceFile> fallbackByCharacter;
+    std::unordered_map<char32_t, FaceFile> colorByCharacter;
 };
 
 FaceCaches* caches = nullptr;
@@ -160,6 +161,27 @@ std::shared_ptr<FontFace> fallbackFace(char32_t codepoint, int style)
     if (known->second.empty())
         return nullptr;
     return openFace(known->second, bold, italic);
+}
+
+
+std::shared_ptr<FontFace> colorFace(char32_t codepoint)
+{
+    FaceCaches& c = faceCaches();
+    auto known = c.colorByCharacter.find(codepoint);
+    if (known == c.colorByCharacter.end()) {
+        FaceFile chosen;
+        if (fcFaceForCharacter(codepoint, &chosen, true)) {
+            std::shared_ptr<FontFace> face = openFace(chosen, false, false);
+            if (!face || !face->hasColor() || !face->hasCharacter(codepoint))
+                chosen = FaceFile();
+        }
+        if (c.colorByCharacter.size() >= kMaxCachedCharacters)
+            c.colorByCharacter.clear();
+        known = c.colorByCharacter.emplace(codepoint, chosen).first;
+    }
+    if (known->second.empty())
+        return nullptr;
+    return openFace(known->second, false, false);
 }
 
 } // namespace Gdiplus

@@ -36,5 +36,8 @@ std::shared_ptr<FontFace> openFace(const FaceFile& file, bool synthBold, bool sy
 // An installed face that has `codepoint`, emboldened or slanted for the style bits; null when no
 // face has it. Faces already used for fallback are asked first.
 std::shared_ptr<FontFace> fallbackFace(char32_t codepoint, int style);
+// An installed face that draws `codepoint` in colour (an emoji font), never emboldened or slanted;
+// null when none has it.
+std::shared_ptr<FontFace> colorFace(char32_t codepoint);
 
 } // namespace Gdiplus

@@ -181,7 +181,7 @@ bool fcResolveGenericSansSerif(FamilyFiles* out)
     return !name.empty() && listFamily(name, out);
 }
 
-bool fcFaceForCharacter(char32_t codepoint, FaceFile* out)
+bool fcFaceForCharacter(char32_t codepoint, FaceFile* out, bool color)
 {
     if (!config())
         return false;
@@ -190,7 +190,9 @@ bool fcFaceForCharacter(char32_t codepoint, FaceFile* out)
     FcCharSetAddChar(wanted, codepoint);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(color ? "emoji" : "sans-serif"));
+    if (color)
+        FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     FcConfigSubstitute(config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
@@ -201,9 +203,10 @@ bool fcFaceForCharacter(char32_t codepoint, FaceFile* out)
     for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
         FcPattern* font = fonts->fonts[i];
         FcCharSet* charset = nullptr;
-        FcBool scalable = FcFalse;
+        FcBool scalable = FcFalse, colored = FcFalse;
         FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
-        if (!scalable || FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+        FcPatternGetBool(font, FC_COLOR, 0, &colored);
+        if (!scalable || (color && !colored) || FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
             !FcCharSetHasChar(charset, codepoint))
             continue;
         const char* path = patternString(font, FC_FILE);

@@ -28,7 +28,8 @@ bool fcResolveFamily(const std::string& utf8Name, FamilyFiles* out);
 // The family fontconfig chooses for the generic name "sans-serif".
 bool fcResolveGenericSansSerif(FamilyFiles* out);
 
-// The best scalable face that has a glyph for `codepoint`, or false when none has.
-bool fcFaceForCharacter(char32_t codepoint, FaceFile* out);
+// The best scalable face that has a glyph for `codepoint`, or false when none has. With `color`,
+// the best of the faces that draw in colour (emoji), or false when none of them has it.
+bool fcFaceForCharacter(char32_t codepoint, FaceFile* out, bool color = false);
 
 } // namespace Gdiplus

@@ -16,9 +16,11 @@ typedef struct hb_font_t hb_font_t;
 namespace Gdiplus {
 
 class FtLibrary;
+class FontFace;
 
 // A glyph outline in em units with y pointing up, as path points and type bytes; `box` holds its
-// tight bounds (minX, minY, maxX, maxY) and is meaningful only when the outline is not empty.
+// tight bounds (minX, minY, maxX, maxY) and is meaningful only when the outline is not empty or the
+// glyph is a colour one.
 struct GlyphOutline {
     std::vector<PointF> points;
     std::vector<std::uint8_t> types;
@@ -26,7 +28,32 @@ struct GlyphOutline {
     // Names this outline for as long as the process runs, even after its face is gone (caches of
     // what is drawn from it key on this).
     std::uint64_t serial = 0;
+    // A colour glyph (an emoji) has no outline: it is drawn as its face's picture of `colorGlyph`,
+    // stretched over `box`. The face owns the outline, so it outlives it.
+    FontFace* colorFace = nullptr;
+    std::uint32_t colorGlyph = 0;
     bool empty() const { return points.empty(); }
+    bool isColor() const { return colorFace != nullptr; }
+    bool hasInk() const { return !points.empty() || colorFace != nullptr; }
+};
+
+// The picture of a colour glyph: premultiplied ARGB pixels, row after row, and the box it covers
+// in em units (minX, minY, maxX, maxY), y up.
+struct ColorImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    REAL box[4] = {0, 0, 0, 0};
+};
+
+// How a run of a line is shaped: top to bottom; or along the line in the direction and script that
+// HarfBuzz guesses from the run's text; or in a direction and script that are known (the script as
+// HarfBuzz's tag).
+struct RunDirection {
+    bool vertical = false;
+    bool known = false;
+    bool rightToLeft = false;
+    std::uint32_t script = 0;
 };
 
 // A shaped glyph in em units, y up: advance and offset from the pen position.
@@ -67,17 +94,21 @@ public:
     const FaceMetrics& metrics() const { return metrics_; }
 
     bool hasCharacter(char32_t codepoint) const;
+    // The face draws (some of) its glyphs as colour pictures.
+    bool hasColor() const { return hasColor_; }
     // The outline of a glyph, loaded on first use and kept for the life of the face.
     const GlyphOutline& outline(std::uint32_t glyph);
+    // The picture of a colour glyph, decoded anew on each call (callers keep what they need);
+    // false for a glyph that has none.
+    bool loadColorImage(std::uint32_t glyph, ColorImage* out);
 
     // Shapes text[start, start + length) of a line of `lineLength` units, the rest of the line being
-    // context. Top to bottom when `vertical`, else left to right (or as the script runs). Clusters
-    // are indexes into the line.
-    void shape(const char16_t* line, int lineLength, int start, int length, bool vertical,
+    // context, in the run's direction. Clusters are indexes into the line.
+    void shape(const char16_t* line, int lineLength, int start, int length, const RunDirection& direction,
                std::vector<ShapedGlyph>& out);
 
 private:
-    GlyphOutline loadOutline(std::uint32_t glyph) const;
+    GlyphOutline loadOutline(std::uint32_t glyph);
 
     std::shared_ptr<FtLibrary> library_;
     bool synthBold_;
@@ -87,6 +118,11 @@ private:
     hb_face_t* hbFace_ = nullptr;
     hb_font_t* hbFont_ = nullptr;
     FaceMetrics metrics_;
+    // Pictures only, at the strike chosen (its pixels per em across and down); otherwise scalable.
+    bool bitmapOnly_ = false;
+    REAL strikeX_ = 0;
+    REAL strikeY_ = 0;
+    bool hasColor_ = false;
     REAL emboldenAdvance_ = 0;
     std::vector<std::unique_ptr<GlyphOutline>> outlines_;
 };

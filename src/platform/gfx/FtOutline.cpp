@@ -10,6 +10,8 @@
 
 #include <hb.h>
 
+#include <algorithm>
+
 namespace Gdiplus {
 
 FtLibrary::FtLibrary()
@@ -96,6 +98,21 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// Selects the strike with the most pixels per em and gives its pixels per em across and down.
+bool selectLargestStrike(FT_Face face, REAL* ppemX, REAL* ppemY)
+{
+    int best = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i)
+        if (best < 0 || face->available_sizes[i].y_ppem > face->available_sizes[best].y_ppem)
+            best = i;
+    if (best < 0 || FT_Select_Size(face, best) != 0)
+        return false;
+    const FT_Bitmap_Size& strike = face->available_sizes[best];
+    *ppemX = REAL(strike.x_ppem) / 64;
+    *ppemY = REAL(strike.y_ppem) / 64;
+    return *ppemX > 0 && *ppemY > 0;
+}
+
 } // namespace
 
 FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synthItalic)
@@ -113,7 +130,11 @@ FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synt
         ft_ = nullptr;
         return;
     }
-    if (!FT_IS_SCALABLE(ft_) || ft_->units_per_EM == 0) {
+    hasColor_ = FT_HAS_COLOR(ft_);
+    // A face of colour pictures alone (bitmap emoji) is drawn from its largest strike, scaled.
+    if (!FT_IS_SCALABLE(ft_))
+        bitmapOnly_ = hasColor_ && selectLargestStrike(ft_, &strikeX_, &strikeY_);
+    if ((!FT_IS_SCALABLE(ft_) && !bitmapOnly_) || (!bitmapOnly_ && ft_->units_per_EM == 0)) {
         FT_Done_Face(ft_);
         ft_ = nullptr;
         return;
@@ -122,16 +143,28 @@ FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synt
     hbFont_ = hb_font_create(hbFace_);
 
     FaceMetrics& m = metrics_;
-    m.unitsPerEm = ft_->units_per_EM;
-    m.ascender = ft_->ascender;
-    m.descender = -ft_->descender;
-    m.lineSpacing = ft_->height > 0 ? ft_->height : m.ascender + m.descender;
+    // Without outlines FreeType reports no design metrics: they come from the font's tables.
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft_, FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ft_, FT_SFNT_POST));
+    if (bitmapOnly_) {
+        m.unitsPerEm = int(hb_face_get_upem(hbFace_));
+        m.ascender = hhea ? hhea->Ascender : m.unitsPerEm * 4 / 5;
+        m.descender = hhea ? -hhea->Descender : m.unitsPerEm / 5;
+        m.lineSpacing = m.ascender + m.descender + (hhea ? hhea->Line_Gap : 0);
+    } else {
+        m.unitsPerEm = ft_->units_per_EM;
+        m.ascender = ft_->ascender;
+        m.descender = -ft_->descender;
+        m.lineSpacing = ft_->height > 0 ? ft_->height : m.ascender + m.descender;
+    }
     const REAL em = REAL(m.unitsPerEm);
     m.ascent = REAL(m.ascender) / em;
     m.descent = REAL(m.descender) / em;
     m.lineGap = REAL(m.lineSpacing - m.ascender - m.descender) / em;
-    const int thickness = ft_->underline_thickness > 0 ? ft_->underline_thickness : m.unitsPerEm / 14;
-    const int position = ft_->underline_position != 0 ? ft_->underline_position : -m.unitsPerEm / 10;
+    const int underlineThickness = bitmapOnly_ ? (post ? post->underlineThickness : 0) : ft_->underline_thickness;
+    const int underlinePosition = bitmapOnly_ ? (post ? post->underlinePosition : 0) : ft_->underline_position;
+    const int thickness = underlineThickness > 0 ? underlineThickness : m.unitsPerEm / 14;
+    const int position = underlinePosition != 0 ? underlinePosition : -m.unitsPerEm / 10;
     m.underlinePosition = REAL(position) / em;
     m.underlineThickness = REAL(thickness) / em;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft_, FT_SFNT_OS2));
@@ -139,8 +172,9 @@ FontFace::FontFace(const std::string& path, int index, bool synthBold, bool synt
     m.strikeoutThickness = hasStrikeout ? REAL(os2->yStrikeoutSize) / em : m.underlineThickness;
     m.strikeoutPosition = hasStrikeout ? REAL(os2->yStrikeoutPosition) / em
                                        : m.ascent * 0.3f + m.strikeoutThickness * 0.5f;
-    // Synthesised bold widens every glyph by 1/24 em, the way FreeType emboldens.
-    if (synthBold_)
+    // Synthesised bold widens every glyph by 1/24 em, the way FreeType emboldens; pictures are
+    // never emboldened.
+    if (synthBold_ && !bitmapOnly_)
         emboldenAdvance_ = REAL(m.unitsPerEm / 24) / em;
     outlines_.resize(std::size_t(ft_->num_glyphs > 0 ? ft_->num_glyphs : 0));
 }
@@ -176,9 +210,21 @@ const GlyphOutline& FontFace::outline(std::uint32_t glyph)
     return *slot;
 }
 
-GlyphOutline FontFace::loadOutline(std::uint32_t glyph) const
+GlyphOutline FontFace::loadOutline(std::uint32_t glyph)
 {
     GlyphOutline result;
+    if (hasColor_) {
+        // A colour glyph keeps only the box of its picture; the picture is decoded where it is drawn.
+        ColorImage image;
+        if (loadColorImage(glyph, &image)) {
+            result.colorFace = this;
+            result.colorGlyph = glyph;
+            std::copy(image.box, image.box + 4, result.box);
+            return result;
+        }
+        if (bitmapOnly_)
+            return result;
+    }
     // Unscaled and unhinted, so that an outline scales exactly with the em size.
     if (FT_Load_Glyph(ft_, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         ft_->glyph->format != FT_GLYPH_FORMAT_OUTLINE)

@@ -83,6 +83,14 @@ Status Graphics::SetCompositingMode(CompositingMode mode)
     return Ok;
 }
 
+Status Graphics::SetColorGlyphPaint(ColorGlyphPaint paint)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    colorGlyphPaint_ = paint;
+    return Ok;
+}
+
 Status Graphics::SetInterpolationMode(InterpolationMode mode)
 {
     if (Status s = usable(); s != Ok)
@@ -334,10 +342,16 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
         return record(InvalidParameter);
     CoverageStyle style;
     style.fill = path->GetFillMode();
+    const ARGB color = solid->color().GetValue();
     Status status = Ok;
-    if (drawTextCoverage(solid->color().GetValue(), *path, style, &status))
-        return record(status);
-    return record(canvas_->fillPath(solid->color().GetValue(), *path));
+    if (!drawTextCoverage(color, *path, style, &status))
+        status = canvas_->fillPath(color, *path);
+    if (path->hasColorGlyphs()) {
+        const Status painted = paintColorGlyphs(*canvas_, world_.elements(), path->text(), color, colorGlyphPaint_);
+        if (status == Ok)
+            status = painted;
+    }
+    return record(status);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
@@ -346,17 +360,26 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
         return record(s);
     if (!pen || !path)
         return record(InvalidParameter);
-    if (pen->dashPattern().empty() && pen->GetWidth() > 0) {
+    const bool solid = pen->dashPattern().empty() && pen->GetWidth() > 0;
+    Status status = Ok;
+    bool stroked = false;
+    if (solid) {
         CoverageStyle style;
         style.stroke = true;
         style.width = pen->GetWidth();
         style.join = pen->GetLineJoin();
         style.miterLimit = pen->GetMiterLimit();
-        Status status = Ok;
-        if (drawTextCoverage(pen->color().GetValue(), *path, style, &status))
-            return record(status);
+        stroked = drawTextCoverage(pen->color().GetValue(), *path, style, &status);
     }
-    return record(canvas_->strokePath(*pen, *path));
+    if (!stroked)
+        status = canvas_->strokePath(*pen, *path);
+    if (solid && path->hasColorGlyphs()) {
+        const Status edged = strokeColorGlyphs(*canvas_, world_.elements(), path->text(), pen->color().GetValue(),
+                                              pen->GetWidth());
+        if (status == Ok)
+            status = edged;
+    }
+    return record(status);
 }
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)

@@ -5,6 +5,7 @@
 // (x, y0) to (x, y1) covers exactly pixel column x from row y0 to row y1 - 1.
 #pragma once
 
+#include "platform/gfx/ColorGlyphs.h"
 #include "platform/gfx/GdiplusTypes.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/win/WinTypes.h"
@@ -80,6 +81,9 @@ public:
     // How drawing meets the pixels under it: blended over them (the default), or replacing them.
     Status SetCompositingMode(CompositingMode mode);
     CompositingMode GetCompositingMode() const { return compositing_; }
+    // How FillPath paints the colour glyphs (emoji) of a path's text: in their own colours at the
+    // brush's opacity (the default), or in the brush's colour through their pictures' alpha.
+    Status SetColorGlyphPaint(ColorGlyphPaint paint);
 
     // World transform; operations are prepended by default (they act before the current
     // transform). Angles are in degrees, positive clockwise on screen.
@@ -113,9 +117,11 @@ public:
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, const RectF& rect);
     Status FillRectangle(const Brush* brush, int x, int y, int width, int height);
-    // Fills with the path's fill mode (alternate: even-odd).
+    // Fills with the path's fill mode (alternate: even-odd); the colour glyphs of its text are
+    // painted as SetColorGlyphPaint says.
     Status FillPath(const Brush* brush, const GraphicsPath* path);
-    // Strokes the outline centred on it.
+    // Strokes the outline centred on it; around the colour glyphs of its text, a solid pen strokes
+    // the edge of their pictures.
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
@@ -136,6 +142,7 @@ private:
     SmoothingMode smoothing_ = SmoothingModeDefault;
     InterpolationMode interpolation_ = InterpolationModeDefault;
     CompositingMode compositing_ = CompositingModeSourceOver;
+    ColorGlyphPaint colorGlyphPaint_ = ColorGlyphPaint::OwnColors;
     Status status_ = Ok;
 };
 

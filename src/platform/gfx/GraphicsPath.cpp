@@ -133,6 +133,7 @@ Status GraphicsPath::Reset()
     coverages_.reset();
     startNewFigure_ = true;
     onlyText_ = true;
+    colorGlyphs_ = false;
     hasTextBounds_ = false;
     fillMode_ = FillModeAlternate;
     lastStatus_ = Ok;

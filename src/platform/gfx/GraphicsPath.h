@@ -88,6 +88,10 @@ public:
     // The text the path holds when it holds nothing else, in the order it was added; null once
     // other figures join it.
     const std::vector<PathText>* onlyText() const { return onlyText_ ? &texts_ : nullptr; }
+    // All the text the path holds, with or without other figures.
+    const std::vector<PathText>& text() const { return texts_; }
+    // Some of the text is colour glyphs (emoji): pictures that its points leave out.
+    bool hasColorGlyphs() const { return colorGlyphs_; }
     // Where drawing keeps the coverage of the path's text between calls; emptied when the path
     // changes.
     PathCoverages& coverages() const;
@@ -116,6 +120,7 @@ private:
     // While the path holds only text, its bounds are kept as the text is added (minX, minY, maxX,
     // maxY; while `hasTextBounds_` is false, nothing with ink has come yet).
     bool onlyText_ = true;
+    bool colorGlyphs_ = false;
     bool hasTextBounds_ = false;
     REAL textBounds_[4] = {0, 0, 0, 0};
     Status lastStatus_ = Ok;

@@ -19,7 +19,7 @@ void releaseShapingBuffer()
 
 } // namespace
 
-void FontFace::shape(const char16_t* line, int lineLength, int start, int length, bool vertical,
+void FontFace::shape(const char16_t* line, int lineLength, int start, int length, const RunDirection& direction,
                      std::vector<ShapedGlyph>& out)
 {
     if (!shapingBuffer) {
@@ -29,8 +29,12 @@ void FontFace::shape(const char16_t* line, int lineLength, int start, int length
     hb_buffer_t* buffer = shapingBuffer;
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line), lineLength, unsigned(start), length);
-    if (vertical)
+    if (direction.vertical) {
         hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    } else if (direction.known) {
+        hb_buffer_set_direction(buffer, direction.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, hb_script_t(direction.script));
+    }
     // A neutral language rather than the process locale, so that shaping never depends on the
     // environment.
     static const hb_language_t neutral = hb_language_from_string("und", -1);

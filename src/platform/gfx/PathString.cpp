@@ -34,6 +34,7 @@ Status GraphicsPath::AddString(const char16_t* text, int length, const FontFamil
             if (!line.hasInk)
                 return;
             texts_.push_back({shared, emSize, x, y, 0, 0});
+            colorGlyphs_ = colorGlyphs_ || line.hasColor;
             if (onlyText_)
                 growTextBounds(x + line.ink[0] * emSize, y + line.ink[1] * emSize, x + line.ink[2] * emSize,
                                y + line.ink[3] * emSize);

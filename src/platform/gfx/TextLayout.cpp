@@ -2,10 +2,12 @@
 
 #include "platform/gfx/FamilyFaces.h"
 #include "platform/gfx/FontFamily.h"
+#include "platform/gfx/IcuBidi.h"
 #include "platform/gfx/IcuLineBreak.h"
 #include "platform/gfx/Startup.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,7 @@ bool isLayoutBlank(char32_t c)
 
 bool glyphInkBox(const PlacedGlyph& g, REAL box[4])
 {
-    if (g.outline->empty())
+    if (!g.outline->hasInk())
         return false;
     const REAL* b = g.outline->box;
     if (g.rotated) {
@@ -121,6 +123,8 @@ struct Run {
     std::size_t end;
     std::uint16_t face;
     bool upright;
+    std::uint8_t level = 0;   // lines with right-to-left text: the run's embedding level
+    hb_script_t script = HB_SCRIPT_INVALID; // and its script
 };
 
 char32_t decodeAt(const char16_t* text, std::size_t length, std::size_t i, std::size_t* units)
@@ -169,8 +173,94 @@ std::size_t reusableGlyphs(const ShapedLine& previous, const char16_t* text, std
     return 0;
 }
 
+// A line with right-to-left text, placed in the order it is drawn: its boundaries become the
+// advances of the clusters before each unit in logical order (what wrapping measures), and the line
+// moves so that its characters up to `end` start at the origin; the blanks at its logical end stand
+// at its left when the paragraph runs right to left.
+void placeBidiLine(ShapedLine& line, std::size_t end)
+{
+    const std::size_t length = line.text.size();
+    std::vector<REAL> advances(length, 0);
+    std::vector<bool> starts(length, false);
+    for (const PlacedGlyph& g : line.glyphs) {
+        if (g.cluster < length) {
+            advances[g.cluster] += g.advance;
+            starts[g.cluster] = true;
+        }
+    }
+    REAL sum = 0;
+    for (std::size_t u = 0; u < length; ++u) {
+        if (starts[u]) {
+            line.boundaries[u] = sum;
+            sum += advances[u];
+        }
+    }
+    line.boundaries[length] = sum;
+    REAL left = 0;
+    bool any = false;
+    for (const PlacedGlyph& g : line.glyphs) {
+        if (g.cluster < end) {
+            left = any ? std::min(left, g.penAfter - g.advance) : g.penAfter - g.advance;
+            any = true;
+        }
+    }
+    if (!any || left == 0)
+        return;
+    for (PlacedGlyph& g : line.glyphs) {
+        g.x -= left;
+        g.penAfter -= left;
+    }
+}
+
+// Every character shown as an emoji by default lies in these two ranges.
+bool mayBeEmoji(char32_t c)
+{
+    return (c >= 0x231A && c <= 0x2B55) || (c >= 0x1F000 && c <= 0x1FAFF);
+}
+
+// Whether a character asks to be drawn as an emoji in colour: by its default presentation, or by
+// the emoji presentation selector, a skin-tone modifier or a keycap after it. The text
+// presentation selector asks for the opposite.
+bool prefersColor(char32_t c, char32_t next)
+{
+    if (next == 0xFE0E)
+        return false;
+    if (next == 0xFE0F)
+        return u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI);
+    if (next >= 0x1F3FB && next <= 0x1F3FF && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER_BASE))
+        return true;
+    return mayBeEmoji(c) && u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION);
+}
+
+// The script each unit is shaped in: its own, or for characters common to scripts (digits, blanks,
+// punctuation, marks) that of the character before them, else of the first one after them.
+std::vector<hb_script_t> unitScripts(const char16_t* text, std::size_t length)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::vector<hb_script_t> scripts(length, HB_SCRIPT_COMMON);
+    hb_script_t current = HB_SCRIPT_INVALID;
+    std::size_t firstKnown = length;
+    for (std::size_t i = 0; i < length;) {
+        std::size_t units = 1;
+        const hb_script_t script = hb_unicode_script(unicode, decodeAt(text, length, i, &units));
+        const bool common = script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+        if (!common) {
+            current = script;
+            firstKnown = std::min(firstKnown, i);
+        }
+        for (std::size_t u = i; u < i + units; ++u)
+            scripts[u] = current;
+        i += units;
+    }
+    const hb_script_t first = firstKnown < length ? scripts[firstKnown] : HB_SCRIPT_COMMON;
+    for (std::size_t i = 0; i < firstKnown; ++i)
+        scripts[i] = first;
+    return scripts;
+}
+
 std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
-                                         const char16_t* text, std::size_t length, const ShapedLine* previous)
+                                         const char16_t* text, std::size_t length, const ShapedLine* previous,
+                                         LineDirection direction)
 {
     auto line = std::make_shared<ShapedLine>();
     line->primary = primary.get();
@@ -178,6 +268,11 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
     line->vertical = vertical;
     line->text.assign(text, length);
     line->faces.push_back(primary);
+    line->direction = std::move(direction);
+    const std::vector<std::uint8_t>& levels = line->direction.levels;
+    // A line with right-to-left text is cut into runs of one level and script too, each shaped in
+    // its direction, and the runs are drawn in the order the bidirectional algorithm gives.
+    const bool bidi = !levels.empty();
 
     // Shaping sees control characters as zero-width invisible ones and tabs as blanks; the units
     // keep their places, so clusters still index the line.
@@ -188,10 +283,11 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         else if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
             c = 0x200B;
     }
+    const std::vector<hb_script_t> scripts = bidi ? unitScripts(text, length) : std::vector<hb_script_t>();
 
     std::vector<Run> runs;
     std::size_t resume = 0;
-    const std::size_t kept = previous ? reusableGlyphs(*previous, text, length, &resume) : 0;
+    const std::size_t kept = previous && !bidi ? reusableGlyphs(*previous, text, length, &resume) : 0;
     REAL pen = 0;
     if (kept > 0) {
         line->faces = previous->faces;
@@ -206,45 +302,69 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
         line->boundaries.assign(length + 1, -1);
     }
 
-    // Runs of one face and orientation; marks and blanks stay with the run they follow.
+    // Runs of one face and orientation (and level and script); marks and blanks stay with the run
+    // they follow.
     for (std::size_t i = resume; i < length;) {
         std::size_t units = 1;
         const char32_t c = decodeAt(shaped.data(), length, i, &units);
-        if (!runs.empty() && joinsPrevious(c)) {
+        const std::uint8_t level = bidi ? levels[i] : 0;
+        const hb_script_t script = bidi ? scripts[i] : HB_SCRIPT_INVALID;
+        // A blank after an emoji is the text's blank, not the emoji font's.
+        if (!runs.empty() && joinsPrevious(c) && runs.back().level == level &&
+            !(isLayoutBlank(c) && line->faces[runs.back().face]->hasColor())) {
             runs.back().end = i + units;
             i += units;
             continue;
         }
         const bool upright = vertical && isUpright(c);
         std::uint16_t face = 0;
-        if (!primary->hasCharacter(c) && !isLayoutBlank(c)) {
+        // Only emoji, and characters before a presentation selector or a skin tone (whose first
+        // unit is 0xD83C), may ask for colour.
+        std::shared_ptr<FontFace> color;
+        const char16_t after = i + units < length ? shaped[i + units] : 0;
+        if (mayBeEmoji(c) || after == 0xFE0E || after == 0xFE0F || after == 0xD83C) {
+            std::size_t nextUnits = 0;
+            const char32_t next = after ? decodeAt(shaped.data(), length, i + units, &nextUnits) : 0;
+            if (prefersColor(c, next))
+                color = colorFace(c);
+        }
+        if (color) {
+            face = faceIndex(*line, color);
+        } else if (!primary->hasCharacter(c) && !isLayoutBlank(c)) {
             if (!runs.empty() && line->faces[runs.back().face]->hasCharacter(c)) {
                 face = runs.back().face;
             } else if (std::shared_ptr<FontFace> fallback = fallbackFace(c, style)) {
                 face = faceIndex(*line, fallback);
             }
         }
-        if (!runs.empty() && runs.back().face == face && runs.back().upright == upright)
+        if (!runs.empty() && runs.back().face == face && runs.back().upright == upright &&
+            runs.back().level == level && runs.back().script == script)
             runs.back().end = i + units;
         else
-            runs.push_back({i, i + units, face, upright});
+            runs.push_back({i, i + units, face, upright, level, script});
         i += units;
     }
 
     const REAL mid = (primary->metrics().ascent - primary->metrics().descent) * 0.5f;
-    std::vector<ShapedGlyph> glyphs;
-    for (const Run& run : runs) {
-        if (run.end == run.start)
-            continue;
+    auto shapeRun = [&](const Run& run, std::vector<ShapedGlyph>& out) {
+        RunDirection how;
+        how.vertical = run.upright;
+        if (bidi) {
+            how.known = true;
+            how.rightToLeft = (run.level & 1) != 0;
+            how.script = std::uint32_t(run.script);
+        }
+        line->faces[run.face]->shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), how, out);
+    };
+    auto placeRun = [&](const Run& run, const std::vector<ShapedGlyph>& glyphs) {
         FontFace& face = *line->faces[run.face];
-        glyphs.clear();
-        face.shape(shaped.data(), int(length), int(run.start), int(run.end - run.start), run.upright, glyphs);
         const FaceMetrics& fm = face.metrics();
         for (const ShapedGlyph& g : glyphs) {
-            if (g.cluster < length && line->boundaries[g.cluster] < 0)
+            if (!bidi && g.cluster < length && line->boundaries[g.cluster] < 0)
                 line->boundaries[g.cluster] = pen;
-            PlacedGlyph placed{&face.outline(g.glyph), 0, 0, 0, g.cluster, run.face, false, !g.unsafeToBreak,
-                               g.xAdvance, g.xOffset};
+            const GlyphOutline& outline = face.outline(g.glyph);
+            line->hasColor = line->hasColor || outline.isColor();
+            PlacedGlyph placed{&outline, 0, 0, 0, g.cluster, run.face, false, !g.unsafeToBreak, g.xAdvance, g.xOffset};
             REAL advance;
             if (run.upright) {
                 // Top to bottom, centred on the column's centre line; the baseline divides the
@@ -266,6 +386,29 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
             placed.penAfter = pen;
             line->glyphs.push_back(placed);
         }
+    };
+    line->glyphs.reserve(line->glyphs.size() + length);
+    if (!bidi) {
+        // Left to right, each run is placed as it is shaped.
+        std::vector<ShapedGlyph> glyphs;
+        for (const Run& run : runs) {
+            if (run.end == run.start)
+                continue;
+            glyphs.clear();
+            shapeRun(run, glyphs);
+            placeRun(run, glyphs);
+        }
+    } else {
+        // Every run shaped, then placed in the order the algorithm draws them.
+        std::vector<std::vector<ShapedGlyph>> shapedRuns(runs.size());
+        std::vector<std::uint8_t> runLevels(runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            runLevels[r] = runs[r].level;
+            if (runs[r].end > runs[r].start)
+                shapeRun(runs[r], shapedRuns[r]);
+        }
+        for (int r : visualRunOrder(runLevels.data(), runLevels.size()))
+            placeRun(runs[std::size_t(r)], shapedRuns[std::size_t(r)]);
     }
     line->boundaries[length] = pen;
 
@@ -273,7 +416,9 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
     std::size_t end = length;
     while (end > 0 && isLayoutBlank(text[end - 1]))
         --end;
-    line->simple = !vertical && line->faces.size() == 1;
+    if (bidi)
+        placeBidiLine(*line, end);
+    line->simple = !vertical && !bidi && line->faces.size() == 1;
     REAL* ink = line->ink;
     for (std::size_t i = 0; i < line->glyphs.size(); ++i) {
         const PlacedGlyph& g = line->glyphs[i];
@@ -290,23 +435,37 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
 
 } // namespace
 
-std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
-                                            const char16_t* text, std::size_t length)
+namespace {
+
+// The cached line of `text` for the face and style: one whose direction was resolved from its own
+// text when `direction` is null, else one with that direction.
+std::shared_ptr<const ShapedLine> cachedLine(const ShapeCache& c, std::size_t hash, const FontFace* primary, int style,
+                                             bool vertical, const char16_t* text, std::size_t length,
+                                             const LineDirection* direction)
 {
-    style &= FontStyleBoldItalic;
-    ShapeCache& c = cache();
-    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
     auto range = c.lines.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
         const ShapedLine& line = *it->second;
-        if (line.primary == primary.get() && line.style == style && line.vertical == vertical &&
-            line.text.size() == length && std::memcmp(line.text.data(), text, length * sizeof(char16_t)) == 0)
+        if (line.primary == primary && line.style == style && line.vertical == vertical &&
+            line.text.size() == length && std::memcmp(line.text.data(), text, length * sizeof(char16_t)) == 0 &&
+            (direction ? line.direction.paragraphLevel == direction->paragraphLevel &&
+                             line.direction.levels == direction->levels
+                       : line.ownParagraph))
             return it->second;
     }
+    return nullptr;
+}
+
+std::shared_ptr<const ShapedLine> newLine(ShapeCache& c, std::size_t hash, const std::shared_ptr<FontFace>& primary,
+                                          int style, bool vertical, const char16_t* text, std::size_t length,
+                                          LineDirection direction, bool ownParagraph)
+{
     const ShapedLine* previous = c.last.get();
-    if (previous && (previous->primary != primary.get() || previous->style != style || previous->vertical != vertical))
+    if (previous && (previous->primary != primary.get() || previous->style != style ||
+                     previous->vertical != vertical || !previous->direction.levels.empty()))
         previous = nullptr;
-    std::shared_ptr<const ShapedLine> line = shapeNewLine(primary, style, vertical, text, length, previous);
+    auto line = shapeNewLine(primary, style, vertical, text, length, previous, std::move(direction));
+    line->ownParagraph = ownParagraph;
     if (c.lines.size() >= kMaxCachedLines || c.units >= kMaxCachedUnits) {
         c.lines.clear();
         c.units = 0;
@@ -315,6 +474,34 @@ std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& pri
     c.lines.emplace(hash, line);
     c.last = line;
     return line;
+}
+
+} // namespace
+
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length)
+{
+    style &= FontStyleBoldItalic;
+    ShapeCache& c = cache();
+    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
+    if (std::shared_ptr<const ShapedLine> line = cachedLine(c, hash, primary.get(), style, vertical, text, length, nullptr))
+        return line;
+    LineDirection direction;
+    if (!vertical)
+        resolveBidiLevels(text, length, ParagraphDirection::Auto, &direction.levels, &direction.paragraphLevel);
+    return newLine(c, hash, primary, style, vertical, text, length, std::move(direction), true);
+}
+
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length, LineDirection direction)
+{
+    style &= FontStyleBoldItalic;
+    ShapeCache& c = cache();
+    const std::size_t hash = hashText(text, length, primary.get(), style, vertical);
+    if (std::shared_ptr<const ShapedLine> line =
+            cachedLine(c, hash, primary.get(), style, vertical, text, length, &direction))
+        return line;
+    return newLine(c, hash, primary, style, vertical, text, length, std::move(direction), false);
 }
 
 LineMetrics metricsOf(const ShapedLine& line)
@@ -380,6 +567,20 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
     }
     const std::vector<REAL>& pens = whole->boundaries;
     const std::u16string& s = whole->text;
+    // A piece keeps the levels its units have in the paragraph, its own end at the paragraph level.
+    auto piece = [&](std::size_t from, std::size_t to) {
+        LineDirection direction;
+        const LineDirection& paragraph = whole->direction;
+        if (!paragraph.levels.empty()) {
+            direction.paragraphLevel = paragraph.paragraphLevel;
+            direction.levels.assign(paragraph.levels.begin() + std::ptrdiff_t(from),
+                                    paragraph.levels.begin() + std::ptrdiff_t(to));
+            resetTrailingWhitespace(text + from, to - from, paragraph.paragraphLevel, direction.levels.data());
+            if (std::all_of(direction.levels.begin(), direction.levels.end(), [](std::uint8_t l) { return l == 0; }))
+                direction = LineDirection();
+        }
+        return shapeLine(primary, style, vertical, text + from, to - from, std::move(direction));
+    };
     std::vector<bool> breaks;
     lineBreakOpportunities(s.data(), length, &breaks);
     std::size_t start = 0;
@@ -403,7 +604,7 @@ void wrapParagraph(const std::shared_ptr<FontFace>& primary, int style, bool ver
         // Blanks after the chosen end stay with this piece.
         while (end < length && isLayoutBlank(s[end]))
             ++end;
-        out.push_back(shapeLine(primary, style, vertical, text + start, end - start));
+        out.push_back(piece(start, end));
         start = end;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/StringFormat.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,13 +42,23 @@ bool glyphInkBox(const PlacedGlyph& glyph, REAL box[4]);
 // yet: it becomes `other`, and `*any` true.
 void uniteBox(REAL box[4], bool* any, const REAL other[4]);
 
+// The direction of a line's units: their embedding levels by the bidirectional algorithm (empty:
+// every unit runs left to right at level 0) and the level of the paragraph the line belongs to.
+struct LineDirection {
+    std::vector<std::uint8_t> levels;
+    std::uint8_t paragraphLevel = 0;
+};
+
 // One line in em units. Its origin is the start of the baseline (horizontal), or the top of the
-// column's centre line (vertical).
+// column's centre line (vertical). A line with right-to-left text holds its glyphs in the order
+// they are drawn, left to right, its runs of each direction shaped in that direction.
 struct ShapedLine {
     const FontFace* primary = nullptr;
     int style = 0;
     bool vertical = false;
     std::u16string text;
+    LineDirection direction; // vertical lines: always left to right
+    bool ownParagraph = false; // the direction was resolved from the line's own text
 
     std::vector<PlacedGlyph> glyphs;               // blanks included
     std::vector<std::shared_ptr<FontFace>> faces;  // the primary face first; keep the outlines alive
@@ -56,11 +67,14 @@ struct ShapedLine {
     bool hasInk = false;
     // Along the line, up to the end of its last character that is not a blank.
     REAL alignAdvance = 0;
-    // Along the line, the pen position before each UTF-16 unit that starts a cluster (else -1), and
-    // at the end of the text (index text.size()).
+    // Along the line, the advance of the clusters before each UTF-16 unit that starts a cluster
+    // (else -1), in logical order, and of the whole text (index text.size()). Left to right, that is
+    // the pen position before the unit.
     std::vector<REAL> boundaries;
     // One face, left to right (clusters never fall): a piece of the line is its glyphs.
     bool simple = false;
+    // Some glyphs are colour pictures (emoji).
+    bool hasColor = false;
 };
 
 // What a line adds to the bounds of a layout, in em units (as ShapedLine holds it).
@@ -140,9 +154,13 @@ void lineOffsets(const TextLayout& layout, REAL scale, std::size_t count, std::v
 Status layoutText(const char16_t* text, int length, const FontFamily* family, int style,
                   const StringFormat* format, REAL wrapExtent, TextLayout* out);
 
-// The shaped line of `text` for the primary face and style; cached per face, style and text.
+// The shaped line of `text` for the primary face and style, the text a paragraph of its own whose
+// direction comes from its first strong character; cached per face, style, text and direction.
 std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
                                             const char16_t* text, std::size_t length);
+// The same for a line cut from a paragraph, its units at the levels given.
+std::shared_ptr<const ShapedLine> shapeLine(const std::shared_ptr<FontFace>& primary, int style, bool vertical,
+                                            const char16_t* text, std::size_t length, LineDirection direction);
 // Empties the cache of shaped lines alone (releaseCaches empties it with the faces and outlines).
 void releaseShapedLines();
 
