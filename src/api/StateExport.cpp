@@ -7,9 +7,13 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "template/AreaFields.h"
+#include "template/RecordLayout.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +26,18 @@ void CopyArray(To& to, const From& from)
     std::memcpy(to, from, sizeof to);
 }
 
+template <typename T>
+void CopyField(T& to, const T& from)
+{
+    to = from;
+}
+
+template <typename T, std::size_t N>
+void CopyField(T (&to)[N], const T (&from)[N])
+{
+    std::copy(from, from + N, to);
+}
+
 void CopyRect(const RECT& r, int32_t out[4])
 {
     out[0] = r.left;
@@ -32,42 +48,16 @@ void CopyRect(const RECT& r, int32_t out[4])
 
 void FillArea(QvtxAreaState& out, const TextArea& a)
 {
-    out.nType = a.nType;
-    out.nIndex = a.nIndex;
-    CopyArray(out.rtShow, a.rtShow);
-    out.nMotion = a.nMotion;
-    out.dMotionTime = a.dMotionTime;
-    out.dDelay = a.dDelay;
-    out.dDuration = a.dDuration;
-    out.dFadeInTime = a.dFadeInTime;
-    out.dFadeOutTime = a.dFadeOutTime;
-    CopyArray(out.szText, a.szText);
-    CopyArray(out.szFontFile, a.szFontFile);
-    CopyArray(out.szFontName, a.szFontName);
-    out.nFontSize = a.nFontSize;
-    out.fScale = a.fScale;
-    out.clrFont = a.clrFont;
-    out.nMaxNum = a.nMaxNum;
-    CopyArray(out.szAlignment, a.szAlignment);
-    out.dAlpha = a.dAlpha;
-    out.nStrokeWidth = a.nStrokeWidth;
-    out.clrStroke = a.clrStroke;
-    out.nAngle = a.nAngle;
-    out.nShadow = a.nShadow;
-    out.clrShadow = a.clrShadow;
-    out.bMultiLine = a.bMultiLine;
-    out.bBold = a.bBold;
-    out.bItalic = a.bItalic;
-    out.bUnderline = a.bUnderline;
-    out.bVertical = a.bVertical;
-    out.bUseBackClr = a.bUseBackClr;
-    out.clrBack = a.clrBack;
-    out.dBackColorAlpha = a.dBackColorAlpha;
-    out.clrRect = a.clrRect;
-    CopyArray(out.szImagePath, a.szImagePath);
-    CopyArray(out.szVideoPath, a.szVideoPath);
-    CopyArray(out.szThumbPath, a.szThumbPath);
+#define QVTX_COPY_FIELD(member, kind, ...) QVTX_IN_AREA_##kind(CopyField(out.member, a.member);)
+    QVTX_AREA_FIELDS(QVTX_COPY_FIELD)
+#undef QVTX_COPY_FIELD
 }
+
+#define QVTX_AREA_STATE_STEP(member, kind, ...) QVTX_IN_AREA_##kind(QVTX_CHAIN_FIELD(chain, QvtxAreaState, member))
+static_assert(HoldsFields<QvtxAreaState>(alignof(std::max_align_t),
+                                         [](FieldChain& chain) { QVTX_AREA_FIELDS(QVTX_AREA_STATE_STEP) }),
+              "QvtxAreaState declares the fields of AreaFields.h in their order");
+#undef QVTX_AREA_STATE_STEP
 
 void FillWindow(QvtxWindowState& out, CTextDlg& w)
 {

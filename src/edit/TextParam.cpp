@@ -2,6 +2,8 @@
 
 #include "layout/TextMeasure.h"
 #include "platform/win/Utf.h"
+#include "template/AreaFields.h"
+#include "template/RecordLayout.h"
 
 #include <cstddef>
 
@@ -9,34 +11,12 @@ using qvtx::win::wideCopy;
 using qvtx::win::wideLength;
 
 static_assert(sizeof(TextParam) == 2300, "TextParam is 2300 bytes");
-static_assert(offsetof(TextParam, nType) == 0);
-static_assert(offsetof(TextParam, nIndex) == 4);
-static_assert(offsetof(TextParam, nMotion) == 8);
-static_assert(offsetof(TextParam, dMotionTime) == 12);
-static_assert(offsetof(TextParam, dDelay) == 20);
-static_assert(offsetof(TextParam, dDuration) == 28);
-static_assert(offsetof(TextParam, dFadeInTime) == 36);
-static_assert(offsetof(TextParam, dFadeOutTime) == 44);
-static_assert(offsetof(TextParam, szText) == 52);
-static_assert(offsetof(TextParam, szFontName) == 2100);
-static_assert(offsetof(TextParam, nFontSize) == 2228);
-static_assert(offsetof(TextParam, clrFont) == 2232);
-static_assert(offsetof(TextParam, dAlpha) == 2236);
-static_assert(offsetof(TextParam, nStrokeWidth) == 2244);
-static_assert(offsetof(TextParam, clrStroke) == 2248);
-static_assert(offsetof(TextParam, nShadow) == 2252);
-static_assert(offsetof(TextParam, clrShadow) == 2256);
-static_assert(offsetof(TextParam, bBold) == 2260);
-static_assert(offsetof(TextParam, bItalic) == 2264);
-static_assert(offsetof(TextParam, bUnderline) == 2268);
-static_assert(offsetof(TextParam, nAlignment) == 2272);
-static_assert(offsetof(TextParam, bVertical) == 2276);
-static_assert(offsetof(TextParam, bUseBackClr) == 2280);
-static_assert(offsetof(TextParam, clrBack) == 2284);
-static_assert(offsetof(TextParam, dBackColorAlpha) == 2288);
-static_assert(offsetof(TextParam, clrRect) == 2296);
-static_assert(sizeof(TextParam::szText) / sizeof(WCHAR) == kTextCapacity);
-static_assert(sizeof(TextParam::szFontName) / sizeof(WCHAR) == kNameCapacity);
+static_assert(offsetof(TextParam, szText) == 52 && offsetof(TextParam, clrRect) == 2296);
+
+#define QVTX_RECORD_STEP(member, kind, record, ...) QVTX_IN_RECORD_##record(QVTX_CHAIN_FIELD(chain, TextParam, member))
+static_assert(HoldsFields<TextParam>(4, [](FieldChain& chain) { QVTX_AREA_FIELDS(QVTX_RECORD_STEP) }),
+              "TextParam declares the record fields of AreaFields.h in their order, packed to 4 bytes");
+#undef QVTX_RECORD_STEP
 
 namespace {
 
@@ -78,69 +58,57 @@ const WCHAR* AlignmentName(TextAlignment alignment)
 
 } // namespace
 
+// A field of the record set from an area's or an area's from the record: strings as CopyFixed
+// copies them, numbers by assignment (the record's doubles are not aligned for a reference).
+#define QVTX_SET_Text(to, from) CopyFixed(to, from);
+#define QVTX_SET_Int(to, from) to = from;
+#define QVTX_SET_Flag(to, from) to = from;
+#define QVTX_SET_Real(to, from) to = from;
+#define QVTX_SET_Colour(to, from) to = from;
+#define QVTX_SET_Rect(to, from) to = from;
+// Which areas a field is copied for, by the field's record column; Id and ReadOnly fields go only
+// from the area to the record.
+#define QVTX_FOR_None(set)
+#define QVTX_FOR_Id(set) set
+#define QVTX_FOR_ReadOnly(set) set
+#define QVTX_FOR_Every(set) set
+#define QVTX_FOR_Text(set) \
+    if (area.nType == kAreaText) { \
+        set \
+    }
+#define QVTX_FOR_ColourRect(set) \
+    if (area.nType == kAreaColorRect) { \
+        set \
+    }
+#define QVTX_TAKEN_Id(set)
+#define QVTX_TAKEN_ReadOnly(set)
+#define QVTX_TAKEN_None(set)
+#define QVTX_TAKEN_Every(set) QVTX_FOR_Every(set)
+#define QVTX_TAKEN_Text(set) QVTX_FOR_Text(set)
+#define QVTX_TAKEN_ColourRect(set) QVTX_FOR_ColourRect(set)
+
 void FillTextParam(const TextArea& area, TextParam* out)
 {
-    out->nIndex = area.nIndex;
-    out->nType = area.nType == kAreaVideo ? kAreaImage : area.nType;
-    out->nMotion = area.nMotion;
-    out->dMotionTime = area.dMotionTime;
-    out->dDelay = area.dDelay;
-    out->dDuration = area.dDuration;
-    out->dFadeInTime = area.dFadeInTime;
-    out->dFadeOutTime = area.dFadeOutTime;
+#define QVTX_FILL_FIELD(member, kind, record, ...) QVTX_IN_AREA_##kind(QVTX_FOR_##record(QVTX_SET_##kind(out->member, area.member)))
+    QVTX_AREA_FIELDS(QVTX_FILL_FIELD)
+#undef QVTX_FILL_FIELD
+    if (area.nType == kAreaVideo)
+        out->nType = kAreaImage;
     if (area.nType == kAreaText) {
-        CopyFixed(out->szText, area.szText);
-        if (area.szFontName[0])
-            CopyFixed(out->szFontName, area.szFontName);
-        else
+        if (!area.szFontName[0])
             wideCopy(out->szFontName, kNameCapacity, u"Times New Roman");
-        out->nFontSize = area.nFontSize;
-        out->clrFont = area.clrFont;
-        out->dAlpha = area.dAlpha;
-        out->nStrokeWidth = area.nStrokeWidth;
-        out->clrStroke = area.clrStroke;
-        out->nShadow = area.nShadow;
-        out->clrShadow = area.clrShadow;
-        out->bBold = area.bBold;
-        out->bItalic = area.bItalic;
-        out->bUnderline = area.bUnderline;
-        out->bVertical = area.bVertical;
-        out->bUseBackClr = area.bUseBackClr;
-        out->clrBack = area.clrBack;
-        out->dBackColorAlpha = area.dBackColorAlpha;
         out->nAlignment = AlignmentCode(AlignmentOf(&area));
-    } else if (area.nType == kAreaColorRect) {
-        out->clrRect = area.clrRect;
     }
 }
 
 TextArea AreaWithTextParam(const TextArea& from, const TextParam& param)
 {
     TextArea area = from;
-    area.nMotion = param.nMotion;
-    area.dMotionTime = param.dMotionTime;
-    area.dDelay = param.dDelay;
-    if (area.nType == kAreaText) {
-        CopyFixed(area.szText, param.szText);
-        CopyFixed(area.szFontName, param.szFontName);
-        area.nFontSize = param.nFontSize;
-        area.clrFont = param.clrFont;
-        area.dAlpha = param.dAlpha;
-        area.nStrokeWidth = param.nStrokeWidth;
-        area.clrStroke = param.clrStroke;
-        area.nShadow = param.nShadow;
-        area.clrShadow = param.clrShadow;
-        area.bBold = param.bBold;
-        area.bItalic = param.bItalic;
-        area.bUnderline = param.bUnderline;
-        area.bVertical = param.bVertical;
+#define QVTX_TAKE_FIELD(member, kind, record, ...) QVTX_IN_AREA_##kind(QVTX_TAKEN_##record(QVTX_SET_##kind(area.member, param.member)))
+    QVTX_AREA_FIELDS(QVTX_TAKE_FIELD)
+#undef QVTX_TAKE_FIELD
+    if (area.nType == kAreaText)
         wideCopy(area.szAlignment, kNameCapacity, AlignmentName(AlignmentOfCode(param.nAlignment)));
-        area.bUseBackClr = param.bUseBackClr;
-        area.clrBack = param.clrBack;
-        area.dBackColorAlpha = param.dBackColorAlpha;
-    } else if (area.nType == kAreaColorRect) {
-        area.clrRect = param.clrRect;
-    }
     return area;
 }
 

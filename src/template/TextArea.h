@@ -3,6 +3,10 @@
 #pragma once
 
 #include "platform/win/WinTypes.h"
+#include "template/AreaFields.h"
+#include "template/RecordLayout.h"
+
+#include <cstddef>
 
 class CTextDlg;
 
@@ -49,6 +53,11 @@ struct TextArea {
     WCHAR szVideoPath[kPathCapacity];
     WCHAR szThumbPath[kPathCapacity];
 };
+
+#define QVTX_TEXTAREA_STEP(member, kind, ...) QVTX_IN_TEXTAREA_##kind(QVTX_CHAIN_FIELD(chain, TextArea, member))
+static_assert(HoldsFields<TextArea>(alignof(std::max_align_t), [](FieldChain& chain) { QVTX_AREA_FIELDS(QVTX_TEXTAREA_STEP) }),
+              "TextArea declares the fields of AreaFields.h in their order");
+#undef QVTX_TEXTAREA_STEP
 
 struct BgRecord {
     WCHAR szImagePath[kBgPathCapacity];

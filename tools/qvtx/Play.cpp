@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "State.h"
 #include "TemplateKeys.h"
+#include "template/AreaFields.h"
 
 #include <cerrno>
 #include <cmath>
@@ -176,51 +177,53 @@ int toFlag(const std::string& word)
     return toInt(word, "value");
 }
 
+// How a script's value is read for a field of each kind.
+void set(int32_t& field, const std::string& value, const char*)
+{
+    field = toFlag(value);
+}
+
+template <std::size_t N>
+void set(char16_t (&field)[N], const std::string& value, const char* meaning)
+{
+    setText(field, value, meaning);
+}
+
 // The record's fields a script may set: under the record's own name, the template's key for the same
 // field, and a few short names. Names are compared without regard to case, as template keys are.
+// The record's doubles are not 8-byte aligned: they are set by name, never through a reference.
+#define QVTX_PLAY_Int(member, meaning) [](TextParam& p, const std::string& v) { set(p.member, v, meaning); }
+#define QVTX_PLAY_Flag(member, meaning) QVTX_PLAY_Int(member, meaning)
+#define QVTX_PLAY_Text(member, meaning) QVTX_PLAY_Int(member, meaning)
+#define QVTX_PLAY_Real(member, meaning) [](TextParam& p, const std::string& v) { p.member = toDouble(v, "value"); }
+#define QVTX_PLAY_Colour(member, meaning) [](TextParam& p, const std::string& v) { p.member = toColor(v); }
+#define QVTX_PLAY_Alignment(member, meaning) [](TextParam& p, const std::string& v) { p.member = alignmentCode(v); }
+// Every record field but the two that name the area.
+#define QVTX_SETTABLE_None(...)
+#define QVTX_SETTABLE_Id(...)
+#define QVTX_SETTABLE_ReadOnly(...) __VA_ARGS__
+#define QVTX_SETTABLE_Every(...) __VA_ARGS__
+#define QVTX_SETTABLE_Text(...) __VA_ARGS__
+#define QVTX_SETTABLE_ColourRect(...) __VA_ARGS__
+
+struct SettableField {
+    const char* names[3];
+    void (*set)(TextParam&, const std::string&);
+};
+
+const SettableField kSettable[] = {
+#define QVTX_SETTABLE_FIELD(member, kind, record, scope, key, alias, limit, low, high, meaning) \
+    QVTX_SETTABLE_##record({{#member, key, alias}, QVTX_PLAY_##kind(member, meaning)},)
+    QVTX_AREA_FIELDS(QVTX_SETTABLE_FIELD)
+#undef QVTX_SETTABLE_FIELD
+};
+
 void setField(TextParam& p, const std::string& name, const std::string& value)
 {
-    using Setter = std::function<void(TextParam&, const std::string&)>;
-    auto integer = [](int32_t TextParam::*field) {
-        return Setter([field](TextParam& p, const std::string& v) { p.*field = toFlag(v); });
-    };
-    auto colour = [](uint32_t TextParam::*field) {
-        return Setter([field](TextParam& p, const std::string& v) { p.*field = toColor(v); });
-    };
-    // The record's doubles are not 8-byte aligned: they are set by name, never through a pointer.
-#define QVTX_REAL_FIELD(field) Setter([](TextParam& p, const std::string& v) { p.field = toDouble(v, "value"); })
-    static const std::vector<std::pair<std::vector<std::string>, Setter>> fields = {
-        {{"nMotion", "motion"}, integer(&TextParam::nMotion)},
-        {{"dMotionTime", "motionTime"}, QVTX_REAL_FIELD(dMotionTime)},
-        {{"dDelay", "delay"}, QVTX_REAL_FIELD(dDelay)},
-        {{"dDuration", "duration"}, QVTX_REAL_FIELD(dDuration)},
-        {{"dFadeInTime", "fadeInTime", "fadeIn"}, QVTX_REAL_FIELD(dFadeInTime)},
-        {{"dFadeOutTime", "fadeOutTime", "fadeOut"}, QVTX_REAL_FIELD(dFadeOutTime)},
-        {{"szText", "textContent", "text"}, [](TextParam& p, const std::string& v) { setText(p.szText, v, "text"); }},
-        {{"szFontName", "fontName", "font"},
-         [](TextParam& p, const std::string& v) { setText(p.szFontName, v, "font name"); }},
-        {{"nFontSize", "fontSize"}, integer(&TextParam::nFontSize)},
-        {{"clrFont", "fontColor"}, colour(&TextParam::clrFont)},
-        {{"dAlpha", "alpha"}, QVTX_REAL_FIELD(dAlpha)},
-        {{"nStrokeWidth", "strokeWidth"}, integer(&TextParam::nStrokeWidth)},
-        {{"clrStroke", "strokeColor"}, colour(&TextParam::clrStroke)},
-        {{"nShadow", "shadow"}, integer(&TextParam::nShadow)},
-        {{"clrShadow", "shadowColor"}, colour(&TextParam::clrShadow)},
-        {{"bBold", "bold"}, integer(&TextParam::bBold)},
-        {{"bItalic", "italic"}, integer(&TextParam::bItalic)},
-        {{"bUnderline", "underline"}, integer(&TextParam::bUnderline)},
-        {{"nAlignment", "alignment"}, [](TextParam& p, const std::string& v) { p.nAlignment = alignmentCode(v); }},
-        {{"bVertical", "vertical"}, integer(&TextParam::bVertical)},
-        {{"bUseBackClr", "useBackClr", "useBackColor"}, integer(&TextParam::bUseBackClr)},
-        {{"clrBack", "backColor"}, colour(&TextParam::clrBack)},
-        {{"dBackColorAlpha", "backColorAlpha", "backAlpha"}, QVTX_REAL_FIELD(dBackColorAlpha)},
-        {{"clrRect", "color", "rectColor"}, colour(&TextParam::clrRect)},
-    };
-#undef QVTX_REAL_FIELD
-    for (const auto& [names, setter] : fields) {
-        for (const auto& n : names) {
-            if (sameKey(n, name)) {
-                setter(p, value);
+    for (const SettableField& field : kSettable) {
+        for (const char* n : field.names) {
+            if (*n && sameKey(n, name)) {
+                field.set(p, value);
                 return;
             }
         }
@@ -241,32 +244,9 @@ void setField(TextParam& p, const std::string& name, const std::string& value)
 
 void writeParam(JsonWriter& json, const TextParam& p)
 {
-    json.value("nType", p.nType)
-        .value("nIndex", p.nIndex)
-        .value("nMotion", p.nMotion)
-        .value("dMotionTime", p.dMotionTime)
-        .value("dDelay", p.dDelay)
-        .value("dDuration", p.dDuration)
-        .value("dFadeInTime", p.dFadeInTime)
-        .value("dFadeOutTime", p.dFadeOutTime)
-        .value("szText", utf16ToUtf8(p.szText))
-        .value("szFontName", utf16ToUtf8(p.szFontName))
-        .value("nFontSize", p.nFontSize)
-        .value("clrFont", p.clrFont)
-        .value("dAlpha", p.dAlpha)
-        .value("nStrokeWidth", p.nStrokeWidth)
-        .value("clrStroke", p.clrStroke)
-        .value("nShadow", p.nShadow)
-        .value("clrShadow", p.clrShadow)
-        .value("bBold", p.bBold)
-        .value("bItalic", p.bItalic)
-        .value("bUnderline", p.bUnderline)
-        .value("nAlignment", p.nAlignment)
-        .value("bVertical", p.bVertical)
-        .value("bUseBackClr", p.bUseBackClr)
-        .value("clrBack", p.clrBack)
-        .value("dBackColorAlpha", p.dBackColorAlpha)
-        .value("clrRect", p.clrRect);
+#define QVTX_PARAM_JSON(member, kind, record, ...) QVTX_IN_RECORD_##record(writeField(json, #member, p.member);)
+    QVTX_AREA_FIELDS(QVTX_PARAM_JSON)
+#undef QVTX_PARAM_JSON
 }
 
 // Keys by name for `key`: the arrows, Enter, Backspace and Escape; letters and digits are their

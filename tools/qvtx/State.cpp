@@ -1,6 +1,7 @@
 #include "State.h"
 
 #include "Session.h"
+#include "template/AreaFields.h"
 
 namespace qvtxtool {
 
@@ -18,40 +19,9 @@ void rect(JsonWriter& json, const char* key, const T (&r)[4])
 
 void writeAreaFields(JsonWriter& json, const QvtxAreaState& a)
 {
-    json.value("nType", a.nType).value("nIndex", a.nIndex);
-    rect(json, "rtShow", a.rtShow);
-    json.value("nMotion", a.nMotion)
-        .value("dMotionTime", a.dMotionTime)
-        .value("dDelay", a.dDelay)
-        .value("dDuration", a.dDuration)
-        .value("dFadeInTime", a.dFadeInTime)
-        .value("dFadeOutTime", a.dFadeOutTime)
-        .value("szText", utf16ToUtf8(a.szText))
-        .value("szFontFile", utf16ToUtf8(a.szFontFile))
-        .value("szFontName", utf16ToUtf8(a.szFontName))
-        .value("nFontSize", a.nFontSize)
-        .value("fScale", a.fScale)
-        .value("clrFont", a.clrFont)
-        .value("nMaxNum", a.nMaxNum)
-        .value("szAlignment", utf16ToUtf8(a.szAlignment))
-        .value("dAlpha", a.dAlpha)
-        .value("nStrokeWidth", a.nStrokeWidth)
-        .value("clrStroke", a.clrStroke)
-        .value("nAngle", a.nAngle)
-        .value("nShadow", a.nShadow)
-        .value("clrShadow", a.clrShadow)
-        .value("bMultiLine", a.bMultiLine)
-        .value("bBold", a.bBold)
-        .value("bItalic", a.bItalic)
-        .value("bUnderline", a.bUnderline)
-        .value("bVertical", a.bVertical)
-        .value("bUseBackClr", a.bUseBackClr)
-        .value("clrBack", a.clrBack)
-        .value("dBackColorAlpha", a.dBackColorAlpha)
-        .value("clrRect", a.clrRect)
-        .value("szImagePath", utf16ToUtf8(a.szImagePath))
-        .value("szVideoPath", utf16ToUtf8(a.szVideoPath))
-        .value("szThumbPath", utf16ToUtf8(a.szThumbPath));
+#define QVTX_JSON_FIELD(member, kind, ...) QVTX_IN_AREA_##kind(writeField(json, #member, a.member);)
+    QVTX_AREA_FIELDS(QVTX_JSON_FIELD)
+#undef QVTX_JSON_FIELD
 }
 
 void writeWindow(JsonWriter& json, const QvtxWindowState& w)
@@ -103,6 +73,31 @@ void writeArea(JsonWriter& json, const QvtxState& s)
 }
 
 } // namespace
+
+void writeField(JsonWriter& json, const char* key, const char16_t* text)
+{
+    json.value(key, utf16ToUtf8(text));
+}
+
+void writeField(JsonWriter& json, const char* key, const float (&r)[4])
+{
+    rect(json, key, r);
+}
+
+void writeField(JsonWriter& json, const char* key, int number)
+{
+    json.value(key, number);
+}
+
+void writeField(JsonWriter& json, const char* key, unsigned number)
+{
+    json.value(key, number);
+}
+
+void writeField(JsonWriter& json, const char* key, double number)
+{
+    json.value(key, number);
+}
 
 std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
 {

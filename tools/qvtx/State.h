@@ -13,4 +13,11 @@ std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index);
 
 void writeState(JsonWriter& json, SubtitleCtrl* control);
 
+// One field of a public record under its own name: text as UTF-8, a rectangle on one line.
+void writeField(JsonWriter& json, const char* key, const char16_t* text);
+void writeField(JsonWriter& json, const char* key, const float (&rect)[4]);
+void writeField(JsonWriter& json, const char* key, int number);
+void writeField(JsonWriter& json, const char* key, unsigned number);
+void writeField(JsonWriter& json, const char* key, double number);
+
 } // namespace qvtxtool

@@ -1,5 +1,7 @@
 #include "TemplateKeys.h"
 
+#include "template/AreaFields.h"
+
 #include <strings.h>
 
 namespace qvtxtool {
@@ -11,15 +13,37 @@ constexpr double kInt32Max = 2147483647.0;
 
 using K = ValueKind;
 
-// Members that every element list has.
-const TemplateKey kCommon[] = {
-    {Scope::Text, "showRect", K::Rect, "rtShow", 0, kNone, kNoneMax},
-    {Scope::Text, "motion", K::Integer, "nMotion", 0, kNone, kNoneMax},
-    {Scope::Text, "motionTime", K::Real, "dMotionTime", 0, kNone, kNoneMax},
-    {Scope::Text, "delay", K::Real, "dDelay", 0, kNone, kNoneMax},
-    {Scope::Text, "duration", K::Real, "dDuration", 0, kNone, kNoneMax},
-    {Scope::Text, "fadeInTime", K::Real, "dFadeInTime", 0, kNone, kNoneMax},
-    {Scope::Text, "fadeOutTime", K::Real, "dFadeOutTime", 0, kNone, kNoneMax},
+// The template's kind of value for each kind of field.
+constexpr ValueKind kTemplate_Int = K::Integer;
+constexpr ValueKind kTemplate_Flag = K::Flag;
+constexpr ValueKind kTemplate_Real = K::Real;
+constexpr ValueKind kTemplate_Colour = K::Colour;
+constexpr ValueKind kTemplate_Rect = K::Rect;
+constexpr ValueKind kTemplate_Text = K::String;
+
+// The element lists' keys, from the area's fields; a key of scope Every stands in each list.
+#define QVTX_KEY_None(...)
+#define QVTX_KEY_Every(...) __VA_ARGS__
+#define QVTX_KEY_Text(...) __VA_ARGS__
+#define QVTX_KEY_Image(...) __VA_ARGS__
+#define QVTX_KEY_Video(...) __VA_ARGS__
+#define QVTX_KEY_ColorRect(...) __VA_ARGS__
+// Where a field's key stands: in one element list, or in every list.
+struct KeyPlace {
+    Scope scope;
+    bool everyList;
+};
+constexpr KeyPlace kPlace_Every{Scope::Text, true}, kPlace_Text{Scope::Text, false},
+    kPlace_Image{Scope::Image, false}, kPlace_Video{Scope::Video, false}, kPlace_ColorRect{Scope::ColorRect, false};
+struct AreaKey {
+    KeyPlace place;
+    TemplateKey key;
+};
+const AreaKey kAreaKeys[] = {
+#define QVTX_AREA_KEY(member, kind, record, where, key, alias, limit, low, high, meaning) \
+    QVTX_KEY_##where({kPlace_##where, {kPlace_##where.scope, key, kTemplate_##kind, #member, limit, low, high}},)
+    QVTX_AREA_FIELDS(QVTX_AREA_KEY)
+#undef QVTX_AREA_KEY
 };
 
 const TemplateKey kKeys[] = {
@@ -37,32 +61,6 @@ const TemplateKey kKeys[] = {
     {Scope::Background, "count", K::Integer, "nBgCount", 0, 0, kInt32Max},
     {Scope::Background, "stretchability", K::Flag, "nStretch", 0, 0, 1},
     {Scope::Background, "stretchRect", K::Numbers4, "rtStretch", 0, kNone, kNoneMax},
-
-    {Scope::Image, "name", K::String, "szImagePath", 260, kNone, kNoneMax},
-    {Scope::Video, "name", K::String, "szVideoPath", 260, kNone, kNoneMax},
-    {Scope::Video, "thumb", K::String, "szThumbPath", 260, kNone, kNoneMax},
-    {Scope::ColorRect, "color", K::Colour, "clrRect", 0, kNone, kNoneMax},
-
-    {Scope::Text, "textContent", K::String, "szText", 1024, kNone, kNoneMax},
-    {Scope::Text, "fontFile", K::String, "szFontFile", 64, kNone, kNoneMax},
-    {Scope::Text, "fontName", K::String, "szFontName", 64, kNone, kNoneMax},
-    {Scope::Text, "fontSize", K::Integer, "nFontSize", 0, 0, 360},
-    {Scope::Text, "fontColor", K::Colour, "clrFont", 0, kNone, kNoneMax},
-    {Scope::Text, "maxNum", K::Integer, "nMaxNum", 0, 0, kInt32Max},
-    {Scope::Text, "alignment", K::String, "szAlignment", 64, kNone, kNoneMax},
-    {Scope::Text, "angle", K::Integer, "nAngle", 0, kNone, kNoneMax},
-    {Scope::Text, "alpha", K::Real, "dAlpha", 0, 0, 1},
-    {Scope::Text, "multiLine", K::Flag, "bMultiLine", 0, 0, 1},
-    {Scope::Text, "bold", K::Flag, "bBold", 0, 0, 1},
-    {Scope::Text, "italic", K::Flag, "bItalic", 0, 0, 1},
-    {Scope::Text, "vertical", K::Flag, "bVertical", 0, 0, 1},
-    {Scope::Text, "strokeWidth", K::Integer, "nStrokeWidth", 0, 0, kInt32Max},
-    {Scope::Text, "strokeColor", K::Colour, "clrStroke", 0, kNone, kNoneMax},
-    {Scope::Text, "shadow", K::Integer, "nShadow", 0, 0, kInt32Max},
-    {Scope::Text, "shadowColor", K::Colour, "clrShadow", 0, kNone, kNoneMax},
-    {Scope::Text, "useBackClr", K::Flag, "bUseBackClr", 0, 0, 1},
-    {Scope::Text, "backColor", K::Colour, "clrBack", 0, kNone, kNoneMax},
-    {Scope::Text, "backColorAlpha", K::Real, "dBackColorAlpha", 0, 0, 1},
 };
 
 } // namespace
@@ -83,10 +81,16 @@ std::vector<TemplateKey> keysOf(Scope scope)
     for (const TemplateKey& k : kKeys)
         if (k.scope == scope)
             keys.push_back(k);
+    for (const AreaKey& k : kAreaKeys)
+        if (!k.place.everyList && k.place.scope == scope)
+            keys.push_back(k.key);
     if (isList(scope)) {
-        for (TemplateKey k : kCommon) {
-            k.scope = scope;
-            keys.push_back(k);
+        for (const AreaKey& k : kAreaKeys) {
+            if (!k.place.everyList)
+                continue;
+            TemplateKey common = k.key;
+            common.scope = scope;
+            keys.push_back(common);
         }
     }
     return keys;
