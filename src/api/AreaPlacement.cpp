@@ -20,13 +20,6 @@ void SetRect(TextArea& area, double x, double y, double w, double h, FrameSize f
 
 } // namespace
 
-FrameSize VideoFrameSize(int cw, int ch, double aspectRatio)
-{
-    if (static_cast<double>(cw) / ch > aspectRatio)
-        return FrameSize{qvtx::truncToInt(ch * aspectRatio), ch};
-    return FrameSize{cw, qvtx::truncToInt(cw / aspectRatio)};
-}
-
 bool IsPlaced(const TextArea& area)
 {
     const float* r = area.rtShow;

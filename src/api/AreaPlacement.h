@@ -3,13 +3,11 @@
 
 #include "template/TextArea.h"
 
+// The video frame's size, as VideoFrameIn (layout/WindowSizing.h) finds it in the host's client area.
 struct FrameSize {
     int W;
     int H;
 };
-
-// The largest frame of the aspect ratio (width / height) that fits the host client size.
-FrameSize VideoFrameSize(int clientWidth, int clientHeight, double aspectRatio);
 
 // An area is placed when at least one of its four rectangle values is above 0.
 bool IsPlaced(const TextArea& area);

@@ -1,6 +1,7 @@
 #include "QVTXTextCtrl.h"
 #include "api/AreaPlacement.h"
 #include "api/ExportGuard.h"
+#include "layout/WindowSizing.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/DebugFormat.h"
@@ -32,7 +33,8 @@ void PlaceAreas(SubtitleCtrl* ctrl, HWND parent, double aspectRatio)
     RECT client{};
     GetClientRect(parent, &client);
     debugPrintf("TextWnd CreateTextWnd parent: %d x %d", static_cast<int>(client.right), static_cast<int>(client.bottom));
-    FrameSize frame = VideoFrameSize(client.right, client.bottom, aspectRatio);
+    const VideoFrame video = VideoFrameIn(client.right, client.bottom, POINT{0, 0}, aspectRatio);
+    const FrameSize frame{video.width, video.height};
     // A host without a client area has no frame to map onto; the areas keep their rectangles.
     if (frame.W <= 0 || frame.H <= 0)
         return;

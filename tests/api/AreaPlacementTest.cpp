@@ -1,6 +1,7 @@
 // Mapping the template's 16:9 design space onto video frames of other aspect ratios.
 #include "api/AreaPlacement.h"
 #include "layout/TextMeasure.h"
+#include "layout/WindowSizing.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ TEST(AreaPlacement, VideoFrameIsTheLargestRectangleOfTheRatio)
         {1000, 1000, 1.0, 1000, 1000},
     };
     for (const Case& c : cases) {
-        FrameSize f = VideoFrameSize(c.cw, c.ch, c.ratio);
-        EXPECT_EQ(f.W, c.w) << c.cw << "x" << c.ch;
-        EXPECT_EQ(f.H, c.h) << c.cw << "x" << c.ch;
+        const VideoFrame f = VideoFrameIn(c.cw, c.ch, POINT{0, 0}, c.ratio);
+        EXPECT_EQ(f.width, c.w) << c.cw << "x" << c.ch;
+        EXPECT_EQ(f.height, c.h) << c.cw << "x" << c.ch;
     }
 }
 
