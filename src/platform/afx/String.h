@@ -16,7 +16,6 @@ public:
     int GetLength() const { return static_cast<int>(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }
     void Empty() { text_.clear(); }
-    const WCHAR* GetString() const { return text_.c_str(); }
     operator const WCHAR*() const { return text_.c_str(); }
     WCHAR GetAt(int index) const { return text_[static_cast<std::size_t>(index)]; }
     WCHAR operator[](int index) const { return GetAt(index); }
@@ -41,7 +40,6 @@ private:
 class CStringArray {
 public:
     int GetSize() const { return static_cast<int>(items_.size()); }
-    int GetCount() const { return GetSize(); }
     void RemoveAll() { items_.clear(); }
     int Add(const CString& item);
     const CString& GetAt(int index) const { return items_[static_cast<std::size_t>(index)]; }

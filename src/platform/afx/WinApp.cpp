@@ -27,11 +27,6 @@ int CWinApp::ExitInstance()
     return 0;
 }
 
-CWinApp* AfxGetApp()
-{
-    return theApp;
-}
-
 HINSTANCE AfxGetInstanceHandle()
 {
     return reinterpret_cast<HINSTANCE>(&moduleAnchor);

@@ -31,7 +31,5 @@ private:
     CWinApp& app_;
 };
 
-// The application object of this module, or null before it is constructed.
-CWinApp* AfxGetApp();
 // The module instance handle of the library (given to hook installations that need a module).
 HINSTANCE AfxGetInstanceHandle();

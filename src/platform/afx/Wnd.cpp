@@ -256,16 +256,6 @@ DWORD CWnd::GetExStyle() const
     return static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_EXSTYLE));
 }
 
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
-{
-    DWORD style = GetStyle();
-    DWORD changed = (style & ~remove) | add;
-    if (changed == style)
-        return FALSE;
-    ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(changed));
-    return TRUE;
-}
-
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT)
 {
     DWORD style = GetExStyle();
@@ -301,19 +291,9 @@ CWnd* CWnd::GetFocus()
     return FromHandle(::GetFocus());
 }
 
-void CWnd::Invalidate(BOOL erase)
-{
-    ::InvalidateRect(m_hWnd, nullptr, erase);
-}
-
 LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return ::SendMessageW(m_hWnd, msg, wParam, lParam);
-}
-
-BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return ::PostMessageW(m_hWnd, msg, wParam, lParam);
 }
 
 void CWnd::OnTimer(UINT_PTR)

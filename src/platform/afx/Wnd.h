@@ -49,16 +49,13 @@ public:
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
     DWORD GetStyle() const;
     DWORD GetExStyle() const;
-    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc);
     BOOL KillTimer(UINT_PTR id);
     CWnd* SetCapture();
     CWnd* SetFocus();
     static CWnd* GetFocus();
-    void Invalidate(BOOL erase = TRUE);
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
-    BOOL PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
     HWND m_hWnd = nullptr;
 

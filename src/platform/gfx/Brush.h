@@ -12,7 +12,6 @@ enum BrushType {
 class Brush {
 public:
     virtual ~Brush() = default;
-    BrushType GetType() const { return type_; }
     Status GetLastStatus() const { return Ok; }
 
 protected:

@@ -313,11 +313,6 @@ void releaseColorPictures()
     pictureCaches = nullptr;
 }
 
-std::size_t cachedColorPictureBytes()
-{
-    return pictureCaches ? pictureCaches->decodedBytes + pictureCaches->drawnBytes : 0;
-}
-
 Status paintColorGlyphs(qvtx::gfx::CairoCanvas& canvas, const double* world, const std::vector<PathText>& text,
                         ARGB color, ColorGlyphPaint paint)
 {

@@ -36,7 +36,5 @@ std::vector<std::uint8_t> edgeBand(const std::vector<std::uint8_t>& alpha, int w
 // Empties the caches of decoded pictures and of pictures at the sizes drawn (releaseCaches empties
 // them with the rest).
 void releaseColorPictures();
-// The bytes of pictures the caches hold; each starts over before passing its bound.
-std::size_t cachedColorPictureBytes();
 
 } // namespace Gdiplus

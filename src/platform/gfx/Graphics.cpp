@@ -41,16 +41,6 @@ Graphics::Graphics(HDC dc)
         record(OutOfMemory);
 }
 
-Graphics* Graphics::FromImage(Image* image)
-{
-    return new Graphics(image);
-}
-
-Graphics* Graphics::FromHDC(HDC dc)
-{
-    return new Graphics(dc);
-}
-
 Graphics::~Graphics() = default;
 
 Status Graphics::record(Status status)
@@ -116,7 +106,6 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     default:
         return record(InvalidParameter);
     }
-    interpolation_ = mode;
     canvas_->setImageFilter(filter);
     return Ok;
 }
@@ -154,26 +143,6 @@ Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
     if (!std::isfinite(sx) || !std::isfinite(sy))
         return record(InvalidParameter);
     world_.Scale(sx, sy, order);
-    return applyTransform();
-}
-
-Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order)
-{
-    if (Status s = usable(); s != Ok)
-        return record(s);
-    if (!matrix)
-        return record(InvalidParameter);
-    world_.Multiply(matrix, order);
-    return applyTransform();
-}
-
-Status Graphics::SetTransform(const Matrix* matrix)
-{
-    if (Status s = usable(); s != Ok)
-        return record(s);
-    if (!matrix)
-        return record(InvalidParameter);
-    world_.setElements(matrix->elements());
     return applyTransform();
 }
 

@@ -68,16 +68,12 @@ public:
     // A surface on the bitmap selected into the memory context `dc`; its pixels stay premultiplied
     // ARGB, as a layered window wants them. Other contexts give InvalidParameter.
     explicit Graphics(HDC dc);
-    static Graphics* FromImage(Image* image);
-    static Graphics* FromHDC(HDC dc);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
     Status SetSmoothingMode(SmoothingMode mode);
-    SmoothingMode GetSmoothingMode() const { return smoothing_; }
     Status SetInterpolationMode(InterpolationMode mode);
-    InterpolationMode GetInterpolationMode() const { return interpolation_; }
     // How drawing meets the pixels under it: blended over them (the default), or replacing them.
     Status SetCompositingMode(CompositingMode mode);
     CompositingMode GetCompositingMode() const { return compositing_; }
@@ -90,8 +86,6 @@ public:
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
-    Status MultiplyTransform(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
-    Status SetTransform(const Matrix* matrix);
     Status GetTransform(Matrix* matrix) const;
     Status ResetTransform();
 
@@ -140,7 +134,6 @@ private:
     std::unique_ptr<qvtx::gfx::CairoCanvas> canvas_;
     Matrix world_;
     SmoothingMode smoothing_ = SmoothingModeDefault;
-    InterpolationMode interpolation_ = InterpolationModeDefault;
     CompositingMode compositing_ = CompositingModeSourceOver;
     ColorGlyphPaint colorGlyphPaint_ = ColorGlyphPaint::OwnColors;
     Status status_ = Ok;

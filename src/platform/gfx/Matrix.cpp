@@ -30,15 +30,6 @@ Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy)
     SetElements(m11, m12, m21, m22, dx, dy);
 }
 
-Status Matrix::GetElements(REAL* m) const
-{
-    if (!m)
-        return InvalidParameter;
-    for (int i = 0; i < 6; ++i)
-        m[i] = static_cast<REAL>(e_[i]);
-    return Ok;
-}
-
 Status Matrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy)
 {
     const double e[6] = {m11, m12, m21, m22, dx, dy};
@@ -65,15 +56,6 @@ void Matrix::combine(const double* other, MatrixOrder order)
         product(other, e_, e_);
     else
         product(e_, other, e_);
-}
-
-Status Matrix::Multiply(const Matrix* other, MatrixOrder order)
-{
-    if (!other)
-        return InvalidParameter;
-    const double copy[6] = {other->e_[0], other->e_[1], other->e_[2], other->e_[3], other->e_[4], other->e_[5]};
-    combine(copy, order);
-    return Ok;
 }
 
 Status Matrix::Translate(REAL offsetX, REAL offsetY, MatrixOrder order)
@@ -122,12 +104,6 @@ Status Matrix::Invert()
     return Ok;
 }
 
-bool Matrix::IsInvertible() const
-{
-    const double det = e_[0] * e_[3] - e_[1] * e_[2];
-    return det != 0 && std::isfinite(det);
-}
-
 Status Matrix::TransformPoints(PointF* points, int count) const
 {
     if (!points || count < 0)
@@ -139,11 +115,6 @@ Status Matrix::TransformPoints(PointF* points, int count) const
         points[i].Y = static_cast<REAL>(x * e_[1] + y * e_[3] + e_[5]);
     }
     return Ok;
-}
-
-bool Matrix::IsIdentity() const
-{
-    return e_[0] == 1 && e_[1] == 0 && e_[2] == 0 && e_[3] == 1 && e_[4] == 0 && e_[5] == 0;
 }
 
 } // namespace Gdiplus

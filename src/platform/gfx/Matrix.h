@@ -17,13 +17,9 @@ public:
     Matrix() = default;
     Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
 
-    Status GetElements(REAL* m) const;
     Status SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
     Status Reset();
-    REAL OffsetX() const { return static_cast<REAL>(e_[4]); }
-    REAL OffsetY() const { return static_cast<REAL>(e_[5]); }
 
-    Status Multiply(const Matrix* other, MatrixOrder order = MatrixOrderPrepend);
     Status Translate(REAL offsetX, REAL offsetY, MatrixOrder order = MatrixOrderPrepend);
     Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
     // Degrees; positive angles turn from +x towards +y, clockwise on a screen whose y points down.
@@ -32,8 +28,6 @@ public:
     Status Invert();
 
     Status TransformPoints(PointF* points, int count = 1) const;
-    bool IsIdentity() const;
-    bool IsInvertible() const;
 
     // Elements in double precision, in the order m11, m12, m21, m22, dx, dy.
     const double* elements() const { return e_; }

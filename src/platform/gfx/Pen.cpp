@@ -33,27 +33,11 @@ Status Pen::SetColor(const Color& color)
     return Ok;
 }
 
-Status Pen::SetWidth(REAL width)
-{
-    if (!(width >= 0) || !std::isfinite(width))
-        return record(InvalidParameter);
-    width_ = width;
-    return Ok;
-}
-
 Status Pen::SetLineJoin(LineJoin join)
 {
     if (join < LineJoinMiter || join > LineJoinMiterClipped)
         return record(InvalidParameter);
     lineJoin_ = join;
-    return Ok;
-}
-
-Status Pen::SetMiterLimit(REAL limit)
-{
-    if (!(limit >= 1.0f) || !std::isfinite(limit))
-        return record(InvalidParameter);
-    miterLimit_ = limit;
     return Ok;
 }
 

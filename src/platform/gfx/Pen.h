@@ -31,11 +31,9 @@ public:
     Status GetColor(Color* color) const;
     Status SetColor(const Color& color);
     REAL GetWidth() const { return width_; }
-    Status SetWidth(REAL width);
     LineJoin GetLineJoin() const { return lineJoin_; }
     Status SetLineJoin(LineJoin join);
     REAL GetMiterLimit() const { return miterLimit_; }
-    Status SetMiterLimit(REAL limit);
 
     DashStyle GetDashStyle() const { return dashStyle_; }
     // The predefined styles have their usual patterns; DashStyleCustom keeps the last dash array.

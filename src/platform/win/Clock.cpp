@@ -46,11 +46,6 @@ void useRealClock()
     isVirtual = false;
 }
 
-bool isClockVirtual()
-{
-    return isVirtual;
-}
-
 void advanceClock(std::int64_t milliseconds)
 {
     if (isVirtual && milliseconds > 0)

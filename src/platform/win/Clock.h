@@ -30,7 +30,6 @@ std::int64_t clockNow();
 // through advanceClock and message pumping.
 void useVirtualClock();
 void useRealClock();
-bool isClockVirtual();
 
 // Moves the virtual clock forward without dispatching anything; timers that fall due meanwhile fire
 // once at the next pump, as overdue timers do. Ignored on the real clock.
