@@ -1,8 +1,10 @@
 // The platform's Unicode rules against Unicode's own test files (package unicode-data): line-break
-// opportunities (UAX #14, LineBreakTest.txt) and the bidirectional algorithm's levels and visual
-// order (UAX #9, BidiCharacterTest.txt), as the text layout uses them.
+// opportunities (UAX #14, LineBreakTest.txt), the bidirectional algorithm's levels and visual
+// order (UAX #9, BidiCharacterTest.txt) and the vertical orientation of every character (UAX #50,
+// VerticalOrientation.txt), as the text layout uses them.
 #include "platform/gfx/IcuBidi.h"
 #include "platform/gfx/IcuLineBreak.h"
+#include "platform/gfx/IcuVertical.h"
 
 #include "support/UnicodeTestData.h"
 
@@ -205,6 +207,41 @@ TEST(UnicodeRules, TheQuickLeftToRightTestKnowsEveryCharacterThatTurnsTheDirecti
         if (turns == runsLeftToRight(one.data(), one.size()) && ++missed <= 5)
             ADD_FAILURE() << "U+" << std::hex << c;
     }
+    EXPECT_EQ(missed, 0);
+}
+
+// Every code point stands upright in vertical text exactly when VerticalOrientation.txt gives it U,
+// Tu or Tr; the ones the file leaves out are R.
+TEST(UnicodeRules, VerticalTextSetsUprightWhatUnicodesOrientationSetsUpright)
+{
+    const std::string path = UnicodeDataFile("VerticalOrientation.txt");
+    if (path.empty())
+        GTEST_SKIP() << "VerticalOrientation.txt of the package unicode-data is not installed";
+    std::vector<bool> upright(0x110000, false);
+    std::ifstream in(path);
+    std::string line;
+    int ranges = 0;
+    while (std::getline(in, line)) {
+        const std::string data = line.substr(0, line.find('#'));
+        const std::size_t semicolon = data.find(';');
+        if (semicolon == std::string::npos)
+            continue;
+        std::istringstream range(data.substr(0, semicolon)), value(data.substr(semicolon + 1));
+        std::string first, orientation;
+        range >> first;
+        value >> orientation;
+        const std::size_t dots = first.find("..");
+        const unsigned long from = std::stoul(first.substr(0, dots), nullptr, 16);
+        const unsigned long to = dots == std::string::npos ? from : std::stoul(first.substr(dots + 2), nullptr, 16);
+        for (unsigned long c = from; c <= to && c < upright.size(); ++c)
+            upright[c] = orientation == "U" || orientation == "Tu" || orientation == "Tr";
+        ++ranges;
+    }
+    ASSERT_GT(ranges, 100) << "no ranges read from " << path;
+    int missed = 0;
+    for (char32_t c = 0; c < upright.size(); ++c)
+        if (standsUpright(c) != upright[c] && ++missed <= 5)
+            ADD_FAILURE() << "U+" << std::hex << std::uint32_t(c) << (upright[c] ? " is upright" : " lies rotated");
     EXPECT_EQ(missed, 0);
 }
 

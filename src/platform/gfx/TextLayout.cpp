@@ -4,6 +4,7 @@
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/IcuBidi.h"
 #include "platform/gfx/IcuLineBreak.h"
+#include "platform/gfx/IcuVertical.h"
 #include "platform/gfx/Startup.h"
 
 #include <hb.h>
@@ -49,15 +50,6 @@ void uniteBox(REAL box[4], bool* any, const REAL other[4])
 }
 
 namespace {
-
-// Characters that stand upright in vertical text: the CJK scripts, their symbols and full-width forms.
-bool isUpright(char32_t c)
-{
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x9FFF) ||
-           (c >= 0xA000 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
 
 // Characters that follow their base into its run whatever face has them.
 bool joinsPrevious(char32_t c)
@@ -316,7 +308,7 @@ std::shared_ptr<ShapedLine> shapeNewLine(const std::shared_ptr<FontFace>& primar
             i += units;
             continue;
         }
-        const bool upright = vertical && isUpright(c);
+        const bool upright = vertical && standsUpright(c);
         std::uint16_t face = 0;
         // Only emoji, and characters before a presentation selector or a skin tone (whose first
         // unit is 0xD83C), may ask for colour.
