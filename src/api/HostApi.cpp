@@ -17,6 +17,7 @@
 #include "platform/win/ScreenCapture.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Utf.h"
+#include "platform/win/Window.h"
 #include "window/ControlState.h"
 
 #include <algorithm>

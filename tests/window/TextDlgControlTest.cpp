@@ -5,6 +5,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Window.h"
 #include "support/TestSupport.h"
 #include "window/TextDlg.h"
 

@@ -4,13 +4,8 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Hooks.h"
-#include "platform/win/HotKeys.h"
-#include "platform/win/Input.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Limits.h"
-#include "platform/win/MessageQueue.h"
-#include "platform/win/Timers.h"
-#include "platform/win/Window.h"
 
 #include <algorithm>
 
@@ -135,11 +130,37 @@ void Desktop::reset()
     zOrder_.clear();
     screen_ = SIZE{1920, 1080};
     noteChange();
-    resetTimers();
-    resetHotKeys();
-    resetMessageQueue();
-    resetInput();
+    for (const WindowListener& l : listeners_)
+        if (l.reset)
+            l.reset();
     resetCursor();
+}
+
+bool Desktop::listen(const WindowListener& listener)
+{
+    listeners_.push_back(listener);
+    return true;
+}
+
+void Desktop::tellLeavesInput(HWND hwnd)
+{
+    for (const WindowListener& l : listeners_)
+        if (l.leavesInput)
+            l.leavesInput(hwnd);
+}
+
+void Desktop::tellActivated(HWND hwnd, Raise raise)
+{
+    for (const WindowListener& l : listeners_)
+        if (l.activated)
+            l.activated(hwnd, raise);
+}
+
+void Desktop::tellDestroyed(HWND hwnd)
+{
+    for (const WindowListener& l : listeners_)
+        if (l.destroyed)
+            l.destroyed(hwnd);
 }
 
 RECT windowRect(int x, int y, int width, int height)
@@ -212,37 +233,6 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
     return TRUE;
 }
 
-// Owned windows go first. The window is hidden and loses focus and capture before WM_DESTROY; its
-// timers, hot keys and queued messages die with it after WM_NCDESTROY.
-BOOL DestroyWindow(HWND hwnd)
-{
-    auto& desktop = Desktop::instance();
-    auto* w = desktop.find(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    std::vector<HWND> owned;
-    for (HWND other : desktop.zOrder()) {
-        auto* candidate = desktop.find(other);
-        if (candidate && candidate->owner == hwnd)
-            owned.push_back(other);
-    }
-    for (HWND other : owned)
-        DestroyWindow(other);
-    if (!(w = desktop.find(hwnd)))
-        return TRUE;
-    w->visible = false;
-    qvtx::win::forgetInputWindow(hwnd);
-    SendMessageW(hwnd, WM_DESTROY, 0, 0);
-    SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
-    qvtx::win::forgetTimers(hwnd);
-    qvtx::win::forgetHotKeys(hwnd);
-    qvtx::win::forgetMessages(hwnd);
-    desktop.destroy(hwnd);
-    return TRUE;
-}
-
 BOOL IsWindowVisible(HWND hwnd)
 {
     auto* w = Desktop::instance().find(hwnd);
@@ -260,18 +250,6 @@ int GetSystemMetrics(int index)
     default:
         return 0;
     }
-}
-
-// A window without a procedure of its own (a host window made through the host-side API) gets
-// default processing.
-LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto* w = Desktop::instance().find(hwnd);
-    if (!w)
-        return 0;
-    if (!w->proc)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return w->proc(hwnd, msg, wParam, lParam);
 }
 
 BOOL PtInRect(const RECT* rect, POINT pt)
@@ -299,13 +277,13 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (w->visible != static_cast<bool>(wasVisible))
         Desktop::instance().noteChange();
     if (!w->visible) {
-        qvtx::win::forgetInputWindow(hwnd);
+        Desktop::instance().tellLeavesInput(hwnd);
         return wasVisible;
     }
     if (!wasVisible)
         w->invalid = true;
     if (command == SW_SHOW || command == SW_SHOWNORMAL)
-        qvtx::win::activateWindow(hwnd);
+        Desktop::instance().tellActivated(hwnd, qvtx::win::Raise::Yes);
     return wasVisible;
 }
 
@@ -344,14 +322,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         w->visible = true;
     if (flags & SWP_HIDEWINDOW) {
         w->visible = false;
-        qvtx::win::forgetInputWindow(hwnd);
+        desktop.tellLeavesInput(hwnd);
     }
     if (w->visible != wasVisible)
         desktop.noteChange();
     // Without SWP_NOACTIVATE the window is activated, which also brings it to the top of its band
     // unless SWP_NOZORDER keeps its place.
     if (!(flags & SWP_NOACTIVATE) && w->visible && w->enabled && !(w->exStyle & WS_EX_NOACTIVATE)) {
-        qvtx::win::activateWindow(hwnd, (flags & SWP_NOZORDER) ? qvtx::win::Raise::No : qvtx::win::Raise::Yes);
+        desktop.tellActivated(hwnd, (flags & SWP_NOZORDER) ? qvtx::win::Raise::No : qvtx::win::Raise::Yes);
     }
     return TRUE;
 }

@@ -22,6 +22,24 @@ struct Picture {
 
 enum class WindowKind { Host, Popup };
 
+// Whether an activated window comes to the top of its band or keeps its place.
+enum class Raise { Yes, No };
+
+// What the parts of the platform that keep something per window (focus and capture, timers, hot
+// keys, queued messages) must hear of a window's life. Each part adds its listener to the desktop,
+// which they all call and which calls none of them; a field left null is not listened to.
+struct WindowListener {
+    // The window was hidden or disabled, or is about to be destroyed: it can hold neither the focus
+    // nor the capture.
+    void (*leavesInput)(HWND hwnd) = nullptr;
+    // The window was shown or placed in a way that activates it.
+    void (*activated)(HWND hwnd, Raise raise) = nullptr;
+    // The window is gone, after its last message.
+    void (*destroyed)(HWND hwnd) = nullptr;
+    // The desktop was reset: every window is gone.
+    void (*reset)() = nullptr;
+};
+
 struct Window {
     HWND handle = nullptr;
     WindowKind kind = WindowKind::Popup;
@@ -71,6 +89,14 @@ public:
     // the focus and the capture; restores the default screen, cursor position and cursor.
     void reset();
 
+    // Adds a listener of every window's life; each part of the platform adds its own as it loads.
+    // Returns true, so that a part can hold its listening in a constant.
+    bool listen(const WindowListener& listener);
+    // Tell the listeners.
+    void tellLeavesInput(HWND hwnd);
+    void tellActivated(HWND hwnd, Raise raise);
+    void tellDestroyed(HWND hwnd);
+
 private:
     Desktop() = default;
     bool isTopmost(HWND hwnd);
@@ -83,6 +109,7 @@ private:
     std::uintptr_t nextHandle_ = 0x10010;
     SIZE screen_{1920, 1080};
     std::uint64_t changes_ = 0;
+    std::vector<WindowListener> listeners_;
 };
 
 // A window rectangle from a position and a size as callers give them: the position is pulled into
@@ -100,10 +127,8 @@ BOOL IsWindow(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 int GetSystemMetrics(int index);
-LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PtInRect(const RECT* rect, POINT pt);
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom);
 BOOL ShowWindow(HWND hwnd, int command);

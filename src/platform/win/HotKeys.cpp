@@ -52,9 +52,14 @@ std::optional<HotKey> findHotKey(UINT modifiers, UINT key)
     return std::nullopt;
 }
 
+} // namespace qvtx::win
+
+namespace {
+
+// The hot keys of a destroyed window go with it.
 void forgetHotKeys(HWND hwnd)
 {
-    hotKeys.erase(std::remove_if(hotKeys.begin(), hotKeys.end(), [&](const HotKey& h) { return h.hwnd == hwnd; }),
+    hotKeys.erase(std::remove_if(hotKeys.begin(), hotKeys.end(), [&](const qvtx::win::HotKey& h) { return h.hwnd == hwnd; }),
                   hotKeys.end());
 }
 
@@ -63,4 +68,6 @@ void resetHotKeys()
     hotKeys.clear();
 }
 
-} // namespace qvtx::win
+const bool listening = qvtx::win::Desktop::instance().listen({nullptr, nullptr, forgetHotKeys, resetHotKeys});
+
+} // namespace

@@ -22,7 +22,5 @@ struct HotKey {
 // The registration of a combination; `modifiers` are MOD_ALT, MOD_CONTROL and MOD_SHIFT.
 std::optional<HotKey> findHotKey(UINT modifiers, UINT key);
 
-void forgetHotKeys(HWND hwnd);
-void resetHotKeys();
 
 } // namespace qvtx::win

@@ -3,12 +3,12 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/HotKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,18 +16,14 @@ namespace {
 
 using qvtx::win::Desktop;
 using qvtx::win::InputFate;
-using qvtx::win::InputKind;
+using qvtx::win::holdKey;
+using qvtx::win::placeCursor;
 
 constexpr std::int64_t kDoubleClickTime = 500;
 // The square around the first press, centred on it, in which the second press must land.
 constexpr int kDoubleClickSize = 4;
 
 struct State {
-    POINT cursor{0, 0};
-    // Keys and buttons as the devices hold them now, and as of the last input message read from
-    // the queue (what GetKeyState and TranslateMessage see).
-    std::bitset<256> held;
-    std::bitset<256> heldAtMessage;
     HWND capture = nullptr;
     HWND focus = nullptr;
     // The last press that could start a double click.
@@ -39,19 +35,17 @@ struct State {
 
 State state;
 
-bool held(UINT key)
-{
-    return key < 256 && state.held.test(key);
-}
+void mouseTaken(const MSG& msg);
+void keyTaken(const MSG& msg);
 
 UINT mouseKeyFlags()
 {
     UINT flags = 0;
-    if (held(VK_LBUTTON))
+    if (qvtx::win::keyHeld(VK_LBUTTON))
         flags |= MK_LBUTTON;
-    if (held(VK_SHIFT))
+    if (qvtx::win::keyHeld(VK_SHIFT))
         flags |= MK_SHIFT;
-    if (held(VK_CONTROL))
+    if (qvtx::win::keyHeld(VK_CONTROL))
         flags |= MK_CONTROL;
     return flags;
 }
@@ -59,11 +53,11 @@ UINT mouseKeyFlags()
 UINT heldModifiers()
 {
     UINT modifiers = 0;
-    if (held(VK_CONTROL))
+    if (qvtx::win::keyHeld(VK_CONTROL))
         modifiers |= MOD_CONTROL;
-    if (held(VK_SHIFT))
+    if (qvtx::win::keyHeld(VK_SHIFT))
         modifiers |= MOD_SHIFT;
-    if (held(VK_MENU))
+    if (qvtx::win::keyHeld(VK_MENU))
         modifiers |= MOD_ALT;
     return modifiers;
 }
@@ -82,7 +76,7 @@ HWND inputWindowAt(POINT p)
 
 LRESULT runLowLevelMouse(UINT msg)
 {
-    MSLLHOOKSTRUCT data{state.cursor, 0, 0, GetTickCount(), 0};
+    MSLLHOOKSTRUCT data{qvtx::win::cursorPosition(), 0, 0, GetTickCount(), 0};
     return qvtx::win::runHookChain(WH_MOUSE_LL, HC_ACTION, msg, reinterpret_cast<LPARAM>(&data));
 }
 
@@ -102,13 +96,13 @@ bool isDoubleClick(HWND target, std::int64_t now)
         return false;
     RECT square{state.lastDownPoint.x - kDoubleClickSize / 2, state.lastDownPoint.y - kDoubleClickSize / 2,
                 state.lastDownPoint.x + kDoubleClickSize / 2, state.lastDownPoint.y + kDoubleClickSize / 2};
-    return PtInRect(&square, state.cursor);
+    return PtInRect(&square, qvtx::win::cursorPosition());
 }
 
 // Routes a mouse event that the low-level hooks let through.
 InputFate routeMouse(UINT msg)
 {
-    HWND target = state.capture ? state.capture : inputWindowAt(state.cursor);
+    HWND target = state.capture ? state.capture : inputWindowAt(qvtx::win::cursorPosition());
     if (!target)
         return InputFate::NoTarget;
     if (msg == WM_LBUTTONDOWN) {
@@ -119,17 +113,17 @@ InputFate routeMouse(UINT msg)
         } else {
             state.lastDownWindow = target;
             state.lastDownTime = now;
-            state.lastDownPoint = state.cursor;
+            state.lastDownPoint = qvtx::win::cursorPosition();
             state.lastDownValid = true;
         }
     }
-    MOUSEHOOKSTRUCT data{state.cursor, target, HTCLIENT, 0};
+    MOUSEHOOKSTRUCT data{qvtx::win::cursorPosition(), target, HTCLIENT, 0};
     if (qvtx::win::runHookChain(WH_MOUSE, HC_ACTION, msg, reinterpret_cast<LPARAM>(&data)) != 0)
         return InputFate::Swallowed;
-    POINT client = state.cursor;
+    POINT client = qvtx::win::cursorPosition();
     ScreenToClient(target, &client);
-    MSG m{target, msg, mouseKeyFlags(), MAKELPARAM(client.x, client.y), GetTickCount(), state.cursor};
-    qvtx::win::postInput(m, InputKind::Mouse);
+    MSG m{target, msg, mouseKeyFlags(), MAKELPARAM(client.x, client.y), GetTickCount(), qvtx::win::cursorPosition()};
+    qvtx::win::postInput(m, mouseTaken);
     return InputFate::Delivered;
 }
 
@@ -138,7 +132,7 @@ InputFate injectButton(bool down)
     UINT msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     if (runLowLevelMouse(msg) != 0)
         return InputFate::Swallowed;
-    state.held.set(VK_LBUTTON, down);
+    holdKey(VK_LBUTTON, down);
     return routeMouse(msg);
 }
 
@@ -159,8 +153,8 @@ InputFate routeKey(UINT msg, UINT key, LPARAM param)
         return InputFate::NoTarget;
     if (qvtx::win::runHookChain(WH_KEYBOARD, HC_ACTION, key, param) != 0)
         return InputFate::Swallowed;
-    MSG m{state.focus, msg, key, param, GetTickCount(), state.cursor};
-    qvtx::win::postInput(m, InputKind::Keyboard);
+    MSG m{state.focus, msg, key, param, GetTickCount(), qvtx::win::cursorPosition()};
+    qvtx::win::postInput(m, keyTaken);
     return InputFate::Delivered;
 }
 
@@ -186,14 +180,6 @@ HWND changeFocus(HWND hwnd, qvtx::win::Raise raise)
 }
 
 } // namespace
-
-BOOL GetCursorPos(POINT* point)
-{
-    if (!point)
-        return FALSE;
-    *point = state.cursor;
-    return TRUE;
-}
 
 HWND SetCapture(HWND hwnd)
 {
@@ -230,27 +216,16 @@ HWND GetFocus()
     return state.focus;
 }
 
-short GetKeyState(int key)
-{
-    return key >= 0 && key < 256 && state.heldAtMessage.test(static_cast<std::size_t>(key)) ? static_cast<short>(0x8000)
-                                                                                          : 0;
-}
-
-short GetAsyncKeyState(int key)
-{
-    return held(static_cast<UINT>(key)) ? static_cast<short>(0x8000) : 0;
-}
-
 namespace qvtx::win {
 
 InputFate injectMouseMove(int x, int y)
 {
     SIZE screen = Desktop::instance().screenSize();
-    POINT previous = state.cursor;
+    POINT previous = cursorPosition();
     // The hooks already see the new position, so a hook that reads the cursor follows the mouse.
-    state.cursor = POINT{std::clamp(x, 0, std::max(screen.cx - 1, 0)), std::clamp(y, 0, std::max(screen.cy - 1, 0))};
+    placeCursor(POINT{std::clamp(x, 0, std::max(screen.cx - 1, 0)), std::clamp(y, 0, std::max(screen.cy - 1, 0))});
     if (runLowLevelMouse(WM_MOUSEMOVE) != 0) {
-        state.cursor = previous;
+        placeCursor(previous);
         return InputFate::Swallowed;
     }
     return routeMouse(WM_MOUSEMOVE);
@@ -271,9 +246,9 @@ InputFate injectKeyDown(UINT key)
     UINT scanCode = key & 0xFF;
     if (runLowLevelKeyboard(WM_KEYDOWN, key, scanCode) != 0)
         return InputFate::Swallowed;
-    bool wasDown = held(key);
+    bool wasDown = qvtx::win::keyHeld(key);
     if (key < 256)
-        state.held.set(key);
+        holdKey(key, true);
     if (auto hotKey = findHotKey(heldModifiers(), key)) {
         PostMessageW(hotKey->hwnd, WM_HOTKEY, static_cast<WPARAM>(hotKey->id),
                      MAKELPARAM(static_cast<int>(hotKey->modifiers), static_cast<int>(key)));
@@ -288,7 +263,7 @@ InputFate injectKeyUp(UINT key)
     if (runLowLevelKeyboard(WM_KEYUP, key, scanCode) != 0)
         return InputFate::Swallowed;
     if (key < 256)
-        state.held.reset(key);
+        holdKey(key, false);
     return routeKey(WM_KEYUP, key, keyParam(scanCode, true, true));
 }
 
@@ -298,14 +273,20 @@ InputFate injectChar(WCHAR character)
         return InputFate::Swallowed;
     if (!state.focus)
         return InputFate::NoTarget;
-    MSG m{state.focus, WM_CHAR, character, 1, GetTickCount(), state.cursor};
-    postInput(m, InputKind::Keyboard);
+    MSG m{state.focus, WM_CHAR, character, 1, GetTickCount(), qvtx::win::cursorPosition()};
+    postInput(m, keyTaken);
     return InputFate::Delivered;
 }
 
-void activateWindow(HWND hwnd, Raise raise)
+} // namespace qvtx::win
+
+namespace {
+
+// Activates a window as a click or an activating show does: it takes the focus when it is visible,
+// enabled and activatable, and comes to the top of its band unless told otherwise.
+void activateWindow(HWND hwnd, qvtx::win::Raise raise)
 {
-    Window* w = Desktop::instance().find(hwnd);
+    qvtx::win::Window* w = Desktop::instance().find(hwnd);
     if (!w || !w->visible || !w->enabled || (w->exStyle & WS_EX_NOACTIVATE))
         return;
     if (state.focus == hwnd)
@@ -313,79 +294,29 @@ void activateWindow(HWND hwnd, Raise raise)
     changeFocus(hwnd, raise);
 }
 
+// Mouse input is prepared as it is read: WM_SETCURSOR unless a window holds the capture, then
+// activation of the window for a press.
 void prepareMouseMessage(const MSG& msg)
 {
     if (!state.capture)
         SendMessageW(msg.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(msg.hwnd), MAKELPARAM(HTCLIENT, static_cast<int>(msg.message)));
     if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
-        activateWindow(msg.hwnd);
+        activateWindow(msg.hwnd, qvtx::win::Raise::Yes);
 }
 
-void noteInputMessage(const MSG& msg)
+void mouseTaken(const MSG& msg)
 {
-    switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        if (msg.wParam < 256)
-            state.heldAtMessage.set(msg.wParam, msg.message == WM_KEYDOWN);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-        state.heldAtMessage.set(VK_LBUTTON, msg.message != WM_LBUTTONUP);
-        break;
-    default:
-        break;
-    }
+    qvtx::win::noteInputMessage(msg);
+    if (IsWindow(msg.hwnd))
+        prepareMouseMessage(msg);
 }
 
-WCHAR keyCharacter(UINT key)
+void keyTaken(const MSG& msg)
 {
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    bool control = GetKeyState(VK_CONTROL) < 0;
-    if (key >= 'A' && key <= 'Z') {
-        if (control)
-            return static_cast<WCHAR>(key - 'A' + 1);
-        return static_cast<WCHAR>(shift ? key : key - 'A' + 'a');
-    }
-    if (control)
-        return 0;
-    if (key >= '0' && key <= '9') {
-        static const char shifted[] = ")!@#$%^&*(";
-        return static_cast<WCHAR>(shift ? shifted[key - '0'] : key);
-    }
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
-        return static_cast<WCHAR>('0' + (key - VK_NUMPAD0));
-    switch (key) {
-    case VK_SPACE:
-        return u' ';
-    case VK_RETURN:
-        return u'\r';
-    case VK_BACK:
-        return 0x08;
-    case VK_TAB:
-        return u'\t';
-    case VK_ESCAPE:
-        return 0x1B;
-    default:
-        break;
-    }
-    struct Punctuation {
-        UINT key;
-        char plain;
-        char shifted;
-    };
-    static const Punctuation punctuation[] = {
-        {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
-        {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-        {0xDE, '\'', '"'},
-    };
-    for (const Punctuation& p : punctuation)
-        if (p.key == key)
-            return static_cast<WCHAR>(shift ? p.shifted : p.plain);
-    return 0;
+    qvtx::win::noteInputMessage(msg);
 }
 
+// A window that goes away, or is hidden or disabled, loses focus and capture.
 void forgetInputWindow(HWND hwnd)
 {
     if (state.capture == hwnd)
@@ -399,6 +330,9 @@ void forgetInputWindow(HWND hwnd)
 void resetInput()
 {
     state = State{};
+    qvtx::win::resetKeyState();
 }
 
-} // namespace qvtx::win
+const bool listening = Desktop::instance().listen({forgetInputWindow, activateWindow, nullptr, resetInput});
+
+} // namespace

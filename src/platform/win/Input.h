@@ -11,9 +11,9 @@
 // before it is posted.
 #pragma once
 
+#include "platform/win/KeyState.h"
 #include "platform/win/WinTypes.h"
 
-BOOL GetCursorPos(POINT* point);
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -22,10 +22,6 @@ HWND GetCapture();
 // WM_SETFOCUS to the new one with the old one. A disabled or dead window cannot take the focus.
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
-// High bit set while the key (or mouse button VK_LBUTTON) is held: as of the input message read
-// last (GetKeyState), or now (GetAsyncKeyState).
-short GetKeyState(int key);
-short GetAsyncKeyState(int key);
 
 namespace qvtx::win {
 
@@ -38,22 +34,5 @@ InputFate injectKeyDown(UINT key);
 InputFate injectKeyUp(UINT key);
 // A character typed without a key of its own (VK_PACKET): WM_CHAR for the focus window.
 InputFate injectChar(WCHAR character);
-
-// Activates a window as a click or an activating show does: it takes the focus when it is visible,
-// enabled and activatable, and comes to the top of its band unless told otherwise.
-enum class Raise { Yes, No };
-void activateWindow(HWND hwnd, Raise raise = Raise::Yes);
-// Prepares mouse input as it is read from the queue: WM_SETCURSOR unless a window holds the capture,
-// then activation of the window for a press.
-void prepareMouseMessage(const MSG& msg);
-// Brings the key state GetKeyState reports up to an input message read from the queue.
-void noteInputMessage(const MSG& msg);
-// The character a key makes with the keys held as of the last input message (US layout), 0 for
-// none.
-WCHAR keyCharacter(UINT key);
-
-// Called while a window goes away, and when one is hidden or disabled: it loses focus and capture.
-void forgetInputWindow(HWND hwnd);
-void resetInput();
 
 } // namespace qvtx::win

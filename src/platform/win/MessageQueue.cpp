@@ -2,22 +2,20 @@
 
 #include "platform/win/Clock.h"
 #include "platform/win/Desktop.h"
-#include "platform/win/Input.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Window.h"
 
 #include <algorithm>
 #include <deque>
 
 namespace {
 
-using qvtx::win::InputKind;
-
-enum class Origin { Posted, Mouse, Keyboard };
-
+// A posted message, or input with what runs as it is read.
 struct Entry {
     MSG msg;
-    Origin origin;
+    void (*taken)(const MSG& msg) = nullptr;
 };
 
 std::deque<Entry> queue;
@@ -49,10 +47,8 @@ bool nextMessage(MSG* out, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
         Entry entry = *it;
         if (remove) {
             queue.erase(it);
-            if (entry.origin != Origin::Posted)
-                qvtx::win::noteInputMessage(entry.msg);
-            if (entry.origin == Origin::Mouse && IsWindow(entry.msg.hwnd))
-                qvtx::win::prepareMouseMessage(entry.msg);
+            if (entry.taken)
+                entry.taken(entry.msg);
         }
         *out = entry.msg;
         return true;
@@ -82,7 +78,7 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    queue.push_back(Entry{makeMessage(hwnd, msg, wParam, lParam), Origin::Posted});
+    queue.push_back(Entry{makeMessage(hwnd, msg, wParam, lParam)});
     return TRUE;
 }
 
@@ -128,7 +124,7 @@ BOOL TranslateMessage(const MSG* msg)
     MSG charMessage = *msg;
     charMessage.message = WM_CHAR;
     charMessage.wParam = character;
-    queue.push_front(Entry{charMessage, Origin::Posted});
+    queue.push_front(Entry{charMessage});
     return TRUE;
 }
 
@@ -170,9 +166,9 @@ int pumpMessages(std::int64_t milliseconds)
     return dispatched;
 }
 
-void postInput(const MSG& msg, InputKind kind)
+void postInput(const MSG& msg, void (*taken)(const MSG& msg))
 {
-    queue.push_back(Entry{msg, kind == InputKind::Mouse ? Origin::Mouse : Origin::Keyboard});
+    queue.push_back(Entry{msg, taken});
 }
 
 std::size_t queuedMessageCount()
@@ -180,6 +176,11 @@ std::size_t queuedMessageCount()
     return queue.size();
 }
 
+} // namespace qvtx::win
+
+namespace {
+
+// The messages of a destroyed window go with it.
 void forgetMessages(HWND hwnd)
 {
     queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const Entry& e) { return e.msg.hwnd == hwnd; }),
@@ -193,4 +194,6 @@ void resetMessageQueue()
     quitCode = 0;
 }
 
-} // namespace qvtx::win
+const bool listening = qvtx::win::Desktop::instance().listen({nullptr, nullptr, forgetMessages, resetMessageQueue});
+
+} // namespace

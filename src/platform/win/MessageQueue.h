@@ -26,13 +26,10 @@ namespace qvtx::win {
 // messages dispatched.
 int pumpMessages(std::int64_t milliseconds);
 
-// Posts input as the platform's input system does. Mouse input is prepared when it is read
-// (WM_SETCURSOR, activation by a press).
-enum class InputKind { Mouse, Keyboard };
-void postInput(const MSG& msg, InputKind kind);
+// Posts input as the platform's input system does: `taken` runs on the message as it is read from
+// the queue, before anyone sees it (for the key state, and to prepare mouse input).
+void postInput(const MSG& msg, void (*taken)(const MSG& msg));
 
 std::size_t queuedMessageCount();
-void forgetMessages(HWND hwnd);
-void resetMessageQueue();
 
 } // namespace qvtx::win

@@ -97,6 +97,11 @@ bool hasTimer(HWND hwnd, UINT_PTR id)
     return findTimer(hwnd, id) != timers.end();
 }
 
+} // namespace qvtx::win
+
+namespace {
+
+// The timers of a destroyed window go with it.
 void forgetTimers(HWND hwnd)
 {
     timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
@@ -108,4 +113,6 @@ void resetTimers()
     timers.clear();
 }
 
-} // namespace qvtx::win
+const bool listening = qvtx::win::Desktop::instance().listen({nullptr, nullptr, forgetTimers, resetTimers});
+
+} // namespace

@@ -25,7 +25,5 @@ std::optional<DueTimer> takeDueTimer(HWND hwnd, bool remove);
 std::optional<std::int64_t> nextTimerDue();
 bool hasTimer(HWND hwnd, UINT_PTR id);
 
-void forgetTimers(HWND hwnd);
-void resetTimers();
 
 } // namespace qvtx::win

@@ -2,7 +2,6 @@
 
 #include "platform/win/Cursors.h"
 #include "platform/win/Desktop.h"
-#include "platform/win/Input.h"
 #include "platform/win/LastError.h"
 
 #include <algorithm>
@@ -65,15 +64,6 @@ WORD RegisterClassW(const WNDCLASSW* windowClass)
     return atom;
 }
 
-BOOL UnregisterClassW(const WCHAR* className, HINSTANCE)
-{
-    if (!className || !classes().erase(std::u16string(className))) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR*, DWORD style, int x, int y, int width,
                      int height, HWND parent, void* param)
 {
@@ -105,6 +95,45 @@ HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR*, DWORD 
     if (style & WS_VISIBLE)
         ShowWindow(hwnd, SW_SHOWNA);
     return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    auto& desktop = Desktop::instance();
+    auto* w = desktop.find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    std::vector<HWND> owned;
+    for (HWND other : desktop.zOrder()) {
+        auto* candidate = desktop.find(other);
+        if (candidate && candidate->owner == hwnd)
+            owned.push_back(other);
+    }
+    for (HWND other : owned)
+        DestroyWindow(other);
+    if (!(w = desktop.find(hwnd)))
+        return TRUE;
+    w->visible = false;
+    desktop.tellLeavesInput(hwnd);
+    SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+    desktop.tellDestroyed(hwnd);
+    desktop.destroy(hwnd);
+    return TRUE;
+}
+
+// A window without a procedure of its own (a host window made through the host-side API) gets
+// default processing.
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* w = Desktop::instance().find(hwnd);
+    if (!w)
+        return 0;
+    if (!w->proc)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return w->proc(hwnd, msg, wParam, lParam);
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM lParam)
@@ -212,7 +241,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         return wasDisabled;
     w->enabled = enable != FALSE;
     if (!w->enabled)
-        qvtx::win::forgetInputWindow(hwnd);
+        Desktop::instance().tellLeavesInput(hwnd);
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -272,15 +301,4 @@ BOOL ScreenToClient(HWND hwnd, POINT* point)
     point->x -= w->rect.left;
     point->y -= w->rect.top;
     return TRUE;
-}
-
-HWND WindowFromPoint(POINT point)
-{
-    Desktop& desktop = Desktop::instance();
-    for (HWND hwnd : desktop.zOrder()) {
-        Window* w = desktop.find(hwnd);
-        if (w && w->visible && PtInRect(&w->rect, point))
-            return hwnd;
-    }
-    return nullptr;
 }

@@ -25,7 +25,6 @@ struct CREATESTRUCTW {
 
 // Registers a class by name; returns a non-zero atom, or 0 when the name is taken.
 WORD RegisterClassW(const WNDCLASSW* windowClass);
-BOOL UnregisterClassW(const WCHAR* className, HINSTANCE instance);
 
 // Creates a top-level window of a registered class at (x, y) in screen coordinates. `parent` becomes
 // the owner of a popup. WM_CREATE is sent before the call returns; a window procedure that answers
@@ -33,6 +32,13 @@ BOOL UnregisterClassW(const WCHAR* className, HINSTANCE instance);
 // without being activated; WS_DISABLED creates it disabled.
 HWND CreateWindowExW(DWORD exStyle, const WCHAR* className, const WCHAR* windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, void* param);
+
+// Owned windows go first. The window is hidden and loses focus and capture before WM_DESTROY; its
+// timers, hot keys and queued messages die with it after WM_NCDESTROY.
+BOOL DestroyWindow(HWND hwnd);
+
+// Calls the window's procedure with the message at once; 0 for a window that is not there.
+LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Default processing: WM_SETCURSOR shows the class cursor (the arrow when the class has none),
 // WM_PAINT validates the window, WM_CLOSE destroys it; everything else answers 0.
@@ -57,5 +63,3 @@ HWND GetParent(HWND hwnd);
 // Windows have no frame: client coordinates are measured from the window's top-left corner.
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
-// The top-most visible window whose rectangle holds the point.
-HWND WindowFromPoint(POINT point);
