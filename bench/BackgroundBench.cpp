@@ -1,7 +1,6 @@
 // The background renderer: the bubble example's window with a two-line text, rendered at the scale
 // of a 1920-wide export, against Pango and cairo doing the same work.
 #include "QVTXTextCtrl.h"
-#include "window/TextWndSizing.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
@@ -34,36 +33,40 @@ public:
     Bubble()
     {
         host_ = qvtxHostCreateWindow(0, 0, 1280, 720);
-        dlg.m_hParentWnd = host_;
-        dlg.m_dAspectRatio = 16.0 / 9.0;
-        dlg.m_fWidth = 0.28125f;
-        dlg.m_fHeight = 0.2f;
-        dlg.m_fCenterX = 0.5f;
-        dlg.m_fCenterY = 0.72f;
-        dlg.m_nBgCount = 1;
-        dlg.m_bHasTextArea = 1;
-        dlg.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
-        qvtx::win::wideCopy(dlg.m_pBackground->szImagePath, kBgPathCapacity,
-                            qvtx::win::utf8ToUtf16(kPicture).c_str());
-        dlg.m_pBackground->nStretch = 1;
+        dlg.AttachTo(HostLink{host_, 16.0 / 9.0, nullptr, std::nullopt});
+        BgRecord background{};
+        qvtx::win::wideCopy(background.szImagePath, kBgPathCapacity, qvtx::win::utf8ToUtf16(kPicture).c_str());
+        background.nStretch = 1;
         const float stretch[4] = {0.15f, 0.2f, 0.15f, 0.4f};
-        std::memcpy(dlg.m_pBackground->rtStretch, stretch, sizeof(stretch));
-        auto* area = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        std::memcpy(area->rtShow, stretch, sizeof(stretch));
-        qvtx::win::wideCopy(area->szText, kTextCapacity, kText.c_str());
-        qvtx::win::wideCopy(area->szFontName, kNameCapacity, u"Liberation Sans");
-        qvtx::win::wideCopy(area->szAlignment, kNameCapacity, u"center");
-        area->bBold = 1;
-        area->dAlpha = 1.0;
-        area->clrFont = 0x46281E;
-        area->nStrokeWidth = kStroke;
-        area->clrStroke = 0xFFFFFF;
-        area->nShadow = 1;
-        area->clrShadow = 0x808080;
-        area->fScale = 1.0;
-        dlg.m_pTextArea = area;
-        CalcTextWndSizeBg(&dlg, 1);
-        dlg.m_fImageScale = kExportScale;
+        std::memcpy(background.rtStretch, stretch, sizeof(stretch));
+        dlg.SetBackground(background, 1, 0.28125f, 0.2f, 0.5f, 0.72f);
+        TextArea area{};
+        std::memcpy(area.rtShow, stretch, sizeof(stretch));
+        qvtx::win::wideCopy(area.szText, kTextCapacity, kText.c_str());
+        qvtx::win::wideCopy(area.szFontName, kNameCapacity, u"Liberation Sans");
+        qvtx::win::wideCopy(area.szAlignment, kNameCapacity, u"center");
+        area.bBold = 1;
+        area.dAlpha = 1.0;
+        area.clrFont = 0x46281E;
+        area.nStrokeWidth = kStroke;
+        area.clrStroke = 0xFFFFFF;
+        area.nShadow = 1;
+        area.clrShadow = 0x808080;
+        area.fScale = 1.0;
+        dlg.SetTextArea(area);
+        dlg.CalcTextWndSizeBg(1);
+    }
+
+    // The window's render at the export's scale, as SaveImage2 asks for it.
+    int render() { return dlg.RenderAtScale(kExportScale); }
+
+    // Both area copies take `text`.
+    void setText(const std::u16string& text)
+    {
+        dlg.ChangeAreas([&](AreaCopies& a) {
+            for (TextArea* copy : {&*a.m_pTextArea, &*a.m_pTextListResult})
+                qvtx::win::wideCopy(copy->szText, kTextCapacity, text.c_str());
+        });
     }
     ~Bubble() { qvtxHostDestroyWindow(host_); }
     Bubble(const Bubble&) = delete;
@@ -88,22 +91,18 @@ std::u16string NewText(std::uint32_t n)
 void Render(benchmark::State& state, bool newText)
 {
     Bubble bubble;
-    if (!bubble.dlg.apiDrawEffectText2Graphic()) {
+    if (!bubble.render()) {
         state.SkipWithError("the bubble does not render");
         return;
     }
     std::uint32_t n = 0;
     for (auto _ : state) {
-        if (newText) {
-            const std::u16string text = NewText(n++);
-            for (TextArea* a : {bubble.dlg.m_pTextArea, bubble.dlg.m_pTextListResult})
-                qvtx::win::wideCopy(a->szText, kTextCapacity, text.c_str());
-            ++bubble.dlg.m_nAreaChanges;
-        }
-        benchmark::DoNotOptimize(bubble.dlg.apiDrawEffectText2Graphic());
+        if (newText)
+            bubble.setText(NewText(n++));
+        benchmark::DoNotOptimize(bubble.render());
     }
-    state.counters["width"] = bubble.dlg.m_pBitmap->GetWidth();
-    state.counters["height"] = bubble.dlg.m_pBitmap->GetHeight();
+    state.counters["width"] = bubble.dlg.Picture().m_pBitmap->GetWidth();
+    state.counters["height"] = bubble.dlg.Picture().m_pBitmap->GetHeight();
 }
 
 // One part of the nine: the source rectangle of the picture stretched into the destination.
@@ -143,13 +142,13 @@ void PangoRender(benchmark::State& state, PangoWay way, bool newText)
     const CTextDlg& d = bubble.dlg;
     const float s = kExportScale;
     auto scaled = [s](int v) { return int(float(v) * s); };
-    const int W = scaled(d.m_nTextWidth), H = scaled(d.m_nTextHeight);
-    const int L = scaled(d.m_rtStretchPx[0]), T = scaled(d.m_rtStretchPx[1]), R = scaled(d.m_rtStretchPx[2]),
-              B = scaled(d.m_rtStretchPx[3]), BW = scaled(d.m_nBgBoxWidth), BH = scaled(d.m_nBgBoxHeight),
-              MW = scaled(d.m_nMaxAreaWidth);
-    const double rx = d.m_pAreaRects[0][0] * s, ry = d.m_pAreaRects[0][1] * s, rw = d.m_pAreaRects[0][2] * s,
-                 rh = d.m_pAreaRects[0][3] * s;
-    const double size = d.m_pTextListResult->nFontSize * s;
+    const int W = scaled(d.Geometry().m_nTextWidth), H = scaled(d.Geometry().m_nTextHeight);
+    const int L = scaled(d.Background().m_rtStretchPx[0]), T = scaled(d.Background().m_rtStretchPx[1]), R = scaled(d.Background().m_rtStretchPx[2]),
+              B = scaled(d.Background().m_rtStretchPx[3]), BW = scaled(d.Background().m_nBgBoxWidth), BH = scaled(d.Background().m_nBgBoxHeight),
+              MW = scaled(d.Background().m_nMaxAreaWidth);
+    const double rx = d.Background().m_fAreaRect[0] * s, ry = d.Background().m_fAreaRect[1] * s, rw = d.Background().m_fAreaRect[2] * s,
+                 rh = d.Background().m_fAreaRect[3] * s;
+    const double size = d.Areas().m_pTextListResult->nFontSize * s;
 
     PangoFontMap* fontMap = pango_cairo_font_map_new();
     PangoContext* context = pango_font_map_create_context(fontMap);
@@ -167,10 +166,10 @@ void PangoRender(benchmark::State& state, PangoWay way, bool newText)
             utf8.replace(at, 2, "\n");
         return utf8;
     };
-    std::string utf8 = utf8Of(std::u16string(d.m_pTextListResult->szText));
+    std::string utf8 = utf8Of(std::u16string(d.Areas().m_pTextListResult->szText));
     StrokedGlyphs strokes;
     std::uint32_t n = 0;
-    std::u16string last = d.m_pTextListResult->szText;
+    std::u16string last = d.Areas().m_pTextListResult->szText;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
@@ -247,10 +246,8 @@ void PangoRender(benchmark::State& state, PangoWay way, bool newText)
     state.counters["width"] = W;
     state.counters["height"] = H;
     // The last text drawn by the library too, and the two pictures compared.
-    for (TextArea* a : {bubble.dlg.m_pTextArea, bubble.dlg.m_pTextListResult})
-        qvtx::win::wideCopy(a->szText, kTextCapacity, last.c_str());
-    ++bubble.dlg.m_nAreaChanges;
-    const Gdiplus::Bitmap* ours = bubble.dlg.apiDrawEffectText2Graphic() ? bubble.dlg.m_pBitmap : nullptr;
+    bubble.setText(last);
+    const Gdiplus::Bitmap* ours = bubble.render() ? bubble.dlg.Picture().m_pBitmap : nullptr;
     if (ours && int(ours->GetWidth()) == W && int(ours->GetHeight()) == H) {
         cairo_surface_flush(surface);
         ReportMatch(state, ComparePictures(ours->pixels(), W,

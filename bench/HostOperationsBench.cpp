@@ -11,7 +11,6 @@
 #include "platform/win/Utf.h"
 #include "platform/win/Window.h"
 #include "window/TextDlg.h"
-#include "window/TextUpdate.h"
 
 #include "BenchMain.h"
 #include "PangoBaseline.h"
@@ -40,11 +39,11 @@ public:
     Box(const std::u16string& text, int fontSize, int multiLine)
     {
         host_ = qvtxHostCreateWindow(0, 0, 960, 540);
-        TextArea* area = NewTextArea(text, fontSize, u"center");
-        area->bMultiLine = multiLine;
-        area->clrFont = 0xFFFFFF;
-        area->rtShow[0] = 0.05f;
-        area->rtShow[1] = 0.1f;
+        TextArea area = NewTextArea(text, fontSize, u"center");
+        area.bMultiLine = multiLine;
+        area.clrFont = 0xFFFFFF;
+        area.rtShow[0] = 0.05f;
+        area.rtShow[1] = 0.1f;
         dlg = MakeTextWindow(host_, area);
         dlg->UpdateTextWndLayer();
     }
@@ -112,14 +111,14 @@ void UpdateTextChain(benchmark::State& state, int n, int fontSize, std::size_t l
             Gdiplus::releaseGlyphCoverage();
             state.ResumeTiming();
         }
-        if (!UpdateText(box.dlg, 1, text->c_str())) {
+        if (!box.dlg->UpdateText(1, text->c_str())) {
             state.SkipWithError("UpdateText failed");
             return;
         }
         turn ^= 1;
     }
-    state.counters["box_w"] = box.dlg->m_nTextWidth;
-    state.counters["box_h"] = box.dlg->m_nTextHeight;
+    state.counters["box_w"] = box.dlg->Geometry().m_nTextWidth;
+    state.counters["box_h"] = box.dlg->Geometry().m_nTextHeight;
 }
 
 // The texts an update chain goes through: two in turn, or one whose last five characters count up.
@@ -209,7 +208,7 @@ void PangoChain(benchmark::State& state, int n, int fontSize, std::size_t lineLe
     if (!box)
         return;
     Box ours(text, fontSize, 0);
-    const Gdiplus::Bitmap* picture = ours.dlg->m_pBitmap;
+    const Gdiplus::Bitmap* picture = ours.dlg->Picture().m_pBitmap;
     const int w = std::min(boxWidth, int(picture->GetWidth())), h = std::min(boxHeight, int(picture->GetHeight()));
     ReportMatch(state, ComparePictures(picture->pixels(), int(picture->GetWidth()),
                                        reinterpret_cast<const std::uint32_t*>(box->finish()),
@@ -400,9 +399,11 @@ void WriteExample(benchmark::State& state, const std::string& example, Writer wr
 void SaveImage2Export(benchmark::State& state)
 {
     Box box(u"Export", 48, 0);
-    const int m = box.dlg->m_nHandleSize;
-    box.dlg->m_nTextWidth = 1000;
-    box.dlg->m_nTextHeight = 200;
+    const int m = box.dlg->Geometry().m_nHandleSize;
+    BoxGeometry geometry = box.dlg->Geometry();
+    geometry.m_nTextWidth = 1000;
+    geometry.m_nTextHeight = 200;
+    box.dlg->SetGeometry(geometry);
     CRect w;
     box.dlg->GetWindowRect(&w);
     box.dlg->MoveWindow(w.left, w.top, 1000 + m, 200 + m, TRUE);

@@ -51,11 +51,11 @@ struct CaretBox {
     {
         // The line is far wider than a screen; the mouse must reach its 1000th character.
         qvtx::win::Desktop::instance().setScreenSize(16384, 1080);
-        TextArea* area = NewTextArea(LongLine(), kLineSize, u"left");
-        area->rtShow[0] = area->rtShow[1] = 0.01f;
+        TextArea area = NewTextArea(LongLine(), kLineSize, u"left");
+        area.rtShow[0] = area.rtShow[1] = 0.01f;
         dlg = MakeTextWindow(host, area);
         const TextPathFont font = ResolveTextFont(u"Liberation Sans", kLineSize, 0);
-        x = static_cast<int>(MeasureTextPath(dlg->m_pTextArea->szText, 1000, font, nullptr).bounds.Width);
+        x = static_cast<int>(MeasureTextPath(dlg->Areas().m_pTextArea->szText, 1000, font, nullptr).bounds.Width);
         CRect w;
         dlg->GetWindowRect(&w);
         qvtx::win::injectMouseMove(w.left + x, w.top + 10);
@@ -124,13 +124,13 @@ void CaretIndexVarying(benchmark::State& state)
     CRect r;
     box.dlg->GetWindowRect(&r);
     CaretView view;
-    view.layout = box.dlg->m_pTextListResult;
-    view.lines = &box.dlg->m_arrLines;
-    view.textWidth = box.dlg->m_nTextWidth;
-    view.textHeight = box.dlg->m_nTextHeight;
+    view.layout = &*box.dlg->Areas().m_pTextListResult;
+    view.lines = &box.dlg->Areas().m_arrLines;
+    view.textWidth = box.dlg->Geometry().m_nTextWidth;
+    view.textHeight = box.dlg->Geometry().m_nTextHeight;
     view.windowWidth = r.Width();
     view.windowHeight = r.Height();
-    view.handleSize = box.dlg->m_nHandleSize;
+    view.handleSize = box.dlg->Geometry().m_nHandleSize;
     const std::vector<int> points = ClickPoints(box.x);
     std::size_t turn = 0;
     long sum = 0;
@@ -243,7 +243,7 @@ struct EditedControl {
         qvtx::win::resetPlatform();
         std::remove(path.c_str());
     }
-    bool editing() const { return ctrl && ctrl->pAreas[0].pTextDlg->m_bEditing; }
+    bool editing() const { return ctrl && ctrl->pAreas[0].pTextDlg->Edit().m_bEditing; }
 };
 
 void Press(UINT key)
@@ -277,10 +277,10 @@ void Keystroke(benchmark::State& state, bool newLayout)
     auto picture = [&] { return qvtx::win::Desktop::instance().find(dlg->m_hWnd)->layered.pixels; };
     const auto before = picture();
     Press('X');
-    state.counters["length_after_x"] = double(qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity));
+    state.counters["length_after_x"] = double(qvtx::win::wideLength(dlg->Areas().m_pTextArea->szText, kTextCapacity));
     state.counters["picture_changed"] = picture() != before;
-    state.counters["box_w"] = dlg->m_nTextWidth;
-    state.counters["box_h"] = dlg->m_nTextHeight;
+    state.counters["box_w"] = dlg->Geometry().m_nTextWidth;
+    state.counters["box_h"] = dlg->Geometry().m_nTextHeight;
 }
 
 // Pango and cairo doing the same work for one keystroke: the text with its new character laid out

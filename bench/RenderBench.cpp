@@ -51,34 +51,45 @@ const BoxCase kSans64Outline2{kForty, u"Liberation Sans", "Liberation Sans", 64,
 
 constexpr unsigned kFill = 0xFFFFFF, kStrokeColor = 0x000000, kShadowColor = 0x404040, kBack = 0x002080;
 
+// Editing with the caret after the 20th character shown, or neither.
+void SetEditing(CTextDlg& dlg, bool editing)
+{
+    EditState edit = dlg.Edit();
+    edit.m_bEditing = editing ? 1 : 0;
+    edit.m_nCaretPos = 20;
+    edit.m_bCaretShow = editing ? 1 : 0;
+    dlg.SetEdit(edit);
+}
+
 std::unique_ptr<CTextDlg> MakeBox(const BoxCase& c)
 {
     auto dlg = std::make_unique<CTextDlg>();
-    dlg->m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-    dlg->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-    for (TextArea* a : {dlg->m_pTextArea, dlg->m_pTextListResult}) {
-        qvtx::win::wideCopy(a->szText, kTextCapacity, c.text.c_str());
-        qvtx::win::wideCopy(a->szFontName, kNameCapacity, c.face);
-        qvtx::win::wideCopy(a->szAlignment, kNameCapacity, u"center");
-        a->nType = kAreaText;
-        a->nFontSize = c.fontSize;
-        a->fScale = 1.0;
-        a->dAlpha = 1.0;
-        a->clrFont = kFill;
-        a->nStrokeWidth = c.layers ? c.stroke : 0;
-        a->clrStroke = kStrokeColor;
-        a->nShadow = c.layers ? 1 : 0;
-        a->clrShadow = kShadowColor;
-        a->bUseBackClr = c.layers ? 1 : 0;
-        a->clrBack = 0x802000; // COLORREF: red in the low byte, so this is kBack
-        a->dBackColorAlpha = 0.5;
-    }
-    dlg->m_arrLines.Add(CString(c.text));
-    dlg->m_nTextWidth = c.width;
-    dlg->m_nTextHeight = c.height;
-    dlg->m_bEditing = 1;
-    dlg->m_nCaretPos = 20;
-    dlg->m_bCaretShow = 1;
+    TextArea a{};
+    qvtx::win::wideCopy(a.szText, kTextCapacity, c.text.c_str());
+    qvtx::win::wideCopy(a.szFontName, kNameCapacity, c.face);
+    qvtx::win::wideCopy(a.szAlignment, kNameCapacity, u"center");
+    a.nType = kAreaText;
+    a.nFontSize = c.fontSize;
+    a.fScale = 1.0;
+    a.dAlpha = 1.0;
+    a.clrFont = kFill;
+    a.nStrokeWidth = c.layers ? c.stroke : 0;
+    a.clrStroke = kStrokeColor;
+    a.nShadow = c.layers ? 1 : 0;
+    a.clrShadow = kShadowColor;
+    a.bUseBackClr = c.layers ? 1 : 0;
+    a.clrBack = 0x802000; // COLORREF: red in the low byte, so this is kBack
+    a.dBackColorAlpha = 0.5;
+    dlg->ChangeAreas([&](AreaCopies& copies) {
+        copies.m_pTextArea = a;
+        copies.m_pTextListResult = a;
+        copies.m_arrLines.Add(CString(c.text));
+    });
+    BoxGeometry geometry = dlg->Geometry();
+    geometry.m_nTextWidth = c.width;
+    geometry.m_nTextHeight = c.height;
+    dlg->SetGeometry(geometry);
+    SetEditing(*dlg, true);
     return dlg;
 }
 
@@ -98,9 +109,19 @@ void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
             Gdiplus::releaseColorPictures();
             state.ResumeTiming();
         }
-        dlg->m_nCaretPos = dlg->m_nCaretPos == 20 ? 21 : 20;
+        EditState edit = dlg->Edit();
+        edit.m_nCaretPos = edit.m_nCaretPos == 20 ? 21 : 20;
+        dlg->SetEdit(edit);
         benchmark::DoNotOptimize(dlg->apiDrawText2Graphic());
     }
+}
+
+// The caret blink's phase, turned as its timer turns it.
+void ToggleCaret(CTextDlg& dlg)
+{
+    EditState edit = dlg.Edit();
+    edit.m_bCaretShow = !edit.m_bCaretShow;
+    dlg.SetEdit(edit);
 }
 
 void CaretBlink(benchmark::State& state, const BoxCase& c)
@@ -108,7 +129,7 @@ void CaretBlink(benchmark::State& state, const BoxCase& c)
     auto dlg = MakeBox(c);
     dlg->apiDrawText2Graphic();
     for (auto _ : state) {
-        dlg->m_bCaretShow = !dlg->m_bCaretShow;
+        ToggleCaret(*dlg);
         benchmark::DoNotOptimize(dlg->apiDrawText2Graphic());
     }
 }
@@ -156,11 +177,12 @@ std::u16string NewText(const std::u16string& text, std::uint32_t n)
 
 void SetBoxText(CTextDlg& dlg, const std::u16string& text)
 {
-    for (TextArea* a : {dlg.m_pTextArea, dlg.m_pTextListResult})
-        qvtx::win::wideCopy(a->szText, kTextCapacity, text.c_str());
-    dlg.m_arrLines.RemoveAll();
-    dlg.m_arrLines.Add(CString(text));
-    ++dlg.m_nAreaChanges;
+    dlg.ChangeAreas([&](AreaCopies& a) {
+        for (TextArea* copy : {&*a.m_pTextArea, &*a.m_pTextListResult})
+            qvtx::win::wideCopy(copy->szText, kTextCapacity, text.c_str());
+        a.m_arrLines.RemoveAll();
+        a.m_arrLines.Add(CString(text));
+    });
 }
 
 // Every render draws a text never drawn before (no shaped line or picture is reused); the glyphs'
@@ -168,8 +190,7 @@ void SetBoxText(CTextDlg& dlg, const std::u16string& text)
 void FullRenderNewText(benchmark::State& state, const BoxCase& c)
 {
     auto dlg = MakeBox(c);
-    dlg->m_bEditing = 0;
-    dlg->m_bCaretShow = 0;
+    SetEditing(*dlg, false);
     std::uint32_t n = 0;
     dlg->apiDrawText2Graphic();
     for (auto _ : state) {
@@ -218,12 +239,11 @@ void PangoNewText(benchmark::State& state, const BoxCase& c, PangoWay way)
     else
         DrawPangoLayers(kept.cr, pango.layout(), x, y, effects, false);
     auto dlg = MakeBox(c);
-    dlg->m_bEditing = 0;
-    dlg->m_bCaretShow = 0;
+    SetEditing(*dlg, false);
     SetBoxText(*dlg, text);
     dlg->apiDrawText2Graphic();
     const auto* theirs = reinterpret_cast<const std::uint32_t*>(kept.finish());
-    ReportMatch(state, ComparePictures(dlg->m_pBitmap->pixels(), c.width, theirs,
+    ReportMatch(state, ComparePictures(dlg->Picture().m_pBitmap->pixels(), c.width, theirs,
                                        cairo_image_surface_get_stride(kept.surface) / 4, c.width, c.height));
     if (way == PangoWay::SameCache)
         state.counters["stroked_glyphs"] = double(strokes.size());
@@ -276,17 +296,22 @@ struct ComposedBox {
     explicit ComposedBox(int angle = 0)
     {
         dlg->apiDrawText2Graphic();
-        dlg->m_bSelected = 1;
+        EditState edit = dlg->Edit();
+        edit.m_bSelected = 1;
+        dlg->SetEdit(edit);
         if (angle > 0) {
-            const TurnedSquare square = TurnedSquareOf(kSans64.width, kSans64.height, dlg->m_nHandleSize);
+            BoxGeometry g = dlg->Geometry();
+            const TurnedSquare square = TurnedSquareOf(kSans64.width, kSans64.height, g.m_nHandleSize);
             width = height = square.side;
-            dlg->m_nAngle = angle;
-            dlg->m_dInsetX = square.insetX;
-            dlg->m_dInsetY = square.insetY;
+            g.m_nAngle = angle;
+            g.m_dInsetX = square.insetX;
+            g.m_dInsetY = square.insetY;
+            dlg->SetGeometry(g);
         }
         auto& desktop = qvtx::win::Desktop::instance();
-        dlg->m_hParentWnd =
-            desktop.create(qvtx::win::WindowKind::Host, RECT{0, 0, 1920, 1080}, WS_POPUP, 0, nullptr, nullptr);
+        dlg->AttachTo(HostLink{
+            desktop.create(qvtx::win::WindowKind::Host, RECT{0, 0, 1920, 1080}, WS_POPUP, 0, nullptr, nullptr), 0,
+            nullptr, std::nullopt});
         dlg->m_hWnd = desktop.create(qvtx::win::WindowKind::Popup, RECT{100, 100, 100 + width, 100 + height}, WS_POPUP,
                                      WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, nullptr);
     }
@@ -302,10 +327,18 @@ void Compose(benchmark::State& state, int angle, Change change)
 {
     ComposedBox box(angle);
     for (auto _ : state) {
-        if (change != Change::Nothing)
-            ++box.dlg->m_nPictureChanges;
-        if (change == Change::PictureAndClip)
-            box.dlg->m_nClipWidth = box.dlg->m_nClipHeight = box.dlg->m_nClipWidth ? 0 : box.width + 100;
+        if (change != Change::Nothing) {
+            // A caret blink draws a new text picture of the same size, as every render does (not timed).
+            state.PauseTiming();
+            ToggleCaret(*box.dlg);
+            box.dlg->apiDrawText2Graphic();
+            if (change == Change::PictureAndClip) {
+                BoxGeometry g = box.dlg->Geometry();
+                g.m_nClipWidth = g.m_nClipHeight = g.m_nClipWidth ? 0 : box.width + 100;
+                box.dlg->SetGeometry(g);
+            }
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
     }
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
@@ -332,7 +365,7 @@ void CairoTurned(benchmark::State& state, int angle)
     ComposedBox box(angle);
     RECT inner{};
     box.dlg->GetInnerRect(&inner);
-    const Gdiplus::Bitmap* picture = box.dlg->m_pBitmap;
+    const Gdiplus::Bitmap* picture = box.dlg->Picture().m_pBitmap;
     cairo_surface_t* text = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(picture->pixels())), CAIRO_FORMAT_ARGB32,
         int(picture->GetWidth()), int(picture->GetHeight()), int(picture->GetWidth()) * 4);

@@ -129,10 +129,10 @@ void Typed(const std::uint8_t* data, std::size_t size)
             qvtxHostChar(static_cast<int>(stroke.code));
         }
         qvtxHostPump(0);
-        const std::u16string text(dlg->m_pTextArea->szText, qvtx::win::wideLength(dlg->m_pTextArea->szText, kTextCapacity));
+        const std::u16string text(dlg->Areas().m_pTextArea->szText, qvtx::win::wideLength(dlg->Areas().m_pTextArea->szText, kTextCapacity));
         Check(text.size() <= kMaxText, "text beyond 1023 units");
         Check(PairsWhole(text), "half a surrogate pair in the box's text");
-        const int caret = dlg->m_nCaretPos;
+        const int caret = dlg->Edit().m_nCaretPos;
         Check(caret >= -1 && caret <= static_cast<int>(text.size()), "caret outside the box's text");
         Check(caret <= 0 || static_cast<std::size_t>(caret) == text.size() || !(High(text[caret - 1]) && Low(text[caret])),
               "caret between the halves of a pair in the box");

@@ -49,11 +49,11 @@ void DrawAsBackground(const std::u16string& path, const int stretch[4], int widt
     TextArea area;
     std::memset(&area, 0, sizeof area);
     area.fScale = 1.0;
-    float rect[1][4] = {{0, 0, float(width), float(height)}};
+    const float rect[4] = {0, 0, float(width), float(height)};
     BgRenderView view;
-    view.areas = &area;
-    view.layouts = &area;
-    view.areaRects = rect;
+    view.area = &area;
+    view.layout = &area;
+    view.areaRect = rect;
     view.background = &background;
     std::memcpy(view.stretchPx, stretch, sizeof view.stretchPx);
     view.boxWidth = width;

@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
-#include "window/TextWndSizing.h"
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/StringFormat.h"
@@ -48,17 +47,16 @@ void Window(const TextArea& area)
     auto* dlg = new CTextDlg;
     dlg->m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, u"QvtxFuzzTextBox", nullptr, WS_POPUP, 0, 0, 1, 1,
                                   fuzzing::Workplace::get().host(), nullptr);
-    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
-    std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
-    dlg->m_bHasTextArea = 1;
-    dlg->m_hParentWnd = fuzzing::Workplace::get().host();
-    dlg->m_dAspectRatio = 16.0 / 9.0;
-    CalcTextWndSizeMulti(dlg, 1);
+    dlg->SetTextArea(area);
+    dlg->AttachTo(HostLink{fuzzing::Workplace::get().host(), 16.0 / 9.0, nullptr, std::nullopt});
+    dlg->CalcTextWndSizeMulti(1);
     dlg->apiDrawText2Graphic();
     dlg->PlaceWindow();
     dlg->UpdateTextWndLayer();
-    dlg->m_bEditing = dlg->m_bCaretShow = 1;
-    dlg->m_nCaretPos = static_cast<int>(AreaTextLength(&area) / 2);
+    EditState edit = dlg->Edit();
+    edit.m_bEditing = edit.m_bCaretShow = 1;
+    edit.m_nCaretPos = static_cast<int>(AreaTextLength(&area) / 2);
+    dlg->SetEdit(edit);
     dlg->apiDrawText2Graphic();
     dlg->DestroyWindow();
     delete dlg;

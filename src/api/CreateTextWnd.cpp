@@ -14,10 +14,7 @@
 #include "window/FocusCoordination.h"
 #include "window/InputHooks.h"
 #include "window/TextDlg.h"
-#include "window/TextWndSizing.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -64,15 +61,8 @@ MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, doub
     MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return nullptr;
-    dlg->m_strMediaFolder = mediaFolder;
-    dlg->m_pCtrl = ctrl;
-    dlg->m_hParentWnd = parent;
-    dlg->m_dAspectRatio = aspectRatio;
-    dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
-    if (!dlg->m_pTextArea)
-        return nullptr;
-    std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
-    dlg->m_bHasTextArea = 1;
+    dlg->AttachTo(HostLink{parent, aspectRatio, ctrl, mediaFolder});
+    dlg->SetTextArea(area);
     return dlg;
 }
 
@@ -83,7 +73,7 @@ CTextDlg* CreatePresented(MadeWindow dlg, TextArea& area, int nShow)
 {
     if (!dlg->Create(IDD_TEXTDLG, nullptr))
         return nullptr;
-    if (!dlg->m_bFirstPicture) {
+    if (!dlg->Picture().m_bFirstPicture) {
         debugPrintf("CreateTextWnd failed: the picture of area %d could not be made or presented", area.nIndex);
         return nullptr;
     }
@@ -102,12 +92,14 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
     if (!dlg)
         return nullptr;
     if (nOnlySaveImg == 0) {
-        dlg->m_pfnRaiseAll = RaiseAllWindows;
-        dlg->m_pRaiseAllUser = ctrl;
-        dlg->m_pfnMouseEvent = GroupMouseHandler;
-        dlg->m_pMouseEventUser = ctrl;
+        HostCallbacks callbacks;
+        callbacks.m_pfnRaiseAll = RaiseAllWindows;
+        callbacks.m_pRaiseAllUser = ctrl;
+        callbacks.m_pfnMouseEvent = GroupMouseHandler;
+        callbacks.m_pMouseEventUser = ctrl;
+        dlg->SetCallbacks(callbacks);
     }
-    CalcTextWndSizeMulti(dlg.get(), 1);
+    dlg->CalcTextWndSizeMulti(1);
     return CreatePresented(std::move(dlg), area, nShow);
 }
 
@@ -129,22 +121,17 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio, mediaFolder);
     if (!dlg)
         return false;
+    HostCallbacks callbacks;
     if (nOnlySaveImg == 0) {
-        dlg->m_pfnRaiseAll = RaiseAllWindows;
-        dlg->m_pRaiseAllUser = ctrl;
+        callbacks.m_pfnRaiseAll = RaiseAllWindows;
+        callbacks.m_pRaiseAllUser = ctrl;
     }
-    dlg->m_pfnMouseEvent = GroupMouseHandler;
-    dlg->m_pMouseEventUser = ctrl;
-    dlg->m_pBackground = static_cast<BgRecord*>(std::malloc(sizeof(BgRecord)));
-    if (!dlg->m_pBackground)
-        return false;
-    std::memcpy(dlg->m_pBackground, ctrl->pBackground, sizeof(BgRecord));
-    dlg->m_nBgCount = ctrl->nBgCount;
-    dlg->m_fWidth = ctrl->fWidth;
-    dlg->m_fHeight = ctrl->fHeight;
-    dlg->m_fCenterX = ctrl->fCenterX;
-    dlg->m_fCenterY = ctrl->fCenterY;
-    CalcTextWndSizeBg(dlg.get(), 1);
+    callbacks.m_pfnMouseEvent = GroupMouseHandler;
+    callbacks.m_pMouseEventUser = ctrl;
+    dlg->SetCallbacks(callbacks);
+    dlg->SetBackground(*ctrl->pBackground, ctrl->nBgCount, ctrl->fWidth, ctrl->fHeight, ctrl->fCenterX,
+                       ctrl->fCenterY);
+    dlg->CalcTextWndSizeBg(1);
     return CreatePresented(std::move(dlg), ctrl->pAreas[0], nShow) != nullptr;
 }
 

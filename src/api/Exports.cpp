@@ -1,15 +1,11 @@
 // The library's exported functions: each makes the library's module state current, checks its
 // control and area, and hands the work to the area's window.
 #include "api/ExportGuard.h"
-#include "edit/EditTable.h"
-#include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
-#include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
-#include <algorithm>
 
 using qvtx::win::debugPrintf;
 
@@ -36,6 +32,22 @@ int ForEachWindow(SubtitleCtrl* ctrl, Apply apply, const char* caller = __builti
             apply(dlg);
     }
     return 1;
+}
+
+// Stores a host callback and its user pointer in every window of the control.
+template <typename Proc>
+int SetCallback(SubtitleCtrl* ctrl, Proc HostCallbacks::*slot, void* HostCallbacks::*userSlot, Proc proc, void* user,
+                const char* caller = __builtin_FUNCTION())
+{
+    return ForEachWindow(
+        ctrl,
+        [&](CTextDlg* dlg) {
+            HostCallbacks callbacks = dlg->Callbacks();
+            callbacks.*slot = proc;
+            callbacks.*userSlot = user;
+            dlg->SetCallbacks(callbacks);
+        },
+        caller);
 }
 
 } // namespace
@@ -81,9 +93,9 @@ try {
     if (!call)
         return 0.0f;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg || !dlg->m_pTextArea)
+    if (!dlg || !dlg->Areas().m_pTextArea)
         return 0.0f;
-    return static_cast<float>(dlg->m_pTextArea->fScale);
+    return static_cast<float>(dlg->Areas().m_pTextArea->fScale);
 } catch (...) {
     return ExportFailed(__func__, 0.0f);
 }
@@ -95,7 +107,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->m_nAngle : 0;
+    return dlg ? dlg->Geometry().m_nAngle : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -126,24 +138,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg)
-        return 0;
-    const int selected = dlg->m_bSelected, editing = dlg->m_bEditing, caretShow = dlg->m_bCaretShow;
-    dlg->m_bSelected = focus;
-    if (focus == 0) {
-        dlg->m_bEditing = 0;
-        dlg->m_bCaretShow = 0;
-        // A blink left running would draw the caret again in a box no longer edited.
-        StopCaretBlink(dlg);
-    }
-    if (!RedrawArea(dlg)) {
-        dlg->m_bSelected = selected;
-        dlg->m_bEditing = editing;
-        dlg->m_bCaretShow = caretShow;
-        RedrawArea(dlg);
-        return 0;
-    }
-    return 1;
+    return dlg ? dlg->SetFocusStatus(focus) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -155,24 +150,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg)
-        return 0;
-    if (dlg->m_pTextArea && dlg->m_pTextArea->bVertical)
-        return 1;
-    const int caretShow = dlg->m_bCaretShow, caretPos = dlg->m_nCaretPos;
-    dlg->m_bCaretShow = 1;
-    // The caret indexes the text: a position outside it would make the renderer read outside it,
-    // and one inside a character would split it.
-    const int length = dlg->m_pTextArea ? static_cast<int>(AreaTextLength(dlg->m_pTextArea)) : 0;
-    const std::u16string_view text(dlg->m_pTextArea ? dlg->m_pTextArea->szText : u"", std::size_t(length));
-    dlg->m_nCaretPos = CaretBetweenCharacters(text, std::clamp(position, 0, length));
-    if (!RedrawArea(dlg)) {
-        dlg->m_bCaretShow = caretShow;
-        dlg->m_nCaretPos = caretPos;
-        RedrawArea(dlg);
-        return 0;
-    }
-    return 1;
+    return dlg ? dlg->UpdateCurSel(position) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -195,10 +173,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg)
-        return 0;
-    dlg->m_bKeepAspect = keep;
-    return 1;
+    return dlg ? dlg->KeepAspect(keep) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -209,10 +184,7 @@ try {
     const LibraryCall call;
     if (!call)
         return 0;
-    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
-        dlg->m_pfnMouseEvent = proc;
-        dlg->m_pMouseEventUser = user;
-    });
+    return SetCallback(ctrl, &HostCallbacks::m_pfnMouseEvent, &HostCallbacks::m_pMouseEventUser, proc, user);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -223,10 +195,7 @@ try {
     const LibraryCall call;
     if (!call)
         return 0;
-    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
-        dlg->m_pfnFocusEvent = proc;
-        dlg->m_pFocusEventUser = user;
-    });
+    return SetCallback(ctrl, &HostCallbacks::m_pfnFocusEvent, &HostCallbacks::m_pFocusEventUser, proc, user);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -237,10 +206,7 @@ try {
     const LibraryCall call;
     if (!call)
         return 0;
-    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
-        dlg->m_pfnKillFocusEvent = proc;
-        dlg->m_pKillFocusEventUser = user;
-    });
+    return SetCallback(ctrl, &HostCallbacks::m_pfnKillFocusEvent, &HostCallbacks::m_pKillFocusEventUser, proc, user);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -251,10 +217,7 @@ try {
     const LibraryCall call;
     if (!call)
         return 0;
-    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
-        dlg->m_pfnTextChangeEvent = proc;
-        dlg->m_pTextChangeEventUser = user;
-    });
+    return SetCallback(ctrl, &HostCallbacks::m_pfnTextChangeEvent, &HostCallbacks::m_pTextChangeEventUser, proc, user);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -265,10 +228,7 @@ try {
     const LibraryCall call;
     if (!call)
         return 0;
-    return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
-        dlg->m_pfnChangeEvent = proc;
-        dlg->m_pChangeEventUser = user;
-    });
+    return SetCallback(ctrl, &HostCallbacks::m_pfnChangeEvent, &HostCallbacks::m_pChangeEventUser, proc, user);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }

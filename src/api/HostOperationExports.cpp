@@ -7,7 +7,6 @@
 #include "platform/win/Utf.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
-#include "window/TextUpdate.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -55,7 +54,7 @@ const char* KindName(int type)
 // The operations that only texts have.
 bool IsText(const char* call, const CTextDlg* dlg, int index)
 {
-    const int type = dlg->m_pTextArea->nType;
+    const int type = dlg->Areas().m_pTextArea->nType;
     if (type != kAreaText)
         debugPrintf("%s refused: area %d is %s, not a text", call, index, KindName(type));
     return type == kAreaText;
@@ -74,7 +73,7 @@ try {
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !Given("TextWndGetTextParam", param, "TextParam"))
         return 0;
-    return GetTextWndTextParam(dlg, 1, param);
+    return dlg->GetTextWndTextParam(1, param);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -92,7 +91,7 @@ try {
     TextParam copy = *param;
     if (!Finite("TextWndUpdateTextParam", {copy.dMotionTime, copy.dDelay, copy.dAlpha, copy.dBackColorAlpha}))
         return 0;
-    return UpdateTextWndTextParam(dlg, 1, &copy);
+    return dlg->UpdateTextWndTextParam(1, &copy);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -104,7 +103,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg && IsText("TextWndUpdateText", dlg, index) ? UpdateText(dlg, 1, text) : 0;
+    return dlg && IsText("TextWndUpdateText", dlg, index) ? dlg->UpdateText(1, text) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -116,7 +115,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? SetVertical(dlg, vertical) : 0;
+    return dlg ? dlg->SetVertical(vertical) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -228,18 +227,19 @@ try {
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
-    if (dlg->m_pTextArea->nType != kAreaVideo) {
-        debugPrintf("qvtxHostGetVideoPath refused: area %d is %s, not a video", index, KindName(dlg->m_pTextArea->nType));
+    const TextArea& area = *dlg->Areas().m_pTextArea;
+    if (area.nType != kAreaVideo) {
+        debugPrintf("qvtxHostGetVideoPath refused: area %d is %s, not a video", index, KindName(area.nType));
         return 0;
     }
     if (capacity < 0) {
         debugPrintf("qvtxHostGetVideoPath refused: a capacity of %d", capacity);
         return 0;
     }
-    const std::size_t length = qvtx::win::wideLength(dlg->m_pTextArea->szVideoPath, kPathCapacity - 1);
+    const std::size_t length = qvtx::win::wideLength(area.szVideoPath, kPathCapacity - 1);
     const int needed = static_cast<int>(length) + 1;
     if (buffer && capacity >= needed)
-        qvtx::win::wideCopy(buffer, static_cast<std::size_t>(capacity), dlg->m_pTextArea->szVideoPath, length);
+        qvtx::win::wideCopy(buffer, static_cast<std::size_t>(capacity), area.szVideoPath, length);
     return needed;
 } catch (...) {
     return ExportFailed(__func__, 0);

@@ -61,34 +61,38 @@ static_assert(HoldsFields<QvtxAreaState>(alignof(std::max_align_t),
 
 void FillWindow(QvtxWindowState& out, CTextDlg& w)
 {
+    const BoxGeometry& g = w.Geometry();
+    const EditState& e = w.Edit();
+    const InputState& in = w.Input();
+    const AreaCopies& areas = w.Areas();
     RECT rect{};
     w.GetWindowRect(&rect);
     CopyRect(rect, out.rect);
-    out.m_nTextWidth = w.m_nTextWidth;
-    out.m_nTextHeight = w.m_nTextHeight;
-    out.m_nHandleSize = w.m_nHandleSize;
-    out.m_nVideoWidth = w.m_nVideoWidth;
-    out.m_nVideoHeight = w.m_nVideoHeight;
-    out.m_nVideoLeft = w.m_nVideoLeft;
-    out.m_nVideoTop = w.m_nVideoTop;
-    out.m_nAngle = w.m_nAngle;
-    out.m_bSelected = w.m_bSelected;
-    out.m_bEditing = w.m_bEditing;
-    out.m_bFixed = w.m_bFixed;
-    out.m_nCaretPos = w.m_nCaretPos;
-    out.m_bMoving = w.m_bMoving;
-    out.m_nHitTest = w.m_nHitTest;
-    out.m_bHasFocus = w.m_bHasFocus;
-    out.m_nOffsetX = w.m_nOffsetX;
-    out.m_nOffsetY = w.m_nOffsetY;
-    out.m_fCenterX = w.m_fCenterX;
-    out.m_fCenterY = w.m_fCenterY;
-    out.nFontSize = w.m_pTextListResult ? w.m_pTextListResult->nFontSize : 0;
-    out.drawnFontSize = w.m_pTextListResult ? DrawnFontSize(w.m_pTextListResult) : 0;
+    out.m_nTextWidth = g.m_nTextWidth;
+    out.m_nTextHeight = g.m_nTextHeight;
+    out.m_nHandleSize = g.m_nHandleSize;
+    out.m_nVideoWidth = g.m_video.width;
+    out.m_nVideoHeight = g.m_video.height;
+    out.m_nVideoLeft = g.m_video.left;
+    out.m_nVideoTop = g.m_video.top;
+    out.m_nAngle = g.m_nAngle;
+    out.m_bSelected = e.m_bSelected;
+    out.m_bEditing = e.m_bEditing;
+    out.m_bFixed = g.m_bFixed;
+    out.m_nCaretPos = e.m_nCaretPos;
+    out.m_bMoving = in.m_bMoving;
+    out.m_nHitTest = in.m_nHitTest;
+    out.m_bHasFocus = in.m_bHasFocus;
+    out.m_nOffsetX = g.m_nOffsetX;
+    out.m_nOffsetY = g.m_nOffsetY;
+    out.m_fCenterX = g.m_fCenterX;
+    out.m_fCenterY = g.m_fCenterY;
+    out.nFontSize = areas.m_pTextListResult ? areas.m_pTextListResult->nFontSize : 0;
+    out.drawnFontSize = areas.m_pTextListResult ? DrawnFontSize(&*areas.m_pTextListResult) : 0;
     out.visible = IsWindowVisible(w.GetSafeHwnd()) ? 1 : 0;
-    out.hasTextArea = w.m_pTextArea ? 1 : 0;
-    if (w.m_pTextArea)
-        FillArea(out.m_pTextArea, *w.m_pTextArea);
+    out.hasTextArea = areas.m_pTextArea ? 1 : 0;
+    if (areas.m_pTextArea)
+        FillArea(out.m_pTextArea, *areas.m_pTextArea);
 }
 
 void FillControl(QvtxState& out, const SubtitleCtrl& c)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kAreaCount = kBgAreaCount;
 constexpr int kMaxRetries = 20;
 // The factor by which a box too wide or too high for the frame shrinks for its next pass.
 constexpr double kShrink = 0.8;
@@ -178,32 +177,30 @@ PassResult RunPass(const BgBoxView& view, const TextArea& area, double s, WrapLi
     int textHeight = H;
     int maxW = 0;
     int maxH = 0;
-    for (int i = 0; i < kAreaCount; ++i) {
-        BgAreaLayout& out = pass->areas[i];
-        if (hasStretch) {
-            int need = 0;
-            int bottom = 0;
-            Room areaRoom = Room::Enough;
-            if (!LayOutStretched(area, W, H, vw, cx, pass->stretch[0], wrap, &out, &need, &bottom, &areaRoom))
-                return PassResult::Failed;
-            *room = std::max(*room, areaRoom);
-            textWidth = i == 0 ? need : std::max(textWidth, need);
-            textHeight = std::max(textHeight, bottom);
-            maxW = std::max(maxW, out.size[0]);
-            maxH = std::max(maxH, out.size[1]);
-        } else {
-            int outW = 0;
-            int outH = 0;
-            if (!LayOutFixed(area, W, H, &out, &outW, &outH))
-                return PassResult::Failed;
-            maxW = std::max(maxW, outW);
-            maxH = std::max(maxH, outH);
-            const int y0 = qvtx::truncToInt(out.rect[1]);
-            if (maxW > textWidth)
-                textWidth = maxW + 20;
-            if (y0 + maxH > textHeight)
-                textHeight = y0 + maxH + 20;
-        }
+    BgAreaLayout& out = pass->area;
+    if (hasStretch) {
+        int need = 0;
+        int bottom = 0;
+        Room areaRoom = Room::Enough;
+        if (!LayOutStretched(area, W, H, vw, cx, pass->stretch[0], wrap, &out, &need, &bottom, &areaRoom))
+            return PassResult::Failed;
+        *room = std::max(*room, areaRoom);
+        textWidth = need;
+        textHeight = std::max(textHeight, bottom);
+        maxW = std::max(maxW, out.size[0]);
+        maxH = std::max(maxH, out.size[1]);
+    } else {
+        int outW = 0;
+        int outH = 0;
+        if (!LayOutFixed(area, W, H, &out, &outW, &outH))
+            return PassResult::Failed;
+        maxW = std::max(maxW, outW);
+        maxH = std::max(maxH, outH);
+        const int y0 = qvtx::truncToInt(out.rect[1]);
+        if (maxW > textWidth)
+            textWidth = maxW + 20;
+        if (y0 + maxH > textHeight)
+            textHeight = y0 + maxH + 20;
     }
     pass->textWidth = textWidth;
     pass->textHeight = textHeight;

@@ -100,9 +100,7 @@ VideoFrame VideoFrameIn(int cw, int ch, POINT hostOrigin, double aspect)
         f.width = cw;
         f.height = ch;
     }
-    const int left = hostOrigin.x + f.left;
-    const int top = hostOrigin.y + f.top;
-    f.screen = CRect(left, top, left + f.width, top + f.height);
+    f.hostOrigin = hostOrigin;
     return f;
 }
 

@@ -1,6 +1,6 @@
 // Window sizing as functions of what a window holds: the video frame inside the host window, the
 // text box of a window's one area, and the box over a stretched background. Each returns its result;
-// the window stores it (window/TextWndSizing.h).
+// the window stores it (window/TextWndSizing.cpp).
 #pragma once
 
 #include "platform/afx/Geometry.h"
@@ -9,19 +9,22 @@
 
 #include <vector>
 
-// The areas the window over a stretched background holds: its one area. The background sizing's
-// per-area arrays have this many entries, and the background renderer walks them.
-constexpr int kBgAreaCount = 1;
-
 // The video frame: the largest rectangle of the aspect ratio centred in the host's client area of
-// clientWidth x clientHeight (the whole area for a ratio of 0 or less), and where that lies on the
-// screen for a host window whose top-left corner is `hostOrigin`.
+// clientWidth x clientHeight (the whole area for a ratio of 0 or less), at (left, top) of the client
+// area, and the host window's top-left corner it was found for. Screen() is where it lies on the
+// screen.
 struct VideoFrame {
     int width = 0;
     int height = 0;
     int left = 0;
     int top = 0;
-    CRect screen;
+    POINT hostOrigin{0, 0};
+
+    CRect Screen() const
+    {
+        const int x = hostOrigin.x + left, y = hostOrigin.y + top;
+        return CRect(x, y, x + width, y + height);
+    }
 };
 VideoFrame VideoFrameIn(int clientWidth, int clientHeight, POINT hostOrigin, double aspectRatio);
 
@@ -51,8 +54,9 @@ struct BgBoxView {
     int stretchPx[4] = {0, 0, 0, 0}; // the stretch rectangle the window has, kept without one
 };
 
-// One area's layout over the background: its rectangle and size in box pixels, the font size it is
-// drawn at, and the text it draws (wrapped by the sizing when the background stretches).
+// The layout of the window's one area over the background: its rectangle and size in box pixels,
+// the font size it is drawn at, and the text it draws (wrapped by the sizing when the background
+// stretches).
 struct BgAreaLayout {
     float rect[4] = {0, 0, 0, 0};
     int size[2] = {0, 0};
@@ -70,7 +74,7 @@ struct BgBoxLayout {
     int textHeight = 0;
     int maxWidth = 0;
     int maxHeight = 0;
-    BgAreaLayout areas[kBgAreaCount];
+    BgAreaLayout area;
 };
 
 // Sizes the box over the background: the first sizing (nInit 1) retries at other scales, every

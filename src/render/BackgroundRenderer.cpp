@@ -207,7 +207,7 @@ bool DrawAreaText(Graphics& graphics, const TextArea& style, const TextArea& con
 int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
 {
     const float s = view.imageScale;
-    if (!view.areaRects || !view.layouts || !view.areas)
+    if (!view.areaRect || !view.layout || !view.area)
         return 0;
 
     const int L = ScaledSide(view.stretchPx[0], s);
@@ -221,7 +221,7 @@ int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
     const int H = ScaledSide(view.textHeight, s);
     // The grid divides by the box; without one (a scale that leaves no pixel of it) nothing is drawn
     // and the bitmap stays as it was.
-    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(W, H, view.areas->nIndex, "apiDrawEffectText2Graphic", view.allowPicture))
+    if (BW <= 0 || BH <= 0 || !SurfaceAllowed(W, H, view.area->nIndex, "apiDrawEffectText2Graphic", view.allowPicture))
         return 0;
 
     if (!NewSurface(picture, W, H))
@@ -250,12 +250,8 @@ int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
         DrawNineParts(graphics, image, columns, rows);
     }
 
-    for (int i = 0; i < kBgAreaCount; ++i) {
-        // Each area's rectangle scaled; the sizing's own stays as it is.
-        const float* a = view.areaRects[i];
-        const RectF r(a[0] * s, a[1] * s, a[2] * s, a[3] * s);
-        if (!DrawAreaText(graphics, view.areas[i], view.layouts[i], r, s))
-            return 0;
-    }
-    return 1;
+    // The area's rectangle scaled; the sizing's own stays as it is.
+    const float* a = view.areaRect;
+    const RectF r(a[0] * s, a[1] * s, a[2] * s, a[3] * s);
+    return DrawAreaText(graphics, *view.area, *view.layout, r, s) ? 1 : 0;
 }

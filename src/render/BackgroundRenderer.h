@@ -10,9 +10,9 @@
 
 // What the background renderer draws from: the background sizing's results. Read only.
 struct BgRenderView {
-    const TextArea* areas = nullptr;   // the window's areas: their styles
-    const TextArea* layouts = nullptr; // their working copies: texts, font names and sizes
-    const float (*areaRects)[4] = nullptr; // each area's rectangle in box pixels
+    const TextArea* area = nullptr;   // the window's area: its style
+    const TextArea* layout = nullptr; // its working copy: text, font name and size
+    const float* areaRect = nullptr;  // its rectangle in box pixels (four values)
     const BgRecord* background = nullptr;
     int stretchPx[4] = {0, 0, 0, 0};
     int boxWidth = 0; // the template box at the settled scale
@@ -25,7 +25,7 @@ struct BgRenderView {
     const std::string* mediaFolder = nullptr; // the resolved folder the picture must lie in; null: anywhere
 };
 
-// The background and the areas' texts, each area's text drawn in the family its working copy names
-// ("Times New Roman" when it names none). 1, or 0 when anything is missing or an outline cannot be
+// The background and the area's text, drawn in the family its working copy names ("Times New Roman"
+// when it names none). 1, or 0 when anything is missing or an outline cannot be
 // built; without a box at this scale the window's picture stays as it was.
 int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture);

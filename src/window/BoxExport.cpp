@@ -20,13 +20,14 @@ namespace {
 
 bool IsVideo(const CTextDlg* dlg)
 {
-    return dlg->m_pTextArea && dlg->m_pTextArea->nType == kAreaVideo;
+    const std::optional<TextArea>& area = dlg->Areas().m_pTextArea;
+    return area && area->nType == kAreaVideo;
 }
 
 // A video area hands its file back in the host's buffer (1024 units) instead of writing a picture.
 int ReturnVideoPath(CTextDlg* dlg, WCHAR* path)
 {
-    qvtx::win::wideCopy(path, kPathCapacity, dlg->m_pTextArea->szVideoPath);
+    qvtx::win::wideCopy(path, kPathCapacity, dlg->Areas().m_pTextArea->szVideoPath);
     return 1;
 }
 
@@ -37,30 +38,40 @@ REAL Real(int value)
 
 } // namespace
 
-void EndEditing(CTextDlg* dlg)
+void CTextDlg::EndEditing()
 {
-    if (!dlg->m_bEditing)
+    if (!m_box.edit.m_bEditing)
         return;
-    dlg->m_bEditing = 0;
-    dlg->m_bCaretShow = 0;
-    RenderTextWindow(dlg);
+    m_box.edit.m_bEditing = 0;
+    m_box.edit.m_bCaretShow = 0;
+    RenderTextWindow();
+}
+
+int CTextDlg::RenderAtScale(float scale)
+{
+    m_picture.m_fImageScale = scale;
+    const int rendered = RenderTextWindow();
+    m_picture.m_fImageScale = 1.0f;
+    return rendered;
 }
 
 int CTextDlg::SaveImage(WCHAR* path)
 {
-    if (!m_pTextArea || !path)
+    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+    if (!area || !path)
         return 0;
     if (IsVideo(this))
         return ReturnVideoPath(this, path);
-    if (!PictureReadable(*m_pTextArea, MediaFolderOf(this), "SaveImage"))
+    if (!PictureReadable(*area, MediaFolderOf(this), "SaveImage"))
         return 0;
-    EndEditing(this);
+    EndEditing();
 
+    const BoxGeometry& g = m_box.geometry;
     CRect client, parent;
     GetClientRect(&client);
-    ::GetWindowRect(m_hParentWnd, &parent);
+    ::GetWindowRect(m_host.m_hParentWnd, &parent);
     const int W = client.Width(), H = client.Height();
-    debugPrintf("TextWnd SaveImage IN! index:%d %d x %d parent: %d x %d", m_pTextArea->nIndex, W, H, parent.Width(),
+    debugPrintf("TextWnd SaveImage IN! index:%d %d x %d parent: %d x %d", area->nIndex, W, H, parent.Width(),
                 parent.Height());
     OutputDebugStringW(path);
 
@@ -70,19 +81,19 @@ int CTextDlg::SaveImage(WCHAR* path)
         return 0;
     }
     CanvasPlacement placement;
-    if (IsRotated(m_nAngle)) {
+    if (IsRotated(g.m_nAngle)) {
         RECT inner{};
         GetInnerRect(&inner);
         placement.box = RectF(Real(inner.left), Real(inner.top), Real(inner.right - inner.left),
                               Real(inner.bottom - inner.top));
-        placement.angle = m_nAngle;
+        placement.angle = g.m_nAngle;
         placement.cx = W / 2;
         placement.cy = H / 2;
     } else {
-        const int s = m_nHandleSize, k = s / 2;
+        const int s = g.m_nHandleSize, k = s / 2;
         placement.box = RectF(Real(k), Real(k), Real(W - s), Real(H - s));
     }
-    DrawOnCanvas(canvas, m_pBitmap, placement);
+    DrawOnCanvas(canvas, m_picture.m_pBitmap, placement);
     if (!SavePng(canvas, path)) {
         debugPrintf("SaveImage Save Failed!");
         return 0;
@@ -92,7 +103,8 @@ int CTextDlg::SaveImage(WCHAR* path)
 
 int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
 {
-    if (!m_pTextArea || !path)
+    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+    if (!area || !path)
         return 0;
     // Nothing is drawn for a video, whatever the frame.
     if (IsVideo(this))
@@ -102,11 +114,11 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         debugPrintf("SaveImage2 failed! %d x %d is not a frame size", nWidth, nHeight);
         return 0;
     }
-    if (!PictureReadable(*m_pTextArea, MediaFolderOf(this), "SaveImage2"))
+    if (!PictureReadable(*area, MediaFolderOf(this), "SaveImage2"))
         return 0;
-    EndEditing(this);
+    EndEditing();
 
-    debugPrintf("TextWnd SaveImage2 IN! index:%d %d x %d", m_pTextArea->nIndex, nWidth, nHeight);
+    debugPrintf("TextWnd SaveImage2 IN! index:%d %d x %d", area->nIndex, nWidth, nHeight);
     OutputDebugStringW(path);
 
     std::unique_ptr<Bitmap> canvas;
@@ -129,19 +141,20 @@ namespace {
 
 float ExportScale(const CTextDlg& dlg, int nWidth)
 {
-    return static_cast<float>(static_cast<double>(nWidth) / dlg.m_nVideoWidth);
+    return static_cast<float>(static_cast<double>(nWidth) / dlg.Geometry().m_video.width);
 }
 
 // The scaled box and, for a turned box, its text rectangle inside the window.
 ExportSize ScaledBox(CTextDlg& dlg, float scale, RECT* inner)
 {
+    const BoxGeometry& g = dlg.Geometry();
     CRect client;
     dlg.GetClientRect(&client);
-    const bool turned = IsRotated(dlg.m_nAngle);
+    const bool turned = IsRotated(g.m_nAngle);
     if (turned)
         dlg.GetInnerRect(inner);
-    return ScaledExportSize(dlg.m_nTextWidth, dlg.m_nTextHeight, client.Width(), client.Height(), dlg.m_nHandleSize,
-                            turned, *inner, scale);
+    return ScaledExportSize(g.m_nTextWidth, g.m_nTextHeight, client.Width(), client.Height(), g.m_nHandleSize, turned,
+                            *inner, scale);
 }
 
 } // namespace
@@ -149,13 +162,14 @@ ExportSize ScaledBox(CTextDlg& dlg, float scale, RECT* inner)
 ScaledExport DrawScaledCanvas(CTextDlg* dlg, int nWidth, int nHeight, ExportLimit limit, const char* operation,
                               std::unique_ptr<Bitmap>& canvas)
 {
-    const int T = dlg->m_nTextWidth, U = dlg->m_nTextHeight, s = dlg->m_nHandleSize;
+    const BoxGeometry& g = dlg->Geometry();
+    const int T = g.m_nTextWidth, U = g.m_nTextHeight, s = g.m_nHandleSize;
     // Without a frame or a box there is nothing to scale by.
-    if (dlg->m_nVideoWidth <= 0 || T <= 0 || U <= 0)
+    if (g.m_video.width <= 0 || T <= 0 || U <= 0)
         return ScaledExport::Unscaled;
     const float scale = ExportScale(*dlg, nWidth);
     RECT inner{};
-    const bool turned = IsRotated(dlg->m_nAngle);
+    const bool turned = IsRotated(g.m_nAngle);
     const ExportSize size = ScaledBox(*dlg, scale, &inner);
     const int w = size.width, h = size.height;
     if (limit == ExportLimit::Applies && (w > qvtx::kMaxExportSide || h > qvtx::kMaxExportSide))
@@ -168,12 +182,9 @@ ScaledExport DrawScaledCanvas(CTextDlg* dlg, int nWidth, int nHeight, ExportLimi
     }
     // The renderers draw at the export's scale for this one render only. A picture that cannot be
     // drawn at it fails the export; the window's picture is drawn again at its own.
-    dlg->m_fImageScale = scale;
-    const int rendered = RenderTextWindow(dlg);
-    dlg->m_fImageScale = 1.0f;
-    if (!rendered) {
+    if (!dlg->RenderAtScale(scale)) {
         debugPrintf("%s failed! the picture cannot be drawn at %d x %d", operation, nWidth, nHeight);
-        RenderTextWindow(dlg);
+        dlg->RenderTextWindow();
         return ScaledExport::Failed;
     }
     CanvasPlacement placement;
@@ -181,13 +192,13 @@ ScaledExport DrawScaledCanvas(CTextDlg* dlg, int nWidth, int nHeight, ExportLimi
         const int l = qvtx::truncToInt(inner.left * scale), t = qvtx::truncToInt(inner.top * scale);
         const int r = qvtx::truncToInt(inner.right * scale), b = qvtx::truncToInt(inner.bottom * scale);
         placement.box = RectF(Real(l), Real(t), Real(r - l), Real(b - t));
-        placement.angle = dlg->m_nAngle;
+        placement.angle = g.m_nAngle;
         placement.cx = (w + s) / 2;
         placement.cy = (h + s) / 2;
     } else {
         placement.box = RectF(Real(s / 2), Real(s / 2), Real(w), Real(h));
     }
-    DrawOnCanvas(*made, dlg->m_pBitmap, placement);
+    DrawOnCanvas(*made, dlg->Picture().m_pBitmap, placement);
     canvas = std::move(made);
     return ScaledExport::Made;
 }
@@ -197,12 +208,14 @@ FramePlacement PlaceOnFrame(CTextDlg& dlg, int nWidth)
     const float scale = ExportScale(dlg, nWidth);
     RECT inner{};
     const ExportSize size = ScaledBox(dlg, scale, &inner);
-    const int s = dlg.m_nHandleSize, k = s / 2;
+    const BoxGeometry& g = dlg.Geometry();
+    const int s = g.m_nHandleSize, k = s / 2;
+    const CRect video = g.m_video.Screen();
     CRect w;
     dlg.GetWindowRect(&w);
-    const double x = w.left - dlg.m_rtVideo.left, y = w.top - dlg.m_rtVideo.top;
+    const double x = w.left - video.left, y = w.top - video.top;
     FramePlacement out;
-    if (IsRotated(dlg.m_nAngle)) {
+    if (IsRotated(g.m_nAngle)) {
         // The square canvas turns about its centre, which stands where the window's centre does.
         const int cx = qvtx::truncToInt((x + w.Width() / 2) * scale);
         const int cy = qvtx::truncToInt((y + w.Height() / 2) * scale);

@@ -12,8 +12,8 @@ namespace Gdiplus {
 class Bitmap;
 } // namespace Gdiplus
 
-// No caret may end up in an exported picture: editing ends and the bitmap is drawn again.
-void EndEditing(CTextDlg* dlg);
+// No caret may end up in an exported picture: CTextDlg::EndEditing ends editing and draws the
+// bitmap again.
 
 // Whether the export's largest box side (QVTX_MAX_EXPORT_SIDE) applies: SaveImage2 writes a larger
 // box at screen size instead; a frame composition keeps the scale and cuts what leaves the frame.

@@ -1,5 +1,5 @@
-// Bookkeeping shared by the handlers that move, resize and redraw a box: the area's index, the
-// host callbacks, the position fields kept in step with the window, and the caret blink timer.
+// What the handlers that move, resize and redraw a box share: the area's index, the host callbacks
+// and the caret blink timer.
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -27,12 +27,6 @@ bool MoveAllowed(CTextDlg* dlg, const RECT& r);
 void FireTextChanged(CTextDlg* dlg, const WCHAR* text);
 void FireFocusEvent(CTextDlg* dlg);
 void FireKillFocusEvent(CTextDlg* dlg);
-
-// The window's offsets from the host window, from its rectangle `r`.
-void KeepOffsets(CTextDlg* dlg, const RECT& r);
-// The box's centre as fractions of the video frame, from its window rectangle `r` and the host
-// window's rectangle now. A frame without a size leaves the centre as it is.
-void KeepCentre(CTextDlg* dlg, const RECT& r);
 
 void StopCaretBlink(CTextDlg* dlg);
 void StartCaretBlink(CTextDlg* dlg);

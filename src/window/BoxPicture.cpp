@@ -28,84 +28,90 @@ namespace {
 PictureGate BudgetGate(CTextDlg* dlg)
 {
     return [dlg](int width, int height) {
-        return dlg->m_fImageScale != 1.0f || ReservePictures(dlg, width, height, dlg->m_nAngle);
+        return dlg->Picture().m_fImageScale != 1.0f || ReservePictures(dlg, width, height, dlg->Geometry().m_nAngle);
     };
+}
+
+const TextArea* Record(const std::optional<TextArea>& area)
+{
+    return area ? &*area : nullptr;
 }
 
 } // namespace
 
 int CTextDlg::apiDrawText2Graphic()
 {
-    ++m_nPictureChanges;
+    ++m_picture.m_nPictureChanges;
+    const EditState& e = m_box.edit;
     TextRenderView view;
-    view.area = m_pTextArea;
-    view.layout = m_pTextListResult;
-    view.lines = &m_arrLines;
-    view.textWidth = m_nTextWidth;
-    view.textHeight = m_nTextHeight;
-    view.imageScale = m_fImageScale;
-    view.caretPos = m_nCaretPos;
-    view.editing = m_bEditing != 0;
-    view.caretShow = m_bCaretShow != 0;
+    view.area = Record(m_box.areas.m_pTextArea);
+    view.layout = Record(m_box.areas.m_pTextListResult);
+    view.lines = &m_box.areas.m_arrLines;
+    view.textWidth = m_box.geometry.m_nTextWidth;
+    view.textHeight = m_box.geometry.m_nTextHeight;
+    view.imageScale = m_picture.m_fImageScale;
+    view.caretPos = e.m_nCaretPos;
+    view.editing = e.m_bEditing != 0;
+    view.caretShow = e.m_bCaretShow != 0;
     view.areaChanges = m_nAreaChanges;
     view.allowPicture = BudgetGate(this);
     view.mediaFolder = MediaFolderOf(this);
-    return DrawTextPicture(view, BoxPicture{m_pBitmap, m_pGraphics}, m_pRenderCache);
+    return DrawTextPicture(view, BoxPicture{m_picture.m_pBitmap, m_picture.m_pGraphics}, m_picture.m_pRenderCache);
 }
 
 int CTextDlg::apiDrawEffectText2Graphic()
 {
-    ++m_nPictureChanges;
+    ++m_picture.m_nPictureChanges;
     // A working copy that names no family is drawn, and from now on named, in the default one.
-    if (m_pTextListResult) {
-        for (int i = 0; i < kBgAreaCount; ++i) {
-            if (m_pTextListResult[i].szFontName[0] == 0) {
-                qvtx::win::wideCopy(m_pTextListResult[i].szFontName, kNameCapacity, u"Times New Roman");
-                ++m_nAreaChanges;
-            }
-        }
-    }
+    if (m_box.areas.m_pTextListResult && m_box.areas.m_pTextListResult->szFontName[0] == 0)
+        ChangeAreas([](AreaCopies& areas) {
+            qvtx::win::wideCopy(areas.m_pTextListResult->szFontName, kNameCapacity, u"Times New Roman");
+        });
+    const BackgroundLayout& b = m_box.background;
     BgRenderView view;
-    view.areas = m_pTextArea;
-    view.layouts = m_pTextListResult;
-    view.areaRects = m_pAreaRects;
-    view.background = m_pBackground;
-    std::copy(m_rtStretchPx, m_rtStretchPx + 4, view.stretchPx);
-    view.boxWidth = m_nBgBoxWidth;
-    view.boxHeight = m_nBgBoxHeight;
-    view.maxAreaWidth = m_nMaxAreaWidth;
-    view.textWidth = m_nTextWidth;
-    view.textHeight = m_nTextHeight;
-    view.imageScale = m_fImageScale;
+    view.area = Record(m_box.areas.m_pTextArea);
+    view.layout = Record(m_box.areas.m_pTextListResult);
+    view.areaRect = b.m_fAreaRect;
+    view.background = b.m_pBackground ? &*b.m_pBackground : nullptr;
+    std::copy(b.m_rtStretchPx, b.m_rtStretchPx + 4, view.stretchPx);
+    view.boxWidth = b.m_nBgBoxWidth;
+    view.boxHeight = b.m_nBgBoxHeight;
+    view.maxAreaWidth = b.m_nMaxAreaWidth;
+    view.textWidth = m_box.geometry.m_nTextWidth;
+    view.textHeight = m_box.geometry.m_nTextHeight;
+    view.imageScale = m_picture.m_fImageScale;
     view.allowPicture = BudgetGate(this);
     view.mediaFolder = MediaFolderOf(this);
-    return DrawBackgroundPicture(view, BoxPicture{m_pBitmap, m_pGraphics});
+    return DrawBackgroundPicture(view, BoxPicture{m_picture.m_pBitmap, m_picture.m_pGraphics});
 }
 
 const std::string* MediaFolderOf(const CTextDlg* dlg)
 {
-    return dlg->m_strMediaFolder ? &*dlg->m_strMediaFolder : nullptr;
+    const std::optional<std::string>& folder = dlg->Host().m_strMediaFolder;
+    return folder ? &*folder : nullptr;
 }
 
-int RenderTextWindow(CTextDlg* dlg)
+int CTextDlg::RenderTextWindow()
 {
-    return dlg->m_nBgCount ? dlg->apiDrawEffectText2Graphic() : dlg->apiDrawText2Graphic();
+    return m_box.background.m_nBgCount ? apiDrawEffectText2Graphic() : apiDrawText2Graphic();
 }
 
 LayerView LayerViewOf(CTextDlg& dlg)
 {
+    const BoxGeometry& g = dlg.Geometry();
+    const WindowPicture& picture = dlg.Picture();
     LayerView view;
-    view.picture = dlg.m_pGraphics ? dlg.m_pBitmap : nullptr;
-    view.handleSize = dlg.m_nHandleSize;
-    view.angle = dlg.m_nAngle;
+    view.picture = picture.m_pGraphics ? picture.m_pBitmap : nullptr;
+    view.handleSize = g.m_nHandleSize;
+    view.angle = g.m_nAngle;
     if (IsRotated(view.angle))
         dlg.GetInnerRect(&view.inner);
-    view.selected = dlg.m_bSelected != 0;
-    view.clip[0] = dlg.m_nClipX;
-    view.clip[1] = dlg.m_nClipY;
-    view.clip[2] = dlg.m_nClipWidth;
-    view.clip[3] = dlg.m_nClipHeight;
-    view.pictureVersion = dlg.m_nPictureChanges;
+    view.selected = dlg.Edit().m_bSelected != 0;
+    view.clip[0] = g.m_nClipX;
+    view.clip[1] = g.m_nClipY;
+    view.clip[2] = g.m_nClipWidth;
+    view.clip[3] = g.m_nClipHeight;
+    view.pictureVersion = picture.m_nPictureChanges;
     return view;
 }
 
@@ -124,11 +130,12 @@ bool ComposeThroughSection(CTextDlg& dlg, const LayerView& view, int W, int H, i
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(W) * static_cast<DWORD>(H) * 4;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(dlg.m_hMemDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dlg.m_hMemDC, section);
+    HDC memory = dlg.Picture().m_hMemDC;
+    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, section);
     bool composed = false;
     if (previous) {
-        Graphics screen(dlg.m_hMemDC);
+        Graphics screen(memory);
         composed = ComposeTextWndLayer(view, screen, W, H, hostWidth, hostHeight);
     }
     HDC windowDC = ::GetDC(dlg.m_hWnd);
@@ -137,9 +144,9 @@ bool ComposeThroughSection(CTextDlg& dlg, const LayerView& view, int W, int H, i
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // A picture that could not be composed is not presented: the screen keeps the last one.
     const BOOL presented = previous && composed &&
-                           UpdateLayeredWindow(dlg.m_hWnd, windowDC, nullptr, &size, dlg.m_hMemDC, &origin, 0, &blend, ULW_ALPHA);
+                           UpdateLayeredWindow(dlg.m_hWnd, windowDC, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA);
     if (previous)
-        SelectObject(dlg.m_hMemDC, previous);
+        SelectObject(memory, previous);
     DeleteObject(section);
     ::ReleaseDC(dlg.m_hWnd, windowDC);
     return presented != FALSE;
@@ -154,7 +161,7 @@ int CTextDlg::UpdateTextWndLayer()
     const int W = client.right - client.left;
     const int H = client.bottom - client.top;
     RECT host{};
-    ::GetClientRect(m_hParentWnd, &host);
+    ::GetClientRect(m_host.m_hParentWnd, &host);
     const int hostWidth = host.right - host.left;
     const int hostHeight = host.bottom - host.top;
     const LayerView view = LayerViewOf(*this);
@@ -168,13 +175,14 @@ int CTextDlg::UpdateTextWndLayer()
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
         presented = pixels && ComposeUprightTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
                     PresentLayeredPicture(m_hWnd);
-    } else if (m_keptTurnedLayer == inputs) {
+    } else if (m_picture.m_keptTurnedLayer == inputs) {
         presented = PresentLayeredPicture(m_hWnd);
         turned = inputs;
     } else if (ComposesTurned(view, W, H, hostWidth, hostHeight)) {
         // The last turn of the same geometry left the pixels outside this one's transparent.
-        const Clear clear = m_keptTurnedLayer && m_keptTurnedLayer->turnsLike(inputs) ? Clear::No : Clear::Yes;
-        m_keptTurnedLayer.reset();
+        std::optional<LayerInputs>& kept = m_picture.m_keptTurnedLayer;
+        const Clear clear = kept && kept->turnsLike(inputs) ? Clear::No : Clear::Yes;
+        kept.reset();
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
         presented = pixels &&
                     ComposeTurnedTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight, clear) &&
@@ -184,10 +192,11 @@ int CTextDlg::UpdateTextWndLayer()
     } else {
         presented = ComposeThroughSection(*this, view, W, H, hostWidth, hostHeight);
     }
-    m_keptTurnedLayer = turned;
+    m_picture.m_keptTurnedLayer = turned;
     if (!presented) {
-        debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented",
-                    m_pTextArea ? m_pTextArea->nIndex : -1, W, H);
+        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+        debugPrintf("UpdateTextWndLayer index:%d the picture of %d x %d could not be presented", area ? area->nIndex : -1,
+                    W, H);
         return 0;
     }
     return 1;

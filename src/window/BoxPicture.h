@@ -11,8 +11,5 @@ class CTextDlg;
 // The folder the window's pictures must lie in, or null when they may come from anywhere.
 const std::string* MediaFolderOf(const CTextDlg* dlg);
 
-// Draws the window's bitmap again with the background renderer or the text renderer. 1 or 0.
-int RenderTextWindow(CTextDlg* dlg);
-
 // What the compositor draws of the window now.
 LayerView LayerViewOf(CTextDlg& dlg);

@@ -98,10 +98,11 @@ LiveControl* Find(const SubtitleCtrl* ctrl)
 // compositor allocate them.
 long long PictureBytes(const CTextDlg* dlg, int width, int height, int angle)
 {
-    const long long m = dlg->m_nHandleSize;
+    const int handle = dlg->Geometry().m_nHandleSize;
+    const long long m = handle;
     long long w = width + m, h = height + m;
     if (IsRotated(angle))
-        w = h = TurnedSquareOf(width, height, dlg->m_nHandleSize).side;
+        w = h = TurnedSquareOf(width, height, handle).side;
     return 4LL * width * height + 2 * 4LL * w * h;
 }
 
@@ -300,7 +301,8 @@ long long PictureBudget()
 
 bool ReservePictures(CTextDlg* dlg, int width, int height, int angle)
 {
-    LiveControl* control = dlg->m_pCtrl ? Find(dlg->m_pCtrl) : nullptr;
+    SubtitleCtrl* ctrl = dlg->Host().m_pCtrl;
+    LiveControl* control = ctrl ? Find(ctrl) : nullptr;
     if (!control)
         return true;
     Registry& r = registry();
@@ -315,7 +317,7 @@ bool ReservePictures(CTextDlg* dlg, int width, int height, int angle)
     control->budgetExceeded = true;
     debugPrintf("TextWnd index:%d pictures of %d x %d would take the library's pictures to %lld bytes, over the "
                 "budget of %lld",
-                dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : -1, width, height, total, r.pictureBudget);
+                dlg->Areas().m_pTextArea ? dlg->Areas().m_pTextArea->nIndex : -1, width, height, total, r.pictureBudget);
     return false;
 }
 
@@ -337,7 +339,7 @@ bool PictureBudgetExceeded(const SubtitleCtrl* ctrl)
 
 int RedrawArea(CTextDlg* dlg)
 {
-    const int rendered = RenderTextWindow(dlg);
+    const int rendered = dlg->RenderTextWindow();
     const int presented = dlg->UpdateTextWndLayer();
     return rendered && presented ? 1 : 0;
 }
@@ -348,10 +350,8 @@ void SelectAllAreas()
     if (!ctrl)
         return;
     ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) {
-        if (dlg->m_bFixed == 0) {
-            dlg->m_bSelected = 1;
-            RedrawArea(dlg);
-        }
+        if (dlg->Geometry().m_bFixed == 0)
+            dlg->Select();
     });
 }
 

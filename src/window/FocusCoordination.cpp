@@ -1,5 +1,7 @@
 #include "window/FocusCoordination.h"
 
+#include "edit/EditTable.h"
+#include "layout/TextMeasure.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
@@ -7,6 +9,7 @@
 #include "window/ControlState.h"
 #include "window/InputHooks.h"
 #include "window/TextDlg.h"
+#include "window/UpdateChain.h"
 
 #include <algorithm>
 
@@ -39,14 +42,63 @@ bool TakesFocus(const TextArea& area)
     return area.nType == kAreaText || area.nType == kAreaImage || area.nType == kAreaVideo;
 }
 
-void DeselectWindow(CTextDlg* dlg)
+// Clears the selection, editing and caret, stops the blink, and draws the box again.
+void CTextDlg::DeselectWindow()
 {
-    dlg->m_bSelected = 0;
-    dlg->m_bEditing = 0;
-    dlg->m_bCaretShow = 0;
+    EditState& e = m_box.edit;
+    e.m_bSelected = 0;
+    e.m_bEditing = 0;
+    e.m_bCaretShow = 0;
     // A caret left blinking would show on a box that is no longer edited.
-    StopCaretBlink(dlg);
-    RedrawArea(dlg);
+    StopCaretBlink(this);
+    RedrawArea(this);
+}
+
+// Selects the box and draws it again.
+void CTextDlg::Select()
+{
+    m_box.edit.m_bSelected = 1;
+    RedrawArea(this);
+}
+
+// Deselecting ends editing. A box that cannot be drawn so goes back to its selection, editing and
+// caret, drawn again as it was.
+int CTextDlg::SetFocusStatus(int focus)
+{
+    UpdateRollback rollback(this);
+    EditState& e = m_box.edit;
+    e.m_bSelected = focus;
+    if (focus == 0) {
+        e.m_bEditing = 0;
+        e.m_bCaretShow = 0;
+        // A blink left running would draw the caret again in a box no longer edited.
+        StopCaretBlink(this);
+    }
+    if (!RedrawArea(this)) {
+        rollback.RestoreAndRedraw(Present::Yes);
+        return 0;
+    }
+    return 1;
+}
+
+// The caret indexes the text: a position outside it would make the renderer read outside it, and
+// one inside a character would split it. Vertical text shows no caret.
+int CTextDlg::UpdateCurSel(int position)
+{
+    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+    if (area && area->bVertical)
+        return 1;
+    UpdateRollback rollback(this);
+    EditState& e = m_box.edit;
+    e.m_bCaretShow = 1;
+    const int length = area ? static_cast<int>(AreaTextLength(&*area)) : 0;
+    const std::u16string_view text(area ? area->szText : u"", std::size_t(length));
+    e.m_nCaretPos = CaretBetweenCharacters(text, std::clamp(position, 0, length));
+    if (!RedrawArea(this)) {
+        rollback.RestoreAndRedraw(Present::Yes);
+        return 0;
+    }
+    return 1;
 }
 
 int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
@@ -96,24 +148,23 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
 
     if (best >= 0) {
         CTextDlg* w = ctrl->pAreas[best].pTextDlg;
-        if (w->m_bFixed) {
-            DeselectWindow(w);
+        if (w->Geometry().m_bFixed) {
+            w->DeselectWindow();
             return best;
         }
-        if (!w->m_bSelected) {
+        if (!w->Edit().m_bSelected) {
             ForEachAreaWindow(ctrl, [&](int i, CTextDlg* dlg) {
                 if (i != best)
-                    DeselectWindow(dlg);
+                    dlg->DeselectWindow();
             });
             w->SetFocus();
-            w->m_bSelected = 1;
-            RedrawArea(w);
+            w->Select();
             w->SetLBottomDownEvenet(p);
             ctrl->nFocusIndex = best;
             return best;
         }
         ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
-            if (dlg->m_bSelected)
+            if (dlg->Edit().m_bSelected)
                 dlg->SetLBottomDownEvenet(p);
         });
         debugPrintf("ReCtrlFocusStatus OUT 1");
@@ -131,7 +182,7 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current)
         }
     });
     if (!onWindow)
-        ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) { DeselectWindow(dlg); });
+        ForEachAreaWindow(ctrl, [](int, CTextDlg* dlg) { dlg->DeselectWindow(); });
     return -1;
 }
 
@@ -144,19 +195,19 @@ int GroupMouseHandler(int index, int event, int x, int y, void* control)
     const POINT p{x, y};
     if (event == 0) {
         // The source reports the press before it marks itself selected.
-        if (!source || !source->m_bSelected) {
+        if (!source || !source->Edit().m_bSelected) {
             ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
                 if (dlg != source)
-                    DeselectWindow(dlg);
+                    dlg->DeselectWindow();
             });
         }
         ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
-            if (dlg != source && dlg->m_bSelected)
+            if (dlg != source && dlg->Edit().m_bSelected)
                 dlg->SetLBottomDownEvenet(p);
         });
     } else if (event == 2) {
         ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
-            if (dlg != source && dlg->m_bSelected)
+            if (dlg != source && dlg->Edit().m_bSelected)
                 dlg->SetLBottomMove(p);
         });
     }
@@ -167,35 +218,36 @@ void CTextDlg::OnSetFocus(CWnd* previous)
 {
     debugPrintf("OnSetFocus index:%d this:%p pOldWnd:%p", AreaIndexOf(this), static_cast<void*>(this),
                 static_cast<void*>(previous));
-    m_bHasFocus = 1;
+    m_input.m_bHasFocus = 1;
     CDialog::OnSetFocus(previous);
-    if (m_pfnRaiseAll)
-        m_pfnRaiseAll(AreaIndexOf(this), m_pRaiseAllUser);
-    if (m_bFixed) {
-        ReCtrlFocusStatus(m_pCtrl, -1);
+    if (m_callbacks.m_pfnRaiseAll)
+        m_callbacks.m_pfnRaiseAll(AreaIndexOf(this), m_callbacks.m_pRaiseAllUser);
+    if (m_box.geometry.m_bFixed) {
+        ReCtrlFocusStatus(m_host.m_pCtrl, -1);
         return;
     }
     bool anyUnselected = false;
     if (SubtitleCtrl* current = g_pSubtitleCtrl)
-        ForEachAreaWindow(current, [&](int, CTextDlg* dlg) { anyUnselected = anyUnselected || !dlg->m_bSelected; });
+        ForEachAreaWindow(current, [&](int, CTextDlg* dlg) { anyUnselected = anyUnselected || !dlg->Edit().m_bSelected; });
     if (anyUnselected)
         FireFocusEvent(this);
-    ReCtrlFocusStatus(m_pCtrl, AreaIndexOf(this));
+    ReCtrlFocusStatus(m_host.m_pCtrl, AreaIndexOf(this));
 }
 
 void CTextDlg::OnKillFocus(CWnd* next)
 {
-    m_bHasFocus = 0;
+    m_input.m_bHasFocus = 0;
     CDialog::OnKillFocus(next);
     debugPrintf("OnKillFocus index:%d this:%p pNewWnd:%p", AreaIndexOf(this), static_cast<void*>(this),
                 static_cast<void*>(next));
-    m_nHitTest = 0;
+    m_input.m_nHitTest = 0;
     StopCaretBlink(this);
-    m_nCaretPos = -1;
-    m_nHighSurrogate = 0;
-    if (m_bEditing) {
-        m_bEditing = 0;
-        m_bCaretShow = 0;
+    EditState& e = m_box.edit;
+    e.m_nCaretPos = -1;
+    e.m_nHighSurrogate = 0;
+    if (e.m_bEditing) {
+        e.m_bEditing = 0;
+        e.m_bCaretShow = 0;
         RedrawArea(this);
     }
     FireKillFocusEvent(this);

@@ -17,6 +17,3 @@ int ReCtrlFocusStatus(SubtitleCtrl* ctrl, int current);
 // The default mouse-event callback of every window: a press on an unselected box deselects the
 // others, a press on a selected one and its moves carry every other selected box along.
 int GroupMouseHandler(int index, int event, int x, int y, void* control);
-
-// Clears the selection, editing and caret of a window, stops its blink, and draws it again.
-void DeselectWindow(CTextDlg* dlg);

@@ -11,6 +11,7 @@
 #include "window/TextDlg.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Gdiplus;
@@ -23,7 +24,8 @@ std::vector<CTextDlg*> ShownWindowsBottomUp(SubtitleCtrl* ctrl)
 {
     std::vector<CTextDlg*> shown;
     ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
-        if (dlg->m_pTextArea && dlg->m_pTextArea->nType != kAreaVideo && dlg->IsWindowVisible())
+        const std::optional<TextArea>& area = dlg->Areas().m_pTextArea;
+        if (area && area->nType != kAreaVideo && dlg->IsWindowVisible())
             shown.push_back(dlg);
     });
     std::vector<CTextDlg*> ordered;
@@ -42,16 +44,17 @@ int ComposeFrame(SubtitleCtrl* ctrl, Bitmap& frame)
     const int width = static_cast<int>(frame.GetWidth()), height = static_cast<int>(frame.GetHeight());
     const std::vector<CTextDlg*> windows = ShownWindowsBottomUp(ctrl);
     for (CTextDlg* dlg : windows) {
-        if (dlg->m_nVideoWidth <= 0) {
-            debugPrintf("ComposeFrame failed! area %d has no video frame to scale", dlg->m_pTextArea->nIndex);
+        const TextArea& area = *dlg->Areas().m_pTextArea;
+        if (dlg->Geometry().m_video.width <= 0) {
+            debugPrintf("ComposeFrame failed! area %d has no video frame to scale", area.nIndex);
             return 0;
         }
-        if (!PictureReadable(*dlg->m_pTextArea, MediaFolderOf(dlg), "ComposeFrame"))
+        if (!PictureReadable(area, MediaFolderOf(dlg), "ComposeFrame"))
             return 0;
     }
     Graphics graphics(&frame);
     for (CTextDlg* dlg : windows) {
-        EndEditing(dlg);
+        dlg->EndEditing();
         std::unique_ptr<Bitmap> canvas;
         const ScaledExport made = DrawScaledCanvas(dlg, width, height, ExportLimit::None, "ComposeFrame", canvas);
         if (made == ScaledExport::Failed)
@@ -68,7 +71,7 @@ int ComposeFrame(SubtitleCtrl* ctrl, Bitmap& frame)
 int FrameBoxOf(SubtitleCtrl* ctrl, int index, int width, RECT* box)
 {
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg || !box || dlg->m_nVideoWidth <= 0)
+    if (!dlg || !box || dlg->Geometry().m_video.width <= 0)
         return 0;
     *box = PlaceOnFrame(*dlg, width).box;
     return 1;

@@ -51,7 +51,7 @@ template <typename Visit>
 void ForSelected(SubtitleCtrl* ctrl, Visit visit)
 {
     ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
-        if (dlg->m_bSelected)
+        if (dlg->Edit().m_bSelected)
             visit(dlg);
     });
 }
@@ -114,7 +114,7 @@ CTextDlg* ArrowKeyTarget(SubtitleCtrl* ctrl)
         return nullptr;
     for (int i = 0; i < ctrl->nCount; ++i) {
         CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-        if (dlg && ctrl->pAreas[i].nType == kAreaText && (dlg->m_bEditing || dlg->m_bSelected))
+        if (dlg && ctrl->pAreas[i].nType == kAreaText && (dlg->Edit().m_bEditing || dlg->Edit().m_bSelected))
             return dlg;
     }
     return nullptr;

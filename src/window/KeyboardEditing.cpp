@@ -8,7 +8,6 @@
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
-#include "window/TextUpdate.h"
 #include "window/UpdateChain.h"
 
 #include <string>
@@ -27,10 +26,10 @@ bool IsLowSurrogate(UINT c)
 
 std::u16string_view AreaText(const CTextDlg* dlg)
 {
-    if (!dlg->m_pTextArea)
+    const std::optional<TextArea>& area = dlg->Areas().m_pTextArea;
+    if (!area)
         return {};
-    const TextArea* area = dlg->m_pTextArea;
-    return std::u16string_view(area->szText, AreaTextLength(area));
+    return std::u16string_view(area->szText, AreaTextLength(&*area));
 }
 
 // "nChar:%d strAppend:%s" with the code and the character inserted.
@@ -44,7 +43,7 @@ void LogInserted(UINT code, const std::u16string& inserted)
 
 void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
 {
-    if (m_bMoving || ch == 27) {
+    if (m_input.m_bMoving || ch == 27) {
         CDialog::OnChar(ch, repeat, flags);
         return;
     }
@@ -52,18 +51,19 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
     StopCaretBlink(this);
     // A character beyond the basic plane comes as its two halves, one message each; it is typed
     // once both have come. A half without its other half is no character.
+    EditState& e = m_box.edit;
     char32_t code = ch;
     if (IsHighSurrogate(ch)) {
-        m_nHighSurrogate = static_cast<int>(ch);
+        e.m_nHighSurrogate = static_cast<int>(ch);
         StartCaretBlink(this);
         CDialog::OnChar(ch, repeat, flags);
         return;
     }
-    if (IsLowSurrogate(ch) && m_nHighSurrogate)
-        code = 0x10000 + ((char32_t(m_nHighSurrogate) - 0xD800) << 10) + (ch - 0xDC00);
-    m_nHighSurrogate = 0;
+    if (IsLowSurrogate(ch) && e.m_nHighSurrogate)
+        code = 0x10000 + ((char32_t(e.m_nHighSurrogate) - 0xD800) << 10) + (ch - 0xDC00);
+    e.m_nHighSurrogate = 0;
 
-    const EditOutcome outcome = EditText(AreaText(this), m_nCaretPos, Keystroke{KeystrokeKind::Character, code});
+    const EditOutcome outcome = EditText(AreaText(this), e.m_nCaretPos, Keystroke{KeystrokeKind::Character, code});
     if (!outcome.accepted) {
         StartCaretBlink(this);
         CDialog::OnChar(ch, repeat, flags);
@@ -74,18 +74,16 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
         LogInserted(static_cast<UINT>(code), outcome.text.substr(static_cast<std::size_t>(at), code >= 0x10000 ? 2 : 1));
     }
     // The caret takes its new place before the update draws the box, so that the keystroke's own
-    // picture shows it there; a refused text puts it back.
-    const int caretBefore = m_nCaretPos, showBefore = m_bCaretShow;
-    m_nCaretPos = outcome.caret;
-    m_bCaretShow = 1;
-    if (!UpdateText(this, 1, outcome.text.c_str())) {
-        m_nCaretPos = caretBefore;
-        m_bCaretShow = showBefore;
+    // picture shows it there; a refused text puts the box back with its caret.
+    UpdateRollback rollback(this);
+    e.m_nCaretPos = outcome.caret;
+    e.m_bCaretShow = 1;
+    if (!UpdateText(1, outcome.text.c_str())) {
+        rollback.Restore();
     } else {
         // A text of blanks only is stored empty: the caret stays within what was stored.
-        m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
-        m_strText = CString(outcome.text.c_str(), static_cast<int>(outcome.text.size()));
-        FireTextChanged(this, m_strText);
+        e.m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
+        FireTextChanged(this, outcome.text.c_str());
         FireSizeChanged(this);
     }
     StartCaretBlink(this);
@@ -101,12 +99,13 @@ void CTextDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CTextDlg::KeyDown(UINT key)
 {
     StopCaretBlink(this);
-    if (m_bEditing) {
-        const EditOutcome outcome = EditText(AreaText(this), m_nCaretPos, Keystroke{KeystrokeKind::Key, key});
+    EditState& e = m_box.edit;
+    if (e.m_bEditing) {
+        const EditOutcome outcome = EditText(AreaText(this), e.m_nCaretPos, Keystroke{KeystrokeKind::Key, key});
         if (!outcome.accepted)
             return;
-        m_nCaretPos = outcome.caret;
-        m_bCaretShow = 1;
+        e.m_nCaretPos = outcome.caret;
+        e.m_bCaretShow = 1;
         RedrawArea(this);
         StartCaretBlink(this);
         return;
@@ -114,10 +113,10 @@ void CTextDlg::KeyDown(UINT key)
 
     // A nudge by one pixel, unless the box would leave the host window by more than half a handle.
     RECT h{};
-    ::GetWindowRect(m_hParentWnd, &h);
+    ::GetWindowRect(m_host.m_hParentWnd, &h);
     CRect w;
     GetWindowRect(&w);
-    const int k = m_nHandleSize / 2;
+    const int k = m_box.geometry.m_nHandleSize / 2;
     int dx = 0, dy = 0;
     switch (key) {
     case VK_LEFT:
@@ -150,6 +149,6 @@ void CTextDlg::KeyDown(UINT key)
     update.place = [w](const CTextDlg&, const CRect&) { return w; };
     // The nudged place is the box's anchor, as after a drag, so that a later text update keeps it.
     // The host hears of the new place (kind 0), as of every other change of a box's geometry.
-    update.settled = [](CTextDlg& dlg, const CRect& placed) { KeepCentre(&dlg, placed); };
-    RunUpdateChain(this, update, rollback);
+    update.settled = [](CTextDlg& dlg, const CRect& placed) { dlg.KeepCentre(placed); };
+    RunUpdateChain(update, rollback);
 }

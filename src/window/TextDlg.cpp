@@ -10,7 +10,7 @@
 #include "window/BoxPicture.h"
 #include "window/ControlState.h"
 
-#include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr int kHotKeySelectAll = 1001;
@@ -38,28 +38,59 @@ END_MESSAGE_MAP()
 CTextDlg::CTextDlg() : CDialog(IDD_TEXTDLG)
 {
     HDC screen = ::GetDC(nullptr);
-    m_hMemDC = CreateCompatibleDC(screen);
+    m_picture.m_hMemDC = CreateCompatibleDC(screen);
     ::ReleaseDC(nullptr, screen);
 }
 
 CTextDlg::~CTextDlg()
 {
     ReleasePictures(this);
-    std::free(m_pTextListResult);
-    std::free(m_pAreaRects);
-    std::free(m_pAreaSizes);
-    std::free(m_pTextArea);
-    std::free(m_pBackground);
-    delete m_pBitmap;
-    m_pBitmap = nullptr;
-    delete m_pGraphics;
-    m_pGraphics = nullptr;
-    if (m_hMemDC) {
-        DeleteDC(m_hMemDC);
-        m_hMemDC = nullptr;
+    ReleasePicture();
+    if (m_picture.m_hMemDC) {
+        DeleteDC(m_picture.m_hMemDC);
+        m_picture.m_hMemDC = nullptr;
     }
-    m_arrLines.RemoveAll();
-    m_strText.Empty();
+}
+
+void CTextDlg::AttachTo(HostLink host)
+{
+    m_host = std::move(host);
+}
+
+void CTextDlg::SetTextArea(const TextArea& area)
+{
+    ChangeAreas([&](AreaCopies& areas) { areas.m_pTextArea = area; });
+}
+
+void CTextDlg::SetBackground(const BgRecord& background, int count, float width, float height, float centerX,
+                             float centerY)
+{
+    BackgroundLayout& b = m_box.background;
+    b.m_pBackground = background;
+    b.m_nBgCount = count;
+    b.m_fWidth = width;
+    b.m_fHeight = height;
+    m_box.geometry.m_fCenterX = centerX;
+    m_box.geometry.m_fCenterY = centerY;
+}
+
+void CTextDlg::SetCallbacks(const HostCallbacks& callbacks)
+{
+    m_callbacks = callbacks;
+}
+
+void CTextDlg::SetState(const BoxState& state)
+{
+    // The area copies come back with the rest, and count as changed as every other change of them.
+    ChangeAreas([&](AreaCopies&) { m_box = state; });
+}
+
+void CTextDlg::ReleasePicture()
+{
+    delete m_picture.m_pBitmap;
+    m_picture.m_pBitmap = nullptr;
+    delete m_picture.m_pGraphics;
+    m_picture.m_pGraphics = nullptr;
 }
 
 // Styles, places, renders and presents the window; an interactive window also gets its cursor,
@@ -67,7 +98,7 @@ CTextDlg::~CTextDlg()
 BOOL CTextDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_pfnRaiseAll) {
+    if (m_callbacks.m_pfnRaiseAll) {
         ModifyStyleEx(0, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     } else {
         ShowWindow(SW_HIDE);
@@ -77,12 +108,13 @@ BOOL CTextDlg::OnInitDialog()
     PlaceWindow();
     // A window may be kept without a picture of its own (an empty box draws none), but not when the
     // memory for its picture could not be had or the screen could not take it.
-    RenderTextWindow(this);
-    const bool pictureMade = !m_pBitmap || m_pBitmap->GetLastStatus() != Gdiplus::OutOfMemory;
-    m_bFirstPicture = UpdateTextWndLayer() && pictureMade;
-    if (!m_pfnRaiseAll)
+    RenderTextWindow();
+    const Gdiplus::Bitmap* bitmap = m_picture.m_pBitmap;
+    const bool pictureMade = !bitmap || bitmap->GetLastStatus() != Gdiplus::OutOfMemory;
+    m_picture.m_bFirstPicture = UpdateTextWndLayer() && pictureMade;
+    if (!m_callbacks.m_pfnRaiseAll)
         return TRUE;
-    m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);
+    m_input.m_hCursor = LoadCursorW(nullptr, IDC_SIZEALL);
     // Timer 1027, a cursor probe, would have no effect and is not armed.
     SetTimer(kTimerFollowHost, 5, nullptr);
     RegisterHotKey(m_hWnd, kHotKeySelectAll, MOD_CONTROL, 'A');
@@ -103,14 +135,14 @@ BOOL CTextDlg::PreTranslateMessage(MSG* msg)
 LRESULT CTextDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const LibraryCall call("CTextDlg::WindowProc");
-    if (!call || ControlGoing(m_pCtrl))
+    if (!call || ControlGoing(m_host.m_pCtrl))
         return DefWindowProc(msg, wParam, lParam);
     return CDialog::WindowProc(msg, wParam, lParam);
 }
 
 BOOL CTextDlg::DestroyWindow()
 {
-    m_pfnKillFocusEvent = nullptr;
+    m_callbacks.m_pfnKillFocusEvent = nullptr;
     UnregisterHotKey(m_hWnd, kHotKeySelectAll);
     UnregisterHotKey(m_hWnd, kHotKeySelectAllNumpad);
     return CDialog::DestroyWindow();

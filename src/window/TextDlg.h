@@ -1,4 +1,4 @@
-// CTextDlg: the window of one area and all of its interaction state.
+// CTextDlg: the window of one area, and the one owner of its state (window/BoxState.h).
 #pragma once
 
 #include "QVTXTextCtrl.h"
@@ -8,6 +8,7 @@
 #include "render/RenderCache.h"
 #include "resources/Resource.h"
 #include "template/TextArea.h"
+#include "window/BoxState.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,15 +20,79 @@ class Bitmap;
 class Graphics;
 } // namespace Gdiplus
 
-// The slot a window of an interactive control holds RaiseAllWindows in; its being set marks the
-// control as interactive.
-using RaiseAllProc = int (*)(int index, SubtitleCtrl* control);
+class UpdateRollback;
+struct BoxUpdate;
+
+// The window's picture: the bitmap of its last render with the surface on it, the memory context
+// a turned box is composed through, what a caret blink reuses, and the turned picture the layered
+// window keeps. The renderers draw into it; the window owns it.
+struct WindowPicture {
+    HDC m_hMemDC = nullptr;
+    Gdiplus::Graphics* m_pGraphics = nullptr;
+    Gdiplus::Bitmap* m_pBitmap = nullptr;
+    // The renderer's text picture without the caret, reused while only the caret phase changes.
+    std::unique_ptr<RenderCache> m_pRenderCache;
+    // Counts the renders into m_pBitmap, which the turned picture kept in the layered window compares.
+    std::uint64_t m_nPictureChanges = 0;
+    // What the layered window's picture was turned from, while it still shows that turn.
+    std::optional<LayerInputs> m_keptTurnedLayer;
+    // 1 on the screen; an export's scale for the one render it asks for.
+    float m_fImageScale = 1.0f;
+    // Whether the window's first picture could be made and presented (OnInitDialog); a window
+    // without one is not kept.
+    int m_bFirstPicture = 0;
+};
+
+// The polygons of a turned box's edge bands and body, in screen pixels, as hit testing finds them.
+struct HitBands {
+    POINT m_pCornerLeft[4]{};
+    POINT m_pCornerTop[4]{};
+    POINT m_pCornerRight[4]{};
+    POINT m_pCornerBottom[4]{};
+    POINT m_pCornerClient[4]{};
+};
 
 class CTextDlg : public CDialog {
     DECLARE_DYNAMIC(CTextDlg)
 public:
     CTextDlg();
     ~CTextDlg() override;
+
+    // What the window holds, read only.
+    const BoxState& State() const { return m_box; }
+    const BoxGeometry& Geometry() const { return m_box.geometry; }
+    const AreaCopies& Areas() const { return m_box.areas; }
+    const BackgroundLayout& Background() const { return m_box.background; }
+    const EditState& Edit() const { return m_box.edit; }
+    const InputState& Input() const { return m_input; }
+    const HostCallbacks& Callbacks() const { return m_callbacks; }
+    const HostLink& Host() const { return m_host; }
+    const WindowPicture& Picture() const { return m_picture; }
+    // The host window's rectangle when the box last followed it.
+    const CRect& FollowedHost() const { return m_rtParent; }
+    // Counts the changes of the area copies and the lines, which the renderer's cache compares.
+    std::uint64_t AreaChanges() const { return m_nAreaChanges; }
+
+    // Creation (control creation and whoever makes a box by hand): the host, the area, the
+    // background the box shows, the callbacks.
+    void AttachTo(HostLink host);
+    void SetTextArea(const TextArea& area);
+    void SetBackground(const BgRecord& background, int count, float width, float height, float centerX,
+                       float centerY);
+    void SetCallbacks(const HostCallbacks& callbacks);
+    // The whole value state at once, counted as a change of the area copies: the rollback puts a
+    // saved state back this way, and a box is set up in a given state without going through its
+    // handlers. The geometry or the edit state alone leave the area copies as they are.
+    void SetState(const BoxState& state);
+    void SetGeometry(const BoxGeometry& geometry) { m_box.geometry = geometry; }
+    void SetEdit(const EditState& edit) { m_box.edit = edit; }
+    // Changes the area copies and the lines, and counts the change.
+    template <typename Change>
+    void ChangeAreas(Change&& change)
+    {
+        change(m_box.areas);
+        ++m_nAreaChanges;
+    }
 
     // Window object, hot keys and paint (TextDlg.cpp).
     BOOL DestroyWindow() override;
@@ -39,11 +104,29 @@ public:
     // Box geometry and hit testing (BoxGeometry.cpp).
     void GetInnerRect(RECT* rect);
     void RotatePoint(POINT* point);
-    void UpdateCornerRotatePoint();
+    HitBands UpdateCornerRotatePoint();
     int IsPointInBox(POINT point);
     int CheckMouseStaus(POINT point);
     int PlaceWindow();
     int UpdateVisibleRect(const RECT& rect);
+    // The offsets from the host window and the anchor, from the window rectangle `r`; a frame
+    // without a size leaves the anchor as it is (BoxMotion.cpp).
+    void KeepOffsets(const RECT& r);
+    void KeepCentre(const RECT& r);
+    // Makes the box's present centre its anchor (TextUpdate.cpp), or the centre of `r` in a frame of
+    // that size on the screen (ShowRect.cpp).
+    void AnchorAtPresentCentre();
+    void AnchorAtCentreOf(const CRect& r, double frameWidth, double frameHeight);
+
+    // Sizing (TextWndSizing.cpp): the video frame of the host, the two sizings, and the sizing
+    // again after a change (the background window with its own).
+    void PlaceVideoFrame();
+    int CalcTextWndSizeMulti(int nInit);
+    int CalcTextWndSizeBg(int nInit);
+    int ResizeTextWindow();
+
+    // The update chain and its rollback (UpdateChain.cpp).
+    int RunUpdateChain(const BoxUpdate& update, UpdateRollback& rollback);
 
     // Timers: following the host window, the caret blink (WindowTimers.cpp).
     void OnTimer(UINT_PTR id);
@@ -62,6 +145,9 @@ public:
     int SetLBottomDblClk(POINT point);
     void ResizeBy(int code, POINT screenPoint);
     void EnterEditing(bool takeFocus);
+    void ShowCaretAtCursor();
+    void MoveAsked(const CRect& r, bool keepCentre);
+    int KeepAspect(int keep);
 
     // Scale, angle and show rectangle (ShowRect.cpp).
     int SetScale(float scale);
@@ -71,117 +157,51 @@ public:
     int GetShowRectOf(const RECT& rect, double* left, double* top, double* right, double* bottom);
     int SetShowRect(double left, double top, double right, double bottom);
 
-    // Focus (FocusCoordination.cpp).
+    // Text and style (TextUpdate.cpp): the area's TextParam record (index 1, the window's one area;
+    // 0 for a bad index, no area or a null record; an update does not look at the index), a new text
+    // for a text area (null: empty; 0 for a text of 1024 units or more) and vertical writing. Each
+    // change ends in the update chain; 0 when a step fails, the box then staying as it was.
+    int GetTextWndTextParam(int index, TextParam* out);
+    int UpdateTextWndTextParam(int index, const TextParam* param);
+    int UpdateText(int index, const WCHAR* text);
+    int SetVertical(int vertical);
+
+    // Selection, editing and the caret (FocusCoordination.cpp).
     void OnSetFocus(CWnd* previous);
     void OnKillFocus(CWnd* next);
+    int SetFocusStatus(int focus);
+    int UpdateCurSel(int position);
+    void Select();
+    void DeselectWindow();
+    void EndEditing();
 
     // Rendering and export, drawn by render/ (BoxPicture.cpp, BoxExport.cpp).
     int apiDrawText2Graphic();
     int apiDrawEffectText2Graphic();
+    int RenderTextWindow();
+    int RenderAtScale(float scale);
     int UpdateTextWndLayer();
     int SaveImage(WCHAR* path);
     int SaveImage2(WCHAR* path, int width, int height);
+    // Gives up the picture, as the window is before its first render.
+    void ReleasePicture();
 
     // Keyboard editing (KeyboardEditing.cpp).
     void OnChar(UINT ch, UINT repeat, UINT flags);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void KeyDown(UINT key);
 
-    int m_bVertical = 0;
-    int m_bHasFocus = 0;
-    int m_bCaretShow = 0;
-    CStringArray m_arrLines;
-    int m_nCaretPos = -1;
-    int m_bEditing = 0;
-    CString m_strText;
-    POINT m_pCornerLeft[4]{};
-    POINT m_pCornerTop[4]{};
-    POINT m_pCornerRight[4]{};
-    POINT m_pCornerBottom[4]{};
-    POINT m_pCornerClient[4]{};
-    int m_nAngle = 0;
-    int m_bFixed = 0;
-    TextArea* m_pTextArea = nullptr;
-    int m_bHasTextArea = 0;
-    BgRecord* m_pBackground = nullptr;
-    int m_nBgCount = 0;
-    double m_dAspectRatio = 0;
-    float m_fWidth = 0;
-    float m_fHeight = 0;
-    float m_fCenterX = 0;
-    float m_fCenterY = 0;
-    int m_nBgBoxWidth = 0;
-    int m_nBgBoxHeight = 0;
-    int m_nVideoWidth = 0;
-    int m_nVideoHeight = 0;
-    int m_nVideoLeft = 0;
-    int m_nVideoTop = 0;
-    int m_nTextWidth = 0;
-    int m_nTextHeight = 0;
-    double m_dInsetX = 0;
-    double m_dInsetY = 0;
-    double m_dBgScale = 1.0;
-    int m_rtStretchPx[4]{};
-    TextArea* m_pTextListResult = nullptr;
-    float (*m_pAreaRects)[4] = nullptr;
-    int (*m_pAreaSizes)[2] = nullptr;
-    int m_nMaxAreaWidth = 0;
-    int m_nMaxAreaHeight = 0;
-    HDC m_hMemDC = nullptr;
-    Gdiplus::Graphics* m_pGraphics = nullptr;
-    Gdiplus::Bitmap* m_pBitmap = nullptr;
-    HWND m_hParentWnd = nullptr;
-    CRect m_rtParent;
-    int m_nOffsetX = 0;
-    int m_nOffsetY = 0;
-    int m_bKeepAspect = 1;
-    HCURSOR m_hCursor = nullptr;
-    int m_nHitTest = 0;
-    CPoint m_ptLButtonDown;
-    CRect m_rtMoveStart;
-    CRect m_rtSizeStart;
-    int m_bMoving = 0;
-    CRect m_rtVideo;
-    int m_bSelected = 0;
-    int m_nClipX = 0;
-    int m_nClipY = 0;
-    int m_nClipWidth = 0;
-    int m_nClipHeight = 0;
-    int m_nHandleSize = 8;
-    float m_fImageScale = 1.0f;
-    MouseEventProc m_pfnMouseEvent = nullptr;
-    void* m_pMouseEventUser = nullptr;
-    FocusEventProc m_pfnFocusEvent = nullptr;
-    void* m_pFocusEventUser = nullptr;
-    KillFocusEventProc m_pfnKillFocusEvent = nullptr;
-    void* m_pKillFocusEventUser = nullptr;
-    RaiseAllProc m_pfnRaiseAll = nullptr;
-    SubtitleCtrl* m_pRaiseAllUser = nullptr;
-    TextChangeEventProc m_pfnTextChangeEvent = nullptr;
-    void* m_pTextChangeEventUser = nullptr;
-    ChangeEventProc m_pfnChangeEvent = nullptr;
-    void* m_pChangeEventUser = nullptr;
-    SubtitleCtrl* m_pCtrl = nullptr;
-    // The first half of a surrogate pair typed, until its second half comes; 0 for none.
-    int m_nHighSurrogate = 0;
-    // Whether the window's first picture could be made and presented (OnInitDialog); a window
-    // without one is not kept.
-    int m_bFirstPicture = 0;
-    // The renderer's text picture without the caret, reused while only the caret phase changes.
-    std::unique_ptr<RenderCache> m_pRenderCache;
-    // Counts the changes of the area copies and the lines, which the renderer's cache compares:
-    // whatever changes them counts the change.
-    std::uint64_t m_nAreaChanges = 0;
-    // Counts the renders into m_pBitmap, which the turned picture kept in the layered window compares.
-    std::uint64_t m_nPictureChanges = 0;
-    // What the layered window's picture was turned from, while it still shows that turn.
-    std::optional<LayerInputs> m_keptTurnedLayer;
-    // The template's folder with its links resolved, which every picture the window draws must lie
-    // in; none for a window made without a template.
-    std::optional<std::string> m_strMediaFolder;
-
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    BoxState m_box;
+    InputState m_input;
+    HostCallbacks m_callbacks;
+    HostLink m_host;
+    CRect m_rtParent;
+    WindowPicture m_picture;
+    std::uint64_t m_nAreaChanges = 0;
 };

@@ -1,5 +1,5 @@
-#include "window/TextWndSizing.h"
-
+// The window's sizing: the layout's results (layout/WindowSizing.h) for the window's area, stored
+// in the window.
 #include "layout/WindowSizing.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
@@ -7,147 +7,135 @@
 #include "window/TextDlg.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 using qvtx::win::debugPrintf;
 
-void PlaceVideoFrame(CTextDlg* dlg)
+namespace {
+
+TextArea ZeroedArea()
+{
+    TextArea area;
+    std::memset(&area, 0, sizeof area);
+    return area;
+}
+
+} // namespace
+
+void CTextDlg::PlaceVideoFrame()
 {
     RECT client{};
     RECT window{};
-    GetClientRect(dlg->m_hParentWnd, &client);
-    GetWindowRect(dlg->m_hParentWnd, &window);
-    const VideoFrame frame = VideoFrameIn(client.right, client.bottom, POINT{window.left, window.top}, dlg->m_dAspectRatio);
-    dlg->m_nVideoWidth = frame.width;
-    dlg->m_nVideoHeight = frame.height;
-    dlg->m_nVideoLeft = frame.left;
-    dlg->m_nVideoTop = frame.top;
-    dlg->m_rtVideo = frame.screen;
+    ::GetClientRect(m_host.m_hParentWnd, &client);
+    ::GetWindowRect(m_host.m_hParentWnd, &window);
+    m_box.geometry.m_video =
+        VideoFrameIn(client.right, client.bottom, POINT{window.left, window.top}, m_host.m_dAspectRatio);
 }
 
-int CalcTextWndSizeMulti(CTextDlg* dlg, int nInit)
+int CTextDlg::CalcTextWndSizeMulti(int nInit)
 {
-    PlaceVideoFrame(dlg);
-    TextArea* area = dlg->m_pTextArea;
-    TextBoxLayout box = LayOutTextBox(*area, dlg->m_nVideoWidth, dlg->m_nVideoHeight, dlg->m_nTextWidth);
+    PlaceVideoFrame();
+    BoxGeometry& g = m_box.geometry;
+    const TextArea& area = *m_box.areas.m_pTextArea;
+    TextBoxLayout box = LayOutTextBox(area, g.m_video.width, g.m_video.height, g.m_nTextWidth);
     if (box.fixed)
-        dlg->m_bFixed = 1;
-    if (!dlg->m_pTextListResult) {
-        dlg->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        if (!dlg->m_pTextListResult)
-            return 0;
-    }
+        g.m_bFixed = 1;
+    if (!m_box.areas.m_pTextListResult)
+        ChangeAreas([](AreaCopies& areas) { areas.m_pTextListResult = ZeroedArea(); });
     if (box.keepBox) {
-        dlg->m_arrLines = box.lines;
-        std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
-        ++dlg->m_nAreaChanges;
+        ChangeAreas([&](AreaCopies& areas) {
+            areas.m_arrLines = box.lines;
+            areas.m_pTextListResult = *areas.m_pTextArea;
+        });
         return 1;
     }
 
     // A box too large for the pictures a window keeps cannot be drawn or shown: the sizing fails and
     // the window keeps the box it had.
-    if (!TextBoxFits(box.width, box.height, dlg->m_nAngle, dlg->m_nHandleSize)) {
-        debugPrintf("TextWnd CalcTextWndSizeMulti index:%d size:%d x %d is beyond the picture limits", area->nIndex,
+    if (!TextBoxFits(box.width, box.height, g.m_nAngle, g.m_nHandleSize)) {
+        debugPrintf("TextWnd CalcTextWndSizeMulti index:%d size:%d x %d is beyond the picture limits", area.nIndex,
                     box.width, box.height);
         return 0;
     }
     // The fitted size becomes the area's own, and the working copy the renderers draw from is the
     // area as measured.
-    if (area->nType == kAreaText)
-        dlg->m_arrLines = box.lines;
-    area->nFontSize = box.fontSize;
-    std::memcpy(dlg->m_pTextListResult, area, sizeof(TextArea));
-    ++dlg->m_nAreaChanges;
-    if (nInit && area->nType == kAreaText)
-        dlg->m_fCenterX = 2.0f;
+    ChangeAreas([&](AreaCopies& areas) {
+        if (areas.m_pTextArea->nType == kAreaText)
+            areas.m_arrLines = box.lines;
+        areas.m_pTextArea->nFontSize = box.fontSize;
+        areas.m_pTextListResult = *areas.m_pTextArea;
+    });
+    if (nInit && area.nType == kAreaText)
+        g.m_fCenterX = 2.0f;
     debugPrintf("TextWnd CalcTextWndSizeMulti index:%d nInit:%d nFontSize:%d  size:%d x %d rtShow %.1f %.1f %.1f %.1f "
                 "fScale:%.3f",
-                area->nIndex, nInit, dlg->m_pTextListResult->nFontSize, box.width, box.height, area->rtShow[0],
-                area->rtShow[1], area->rtShow[2], area->rtShow[3], area->fScale);
-    dlg->m_nTextWidth = box.width;
-    dlg->m_nTextHeight = box.height;
+                area.nIndex, nInit, m_box.areas.m_pTextListResult->nFontSize, box.width, box.height, area.rtShow[0],
+                area.rtShow[1], area.rtShow[2], area.rtShow[3], area.fScale);
+    g.m_nTextWidth = box.width;
+    g.m_nTextHeight = box.height;
     return 1;
 }
 
-namespace {
-
-template <typename T>
-bool EnsureZeroed(T** block, std::size_t count)
+int CTextDlg::CalcTextWndSizeBg(int nInit)
 {
-    if (!*block)
-        *block = static_cast<T*>(std::calloc(count, sizeof(T)));
-    return *block != nullptr;
-}
-
-} // namespace
-
-int CalcTextWndSizeBg(CTextDlg* dlg, int nInit)
-{
-    PlaceVideoFrame(dlg);
-    if (!dlg->m_pTextArea)
+    PlaceVideoFrame();
+    if (!m_box.areas.m_pTextArea)
         return 0;
+    BoxGeometry& g = m_box.geometry;
+    BackgroundLayout& b = m_box.background;
     BgBoxView view;
-    view.area = dlg->m_pTextArea;
-    view.background = dlg->m_pBackground;
-    view.videoWidth = dlg->m_nVideoWidth;
-    view.videoHeight = dlg->m_nVideoHeight;
-    view.aspectRatio = dlg->m_dAspectRatio;
-    view.width = dlg->m_fWidth;
-    view.height = dlg->m_fHeight;
-    view.centerX = dlg->m_fCenterX;
-    view.settledScale = dlg->m_dBgScale;
-    std::copy(dlg->m_rtStretchPx, dlg->m_rtStretchPx + 4, view.stretchPx);
+    view.area = &*m_box.areas.m_pTextArea;
+    view.background = b.m_pBackground ? &*b.m_pBackground : nullptr;
+    view.videoWidth = g.m_video.width;
+    view.videoHeight = g.m_video.height;
+    view.aspectRatio = m_host.m_dAspectRatio;
+    view.width = b.m_fWidth;
+    view.height = b.m_fHeight;
+    view.centerX = g.m_fCenterX;
+    view.settledScale = b.m_dBgScale;
+    std::copy(b.m_rtStretchPx, b.m_rtStretchPx + 4, view.stretchPx);
     auto box = std::make_unique<BgBoxLayout>();
     if (!LayOutBackgroundBox(view, nInit, box.get()))
         return 0;
 
     // A box too large for the pictures a window keeps cannot be drawn or shown; the window keeps the
     // box it had.
-    if (!TextBoxFits(box->textWidth, box->textHeight, dlg->m_nAngle, dlg->m_nHandleSize)) {
+    if (!TextBoxFits(box->textWidth, box->textHeight, g.m_nAngle, g.m_nHandleSize)) {
         debugPrintf("TextWnd CalcTextWndSizeBg size:%d x %d is beyond the picture limits", box->textWidth,
                     box->textHeight);
         return 0;
     }
-    // The stored sizes are the last pass's; the array replaces the one the window had.
-    int (*sizes)[2] = static_cast<int (*)[2]>(std::calloc(kBgAreaCount, sizeof(int[2])));
-    if (!sizes || !EnsureZeroed(&dlg->m_pAreaRects, kBgAreaCount) ||
-        !EnsureZeroed(&dlg->m_pTextListResult, kBgAreaCount)) {
-        std::free(sizes);
-        return 0;
-    }
-    ++dlg->m_nAreaChanges;
-    if (box->multiLine)
-        dlg->m_pTextArea->bMultiLine = 1;
-    const TextArea* area = dlg->m_pTextArea;
-    for (int i = 0; i < kBgAreaCount; ++i) {
-        const BgAreaLayout& out = box->areas[i];
-        TextArea* result = &dlg->m_pTextListResult[i];
-        qvtx::win::wideCopy(result->szText, kTextCapacity, out.text.data());
-        std::memcpy(result->szFontName, area->szFontName, sizeof(result->szFontName));
-        std::memcpy(result->szFontFile, area->szFontFile, sizeof(result->szFontFile));
-        result->nFontSize = out.fontSize;
-        // The areas are measured in box pixels at their font size, so that size is the one drawn.
-        result->fScale = 1.0;
-        std::copy(out.rect, out.rect + 4, dlg->m_pAreaRects[i]);
-        sizes[i][0] = out.size[0];
-        sizes[i][1] = out.size[1];
-    }
-    std::copy(box->stretch, box->stretch + 4, dlg->m_rtStretchPx);
-    dlg->m_nTextWidth = box->textWidth;
-    dlg->m_nTextHeight = box->textHeight;
-    dlg->m_dBgScale = box->scale;
-    std::free(dlg->m_pAreaSizes);
-    dlg->m_pAreaSizes = sizes;
-    dlg->m_nMaxAreaWidth = box->maxWidth;
-    dlg->m_nMaxAreaHeight = box->maxHeight;
-    dlg->m_nBgBoxWidth = box->boxWidth;
-    dlg->m_nBgBoxHeight = box->boxHeight;
+    // The working copy is the area's text as laid out, in its family, at the size it is drawn at:
+    // the area is measured in box pixels at its font size, so that size is the one drawn.
+    const BgAreaLayout& out = box->area;
+    ChangeAreas([&](AreaCopies& areas) {
+        TextArea& area = *areas.m_pTextArea;
+        if (box->multiLine)
+            area.bMultiLine = 1;
+        if (!areas.m_pTextListResult)
+            areas.m_pTextListResult = ZeroedArea();
+        TextArea& result = *areas.m_pTextListResult;
+        qvtx::win::wideCopy(result.szText, kTextCapacity, out.text.data());
+        std::memcpy(result.szFontName, area.szFontName, sizeof(result.szFontName));
+        std::memcpy(result.szFontFile, area.szFontFile, sizeof(result.szFontFile));
+        result.nFontSize = out.fontSize;
+        result.fScale = 1.0;
+    });
+    std::copy(out.rect, out.rect + 4, b.m_fAreaRect);
+    std::copy(out.size, out.size + 2, b.m_nAreaSize);
+    std::copy(box->stretch, box->stretch + 4, b.m_rtStretchPx);
+    g.m_nTextWidth = box->textWidth;
+    g.m_nTextHeight = box->textHeight;
+    b.m_dBgScale = box->scale;
+    b.m_nMaxAreaWidth = box->maxWidth;
+    b.m_nMaxAreaHeight = box->maxHeight;
+    b.m_nBgBoxWidth = box->boxWidth;
+    b.m_nBgBoxHeight = box->boxHeight;
     return 1;
 }
 
-int ResizeTextWindow(CTextDlg* dlg)
+int CTextDlg::ResizeTextWindow()
 {
-    return dlg->m_nBgCount ? CalcTextWndSizeBg(dlg, 0) : CalcTextWndSizeMulti(dlg, 0);
+    return m_box.background.m_nBgCount ? CalcTextWndSizeBg(0) : CalcTextWndSizeMulti(0);
 }

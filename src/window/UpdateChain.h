@@ -5,11 +5,9 @@
 #pragma once
 
 #include "platform/afx/Geometry.h"
-#include "platform/afx/String.h"
-#include "template/TextArea.h"
+#include "window/BoxState.h"
 
 #include <functional>
-#include <memory>
 
 class CTextDlg;
 class UpdateRollback;
@@ -32,9 +30,8 @@ struct BoxUpdate {
     Report report = Report::Change;
 };
 
-// Returns 1, or 0 when sizing, rendering or presenting fails; the rollback, taken before the
-// change, then puts the window back as it was.
-int RunUpdateChain(CTextDlg* dlg, const BoxUpdate& update, UpdateRollback& rollback);
+// CTextDlg::RunUpdateChain returns 1, or 0 when sizing, rendering or presenting fails; the rollback,
+// taken before the change, then puts the window back as it was.
 
 // The window a box of the window's text box needs: the box plus the handle band when upright, the
 // square of its diagonal plus the band while turned.
@@ -50,11 +47,13 @@ enum class AnchorRounding { Double, Single };
 std::function<CRect(const CTextDlg&, const CRect&)> AboutAnchor(AnchorRounding rounding);
 
 // A failed call changes nothing: an operation takes a rollback before it changes the window, and
-// when a step fails puts back the window's area copies, its lines, box, anchor, insets, video frame,
-// clip and place. A failed sizing touches neither the picture nor the screen, so those stay
-// (Restore); after a render the picture is drawn again as it was, and presented again when the
-// screen was reached too (RestoreAndRedraw). When something is thrown through the operation, the
-// rollback puts the window back as it goes.
+// when a step fails puts back the window's whole value state (BoxState: its geometry, area copies
+// and lines, background layout and edit state) as one value, and the window's place and
+// visibility. A failed sizing touches neither the picture nor the screen, so those stay (Restore);
+// after a render the picture is drawn again as it was, and presented again when the screen was
+// reached too (RestoreAndRedraw). When something is thrown through the operation, the rollback puts
+// the window back as it goes. A window that lost or gained the keyboard focus meanwhile (a reshape
+// hides it) keeps the edit state the focus left, since the focus does not come back with the rest.
 enum class Present { No, Yes };
 
 class UpdateRollback {
@@ -69,22 +68,8 @@ public:
 private:
     CTextDlg* dlg_;
     int uncaught_;
-    std::unique_ptr<TextArea> area_;
-    std::unique_ptr<TextArea> layout_;
-    CStringArray lines_;
-    int textWidth_, textHeight_, fixed_, vertical_, angle_, offsetX_, offsetY_;
-    float centerX_, centerY_;
-    double insetX_, insetY_;
+    BoxState saved_;
+    int focus_;
     CRect window_;
     bool visible_;
-    // The background sizing's results (its per-area arrays hold kBgAreaCount entries).
-    double bgScale_;
-    int bgBoxWidth_, bgBoxHeight_, maxAreaWidth_, maxAreaHeight_;
-    int stretchPx_[4];
-    float areaRect_[4]{};
-    int areaSize_[2]{};
-    // The video frame as the window last placed it (a sizing places it anew).
-    int videoWidth_, videoHeight_, videoLeft_, videoTop_;
-    CRect video_;
-    int clip_[4];
 };

@@ -114,17 +114,17 @@ TEST_F(BackgroundControl, OneWindowShowsTheFirstAreaOverTheBackground)
     EXPECT_EQ(ctrl->pAreas[1].fScale, 1.0);
 
     // The window holds the first area, the background record and the template box.
-    EXPECT_EQ(std::u16string(dlg->m_pTextArea->szText), u"Hi");
-    EXPECT_EQ(dlg->m_nBgCount, 1);
-    ASSERT_NE(dlg->m_pBackground, nullptr);
-    EXPECT_EQ(qvtx::test::toUtf8(dlg->m_pBackground->szImagePath), dir.path() + "/B0.png");
-    EXPECT_EQ(dlg->m_fWidth, 0.3f);
-    EXPECT_EQ(dlg->m_fCenterY, 0.7f);
-    EXPECT_EQ(dlg->m_pfnRaiseAll, &RaiseAllWindows);
-    EXPECT_EQ(dlg->m_pRaiseAllUser, ctrl);
-    EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler);
-    EXPECT_EQ(dlg->m_pMouseEventUser, ctrl);
-    EXPECT_EQ(dlg->m_pCtrl, ctrl);
+    EXPECT_EQ(std::u16string(dlg->Areas().m_pTextArea->szText), u"Hi");
+    EXPECT_EQ(dlg->Background().m_nBgCount, 1);
+    ASSERT_TRUE(dlg->Background().m_pBackground.has_value());
+    EXPECT_EQ(qvtx::test::toUtf8(dlg->Background().m_pBackground->szImagePath), dir.path() + "/B0.png");
+    EXPECT_EQ(dlg->Background().m_fWidth, 0.3f);
+    EXPECT_EQ(dlg->Geometry().m_fCenterY, 0.7f);
+    EXPECT_EQ(dlg->Callbacks().m_pfnRaiseAll, &RaiseAllWindows);
+    EXPECT_EQ(dlg->Callbacks().m_pRaiseAllUser, ctrl);
+    EXPECT_EQ(dlg->Callbacks().m_pfnMouseEvent, &GroupMouseHandler);
+    EXPECT_EQ(dlg->Callbacks().m_pMouseEventUser, ctrl);
+    EXPECT_EQ(dlg->Host().m_pCtrl, ctrl);
     // Interactive as every box is: layered, a tool window and top-most, following its host.
     const LONG exStyle = GetWindowLongW(dlg->m_hWnd, GWL_EXSTYLE);
     EXPECT_EQ(exStyle & 0x80088, 0x80088);
@@ -133,11 +133,11 @@ TEST_F(BackgroundControl, OneWindowShowsTheFirstAreaOverTheBackground)
     EXPECT_TRUE(qvtx::win::hasTimer(dlg->m_hWnd, 1025));
 
     // Its picture is the background with the text: the corner keeps its colour.
-    ASSERT_NE(dlg->m_pBitmap, nullptr);
-    EXPECT_EQ(int(dlg->m_pBitmap->GetWidth()), dlg->m_nTextWidth);
-    EXPECT_EQ(dlg->m_nBgBoxHeight, 144);
+    ASSERT_NE(dlg->Picture().m_pBitmap, nullptr);
+    EXPECT_EQ(int(dlg->Picture().m_pBitmap->GetWidth()), dlg->Geometry().m_nTextWidth);
+    EXPECT_EQ(dlg->Background().m_nBgBoxHeight, 144);
     Gdiplus::Color c;
-    dlg->m_pBitmap->GetPixel(2, 2, &c);
+    dlg->Picture().m_pBitmap->GetPixel(2, 2, &c);
     EXPECT_EQ(c.GetValue(), kCorner);
     // The window is centred on the template box's centre in the host.
     RECT r{};
@@ -153,20 +153,20 @@ TEST_F(BackgroundControl, LongerTextStretchesTheMiddleAndExportsAt1920)
     ASSERT_NE(ctrl, nullptr);
     CTextDlg* dlg = ctrl->pAreas[0].pTextDlg;
     ASSERT_NE(dlg, nullptr);
-    const int width = dlg->m_nTextWidth;
-    const int height = dlg->m_nTextHeight;
-    const int box = dlg->m_nBgBoxWidth;
-    const double scale = dlg->m_dBgScale;
+    const int width = dlg->Geometry().m_nTextWidth;
+    const int height = dlg->Geometry().m_nTextHeight;
+    const int box = dlg->Background().m_nBgBoxWidth;
+    const double scale = dlg->Background().m_dBgScale;
 
     EXPECT_EQ(TextWndUpdateText(ctrl, 0, u"Hi there, a longer line"), 1);
-    EXPECT_GT(dlg->m_nTextWidth, width + 100);
-    EXPECT_EQ(dlg->m_nTextHeight, height);
-    EXPECT_EQ(dlg->m_nBgBoxWidth, box) << "later sizings keep the settled scale";
-    EXPECT_EQ(dlg->m_dBgScale, scale);
-    ASSERT_NE(dlg->m_pBitmap, nullptr);
-    EXPECT_EQ(int(dlg->m_pBitmap->GetWidth()), dlg->m_nTextWidth);
+    EXPECT_GT(dlg->Geometry().m_nTextWidth, width + 100);
+    EXPECT_EQ(dlg->Geometry().m_nTextHeight, height);
+    EXPECT_EQ(dlg->Background().m_nBgBoxWidth, box) << "later sizings keep the settled scale";
+    EXPECT_EQ(dlg->Background().m_dBgScale, scale);
+    ASSERT_NE(dlg->Picture().m_pBitmap, nullptr);
+    EXPECT_EQ(int(dlg->Picture().m_pBitmap->GetWidth()), dlg->Geometry().m_nTextWidth);
     Gdiplus::Color c;
-    dlg->m_pBitmap->GetPixel(2, 2, &c);
+    dlg->Picture().m_pBitmap->GetPixel(2, 2, &c);
     EXPECT_EQ(c.GetValue(), kCorner);
     RECT r{};
     GetWindowRect(dlg->m_hWnd, &r);
@@ -177,10 +177,10 @@ TEST_F(BackgroundControl, LongerTextStretchesTheMiddleAndExportsAt1920)
     out.resize(1024);
     ASSERT_EQ(TextWndSaveImage2(ctrl, 0, out.data(), 1920, 1080), 1);
     const auto size = qvtx::test::pngSize(dir.path() + "/bubble.png");
-    EXPECT_EQ(size.first, int(float(dlg->m_nTextWidth) * 1.5f) + 8);
-    EXPECT_EQ(size.second, int(float(dlg->m_nTextHeight) * 1.5f) + 8);
+    EXPECT_EQ(size.first, int(float(dlg->Geometry().m_nTextWidth) * 1.5f) + 8);
+    EXPECT_EQ(size.second, int(float(dlg->Geometry().m_nTextHeight) * 1.5f) + 8);
     EXPECT_EQ(TextWndSetFocusStatus(ctrl, 0, 1), 1);
-    EXPECT_EQ(dlg->m_bSelected, 1);
+    EXPECT_EQ(dlg->Edit().m_bSelected, 1);
     DestoryTextWnd(ctrl);
 }
 
@@ -192,16 +192,16 @@ TEST_F(BackgroundControl, OnlySaveImageControlAndTemplateWithoutAreas)
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(IsWindowVisible(dlg->m_hWnd));
     EXPECT_EQ(g_pSubtitleCtrl, nullptr);
-    EXPECT_EQ(dlg->m_pfnMouseEvent, &GroupMouseHandler) << "also for an only-save-image control";
+    EXPECT_EQ(dlg->Callbacks().m_pfnMouseEvent, &GroupMouseHandler) << "also for an only-save-image control";
     // Not interactive: not top-most, disabled, no timer.
-    EXPECT_EQ(dlg->m_pfnRaiseAll, nullptr);
+    EXPECT_EQ(dlg->Callbacks().m_pfnRaiseAll, nullptr);
     EXPECT_EQ(GetWindowLongW(dlg->m_hWnd, GWL_EXSTYLE) & 0x80088, 0x80080);
     EXPECT_FALSE(IsWindowEnabled(dlg->m_hWnd));
     EXPECT_FALSE(qvtx::win::hasTimer(dlg->m_hWnd, 1025));
     std::u16string out = toWide(dir.path() + "/saved.png");
     out.resize(1024);
     EXPECT_EQ(TextWndSaveImage(ctrl, 0, out.data()), 1);
-    EXPECT_EQ(qvtx::test::pngSize(dir.path() + "/saved.png").first, dlg->m_nTextWidth + 8);
+    EXPECT_EQ(qvtx::test::pngSize(dir.path() + "/saved.png").first, dlg->Geometry().m_nTextWidth + 8);
     DestoryTextWnd(ctrl);
 
     // Nothing to show over the background: a control without windows.
@@ -226,7 +226,7 @@ TEST_F(BackgroundControl, PressAndDragMoveTheWindow)
     const int x = (before.left + before.right) / 2, y = (before.top + before.bottom) / 2;
     qvtxHostMouseMove(x, y);
     qvtxHostMouseDown();
-    EXPECT_EQ(dlg->m_bSelected, 1);
+    EXPECT_EQ(dlg->Edit().m_bSelected, 1);
     EXPECT_EQ(ctrl->nFocusIndex, 0);
     for (int i = 1; i <= 10; ++i) {
         qvtxHostMouseMove(x + 5 * i, y - 3 * i);
@@ -277,22 +277,22 @@ TEST_F(BackgroundControl, ABubbleIsEditedAndFollowsItsHost)
         qvtxHostMouseUp();
         qvtxHostPump(100);
     }
-    ASSERT_EQ(dlg->m_bEditing, 1);
+    ASSERT_EQ(dlg->Edit().m_bEditing, 1);
     EXPECT_EQ(GetFocus(), dlg->m_hWnd);
-    ASSERT_NE(dlg->m_pBitmap, nullptr);
-    const std::vector<std::uint32_t> before(dlg->m_pBitmap->pixels(),
-                                            dlg->m_pBitmap->pixels() + dlg->m_nTextWidth * dlg->m_nTextHeight);
-    const int width = dlg->m_nTextWidth;
+    ASSERT_NE(dlg->Picture().m_pBitmap, nullptr);
+    const std::vector<std::uint32_t> before(dlg->Picture().m_pBitmap->pixels(),
+                                            dlg->Picture().m_pBitmap->pixels() + dlg->Geometry().m_nTextWidth * dlg->Geometry().m_nTextHeight);
+    const int width = dlg->Geometry().m_nTextWidth;
     heard.clear();
     qvtxHostChar('!');
     qvtxHostPump(0);
     // Its caret stands at the end of the text, where no caret is drawn either.
-    const std::u16string text = dlg->m_pTextArea->szText;
+    const std::u16string text = dlg->Areas().m_pTextArea->szText;
     EXPECT_EQ(text, u"Hi!");
-    EXPECT_EQ(dlg->m_nCaretPos, 3);
-    EXPECT_GT(dlg->m_nTextWidth, width) << "the background stretches with the text";
-    const std::vector<std::uint32_t> after(dlg->m_pBitmap->pixels(),
-                                           dlg->m_pBitmap->pixels() + dlg->m_nTextWidth * dlg->m_nTextHeight);
+    EXPECT_EQ(dlg->Edit().m_nCaretPos, 3);
+    EXPECT_GT(dlg->Geometry().m_nTextWidth, width) << "the background stretches with the text";
+    const std::vector<std::uint32_t> after(dlg->Picture().m_pBitmap->pixels(),
+                                           dlg->Picture().m_pBitmap->pixels() + dlg->Geometry().m_nTextWidth * dlg->Geometry().m_nTextHeight);
     EXPECT_NE(after, before);
     EXPECT_EQ(heard, (std::vector<std::string>{"0 change 0", "0 text Hi!", "0 change 0"}));
 
@@ -305,16 +305,16 @@ TEST_F(BackgroundControl, ABubbleIsEditedAndFollowsItsHost)
     EXPECT_EQ(moved.top - r.top, 40);
     EXPECT_EQ(moved.right - moved.left, r.right - r.left);
 
-    const double scale = dlg->m_dBgScale;
-    const int boxHeight = dlg->m_nBgBoxHeight;
+    const double scale = dlg->Background().m_dBgScale;
+    const int boxHeight = dlg->Background().m_nBgBoxHeight;
     qvtxHostResizeWindow(host, 2560, 1440);
     qvtxHostPump(10);
-    EXPECT_EQ(dlg->m_dBgScale, scale) << "the settled scale";
-    EXPECT_NEAR(dlg->m_nBgBoxHeight, 2 * boxHeight, 1) << "the template box follows the frame";
+    EXPECT_EQ(dlg->Background().m_dBgScale, scale) << "the settled scale";
+    EXPECT_NEAR(dlg->Background().m_nBgBoxHeight, 2 * boxHeight, 1) << "the template box follows the frame";
     RECT grown{};
     GetWindowRect(dlg->m_hWnd, &grown);
-    EXPECT_EQ(grown.right - grown.left, dlg->m_nTextWidth + 8);
-    EXPECT_EQ(grown.bottom - grown.top, dlg->m_nTextHeight + 8);
+    EXPECT_EQ(grown.right - grown.left, dlg->Geometry().m_nTextWidth + 8);
+    EXPECT_EQ(grown.bottom - grown.top, dlg->Geometry().m_nTextHeight + 8);
     EXPECT_NEAR(grown.left - 50, 2 * (moved.left - 50), 1) << "its offset from the host's corner doubles";
     EXPECT_NEAR(grown.top - 40, 2 * (moved.top - 40), 1);
     DestoryTextWnd(ctrl);

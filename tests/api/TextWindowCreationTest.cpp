@@ -8,6 +8,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "support/BoxSetup.h"
 #include "support/TestSupport.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
@@ -69,14 +70,13 @@ TEST_F(TextWindowCreation, InteractiveWindowsAreTopMostLayeredToolWindowsWithTim
         EXPECT_FALSE(qvtx::win::hasTimer(hwnd, 1027)) << "the cursor probe has no effect and is not armed";
         EXPECT_LT(zIndex(hwnd), zIndex(host)) << "boxes float above the host";
         CTextDlg* dlg = ctrl->pAreas[i].pTextDlg;
-        ASSERT_NE(dlg->m_pTextArea, nullptr);
-        EXPECT_EQ(dlg->m_bHasTextArea, 1);
-        EXPECT_EQ(dlg->m_pfnRaiseAll, &RaiseAllWindows);
-        EXPECT_NE(dlg->m_pBitmap, nullptr) << "the first render made the picture";
+        ASSERT_TRUE(dlg->Areas().m_pTextArea.has_value()) << "the window holds its own copy of its area";
+        EXPECT_EQ(dlg->Callbacks().m_pfnRaiseAll, &RaiseAllWindows);
+        EXPECT_NE(dlg->Picture().m_pBitmap, nullptr) << "the first render made the picture";
         RECT r{};
         GetWindowRect(hwnd, &r);
-        EXPECT_EQ(r.right - r.left, dlg->m_nTextWidth + 8);
-        EXPECT_EQ(r.bottom - r.top, dlg->m_nTextHeight + 8);
+        EXPECT_EQ(r.right - r.left, dlg->Geometry().m_nTextWidth + 8);
+        EXPECT_EQ(r.bottom - r.top, dlg->Geometry().m_nTextHeight + 8);
     }
     // The colour rectangle covers (0.125, 0.125) to (0.5, 0.5) of the frame: 480 x 270 at (160, 90).
     RECT rect{};
@@ -107,8 +107,8 @@ TEST_F(TextWindowCreation, OnlySaveImageWindowsAreHiddenDisabledAndPlain)
         EXPECT_FALSE(IsWindowEnabled(hwnd));
         EXPECT_TRUE(IsWindowVisible(hwnd)) << "nShow 1 shows it after its initialisation hid it";
         EXPECT_FALSE(qvtx::win::hasTimer(hwnd, 1025));
-        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->m_pfnRaiseAll, nullptr);
-        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->m_pfnMouseEvent, nullptr);
+        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->Callbacks().m_pfnRaiseAll, nullptr);
+        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->Callbacks().m_pfnMouseEvent, nullptr);
     }
     EXPECT_FALSE(qvtx::win::findHotKey(MOD_CONTROL, 'A').has_value());
     EXPECT_EQ(TextWndShow(ctrl, 0, 0), 1);
@@ -132,11 +132,11 @@ TEST_F(TextWindowCreation, HiddenCreationShowAndRegistrations)
     EXPECT_EQ(TextWndSetChangeEventFun(ctrl, change, &user), 1);
     EXPECT_EQ(TextWndKeepAspect(ctrl, 2, 0), 1);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->m_pChangeEventUser, &user) << "stored in every window";
-        EXPECT_NE(ctrl->pAreas[i].pTextDlg->m_pfnChangeEvent, nullptr);
+        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->Callbacks().m_pChangeEventUser, &user) << "stored in every window";
+        EXPECT_NE(ctrl->pAreas[i].pTextDlg->Callbacks().m_pfnChangeEvent, nullptr);
     }
-    EXPECT_EQ(ctrl->pAreas[2].pTextDlg->m_bKeepAspect, 0);
-    EXPECT_EQ(ctrl->pAreas[1].pTextDlg->m_bKeepAspect, 1);
+    EXPECT_EQ(ctrl->pAreas[2].pTextDlg->Input().m_bKeepAspect, 0);
+    EXPECT_EQ(ctrl->pAreas[1].pTextDlg->Input().m_bKeepAspect, 1);
     DestoryTextWnd(ctrl);
 }
 
@@ -146,24 +146,24 @@ TEST_F(TextWindowCreation, SelectionAndCaretExportsRedrawTheBox)
     ASSERT_NE(ctrl, nullptr);
     CTextDlg* text = ctrl->pAreas[2].pTextDlg;
     EXPECT_EQ(TextWndSetFocusStatus(ctrl, 2, 1), 1);
-    EXPECT_EQ(text->m_bSelected, 1);
+    EXPECT_EQ(text->Edit().m_bSelected, 1);
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, 3), 1);
-    EXPECT_EQ(text->m_nCaretPos, 3);
-    EXPECT_EQ(text->m_bCaretShow, 1);
+    EXPECT_EQ(text->Edit().m_nCaretPos, 3);
+    EXPECT_EQ(text->Edit().m_bCaretShow, 1);
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, 5000), 1);
-    EXPECT_EQ(text->m_nCaretPos, 5) << "the caret stays inside the text";
+    EXPECT_EQ(text->Edit().m_nCaretPos, 5) << "the caret stays inside the text";
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, -7), 1);
-    EXPECT_EQ(text->m_nCaretPos, 0);
-    text->m_bEditing = 1;
+    EXPECT_EQ(text->Edit().m_nCaretPos, 0);
+    qvtx::test::ChangeEdit(*text, [&](EditState& e) { e.m_bEditing = 1; });
     EXPECT_EQ(TextWndSetFocusStatus(ctrl, 2, 0), 1);
-    EXPECT_EQ(text->m_bSelected, 0);
-    EXPECT_EQ(text->m_bEditing, 0);
-    EXPECT_EQ(text->m_bCaretShow, 0);
+    EXPECT_EQ(text->Edit().m_bSelected, 0);
+    EXPECT_EQ(text->Edit().m_bEditing, 0);
+    EXPECT_EQ(text->Edit().m_bCaretShow, 0);
 
-    text->m_pTextArea->bVertical = 1;
-    text->m_nCaretPos = 2;
+    text->ChangeAreas([](AreaCopies& a) { a.m_pTextArea->bVertical = 1; });
+    qvtx::test::ChangeEdit(*text, [&](EditState& e) { e.m_nCaretPos = 2; });
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, 4), 1);
-    EXPECT_EQ(text->m_nCaretPos, 2) << "vertical text keeps its caret";
+    EXPECT_EQ(text->Edit().m_nCaretPos, 2) << "vertical text keeps its caret";
 
     // Ctrl+A anywhere selects every selectable box.
     qvtx::win::injectKeyDown(VK_CONTROL);
@@ -172,7 +172,7 @@ TEST_F(TextWindowCreation, SelectionAndCaretExportsRedrawTheBox)
     qvtx::win::injectKeyUp('A');
     qvtx::win::injectKeyUp(VK_CONTROL);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->m_bSelected, 1) << i;
+        EXPECT_EQ(ctrl->pAreas[i].pTextDlg->Edit().m_bSelected, 1) << i;
     DestoryTextWnd(ctrl);
 }
 

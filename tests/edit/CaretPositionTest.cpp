@@ -21,7 +21,7 @@ protected:
     static int caretAt(TextBox& b, int x, int y)
     {
         const CRect w = b.window();
-        const int m = b.dlg->m_nHandleSize / 2;
+        const int m = b.dlg->Geometry().m_nHandleSize / 2;
         qvtx::win::injectMouseMove(w.left + m + x, w.top + m + y);
         return GetCaretIndexFromCursor(b.dlg);
     }
@@ -36,7 +36,7 @@ protected:
     // The first and last columns of the picture with ink in rows [top, bottom).
     static std::pair<int, int> InkColumns(const CTextDlg* dlg, int top, int bottom)
     {
-        const Gdiplus::Bitmap& bitmap = *dlg->m_pBitmap;
+        const Gdiplus::Bitmap& bitmap = *dlg->Picture().m_pBitmap;
         const int w = int(bitmap.GetWidth());
         int first = w, last = -1;
         for (int y = top; y < bottom; ++y)
@@ -55,12 +55,12 @@ TEST_F(CaretPosition, TheTable)
     EXPECT_EQ(caretAt(empty, 5, 5), 0) << "an empty text";
 
     TextBox abc(Left(u"abc"));
-    EXPECT_EQ(caretAt(abc, abc.dlg->m_nTextWidth + 2, 10), 3) << "right of the last glyph";
+    EXPECT_EQ(caretAt(abc, abc.dlg->Geometry().m_nTextWidth + 2, 10), 3) << "right of the last glyph";
     EXPECT_EQ(caretAt(abc, -3, 10), 0) << "left of the text";
 
     TextBox lines(Left(u"abc\r\nde"));
-    const int h = lines.dlg->m_nTextHeight;
-    EXPECT_EQ(caretAt(lines, lines.dlg->m_nTextWidth, h - 5), 7) << "past the end of the second line";
+    const int h = lines.dlg->Geometry().m_nTextHeight;
+    EXPECT_EQ(caretAt(lines, lines.dlg->Geometry().m_nTextWidth, h - 5), 7) << "past the end of the second line";
     EXPECT_EQ(caretAt(lines, 5, h + 40), 5) << "below the last line: the last line";
 
     TextBox rotated(Left(u"abc"));
@@ -85,8 +85,8 @@ TEST_F(CaretPosition, TheSearchMeasuresAtTheDrawnSize)
 TEST_F(CaretPosition, TheFirstLineIsSearchedAsASingleLine)
 {
     TextBox b(Left(u"Wavy lines\r\nsecond"));
-    const TextPathFont font = ResolveTextFont(b.dlg->m_pTextListResult, 48);
-    for (int x = -2; x < b.dlg->m_nTextWidth; x += 3)
+    const TextPathFont font = ResolveTextFont(&*b.dlg->Areas().m_pTextListResult, 48);
+    for (int x = -2; x < b.dlg->Geometry().m_nTextWidth; x += 3)
         EXPECT_EQ(caretAt(b, x, 5), CaretIndexInLine(u"Wavy lines", 10, font, x + 4)) << x;
 }
 
@@ -96,7 +96,7 @@ TEST_F(CaretPosition, CentredAndRightAlignedLinesLandOnTheDrawnCharacter)
         TextArea area = TextAreaOf(u"MMMMMM\r\nWW", 48);
         qvtx::win::wideCopy(area.szAlignment, kNameCapacity, alignment);
         TextBox b(area);
-        const int h = b.dlg->m_nTextHeight;
+        const int h = b.dlg->Geometry().m_nTextHeight;
         auto [inkLeft, inkRight] = InkColumns(b.dlg, h / 2 + 2, h - 2);
         ASSERT_LT(inkLeft, inkRight);
         const int w = (inkRight - inkLeft) / 2;

@@ -1,6 +1,6 @@
 // The TextParam record and the updates that run the chain: sizing, rendering, placement about the
 // anchor, composition and the host's change callback.
-#include "window/TextUpdate.h"
+#include "support/BoxSetup.h"
 #include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
 
@@ -22,13 +22,13 @@ TextParam Read(CTextDlg* dlg)
 {
     TextParam p;
     std::memset(&p, 0, sizeof p);
-    EXPECT_EQ(GetTextWndTextParam(dlg, 1, &p), 1);
+    EXPECT_EQ(dlg->GetTextWndTextParam(1, &p), 1);
     return p;
 }
 
 std::u16string Text(const CTextDlg* dlg)
 {
-    return dlg->m_pTextArea->szText;
+    return dlg->Areas().m_pTextArea->szText;
 }
 
 int CentreX(const CRect& r)
@@ -68,8 +68,10 @@ struct Changes {
     }
     void watch(CTextDlg* dlg)
     {
-        dlg->m_pfnChangeEvent = &Changes::record;
-        dlg->m_pChangeEventUser = this;
+        qvtx::test::ChangeCallbacks(*dlg, [&](HostCallbacks& c) {
+            c.m_pfnChangeEvent = &Changes::record;
+            c.m_pChangeEventUser = this;
+        });
     }
 };
 
@@ -79,10 +81,10 @@ TEST_F(TextParamTest, GetterChecksItsIndexAndRecord)
 {
     TextBox box(TextAreaOf(u"Caption"));
     TextParam p;
-    EXPECT_EQ(GetTextWndTextParam(box.dlg, 0, &p), 0);
-    EXPECT_EQ(GetTextWndTextParam(box.dlg, 2, &p), 0);
-    EXPECT_EQ(GetTextWndTextParam(box.dlg, 1, nullptr), 0);
-    EXPECT_EQ(GetTextWndTextParam(box.dlg, 1, &p), 1);
+    EXPECT_EQ(box.dlg->GetTextWndTextParam(0, &p), 0);
+    EXPECT_EQ(box.dlg->GetTextWndTextParam(2, &p), 0);
+    EXPECT_EQ(box.dlg->GetTextWndTextParam(1, nullptr), 0);
+    EXPECT_EQ(box.dlg->GetTextWndTextParam(1, &p), 1);
 }
 
 TEST_F(TextParamTest, GetterReportsTheAreaAndTheDefaultFamily)
@@ -124,7 +126,7 @@ TEST_F(TextParamTest, AVideoAreaReportsAnImageAndLeavesTheTextFields)
     TextBox box(PlainAreaOf(kAreaVideo, 0.1f, 0.1f, 0.5f, 0.5f));
     TextParam p;
     std::memset(&p, 0x5A, sizeof p);
-    ASSERT_EQ(GetTextWndTextParam(box.dlg, 1, &p), 1);
+    ASSERT_EQ(box.dlg->GetTextWndTextParam(1, &p), 1);
     EXPECT_EQ(p.nType, 2);
     EXPECT_EQ(p.szText[0], 0x5A5A);
     EXPECT_EQ(p.nFontSize, 0x5A5A5A5A);
@@ -156,11 +158,11 @@ TEST_F(TextParamTest, RecordRoundTripsThroughGetAndUpdate)
     std::memset(p.szFontName, 0, sizeof p.szFontName);
     qvtx::win::wideCopy(p.szText, kTextCapacity, u"New text");
     qvtx::win::wideCopy(p.szFontName, kNameCapacity, u"DejaVu Sans");
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 7, &p), 1) << "the index is not looked at";
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(7, &p), 1) << "the index is not looked at";
     TextParam back = Read(box.dlg);
     back.nIndex = p.nIndex;
     EXPECT_EQ(std::memcmp(&back, &p, sizeof p), 0);
-    EXPECT_EQ(std::u16string(box.dlg->m_pTextArea->szAlignment), u"right");
+    EXPECT_EQ(std::u16string(box.dlg->Areas().m_pTextArea->szAlignment), u"right");
 }
 
 TEST_F(TextParamTest, UnknownAlignmentIsStoredAsLeft)
@@ -168,8 +170,8 @@ TEST_F(TextParamTest, UnknownAlignmentIsStoredAsLeft)
     TextBox box(TextAreaOf(u"Caption"));
     TextParam p = Read(box.dlg);
     p.nAlignment = 5;
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &p), 1);
-    EXPECT_EQ(std::u16string(box.dlg->m_pTextArea->szAlignment), u"left");
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &p), 1);
+    EXPECT_EQ(std::u16string(box.dlg->Areas().m_pTextArea->szAlignment), u"left");
 }
 
 TEST_F(TextParamTest, DurationAndFadesCannotBeChanged)
@@ -183,7 +185,7 @@ TEST_F(TextParamTest, DurationAndFadesCannotBeChanged)
     p.dDuration = 9.0;
     p.dFadeInTime = 9.0;
     p.dFadeOutTime = 9.0;
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &p), 1);
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &p), 1);
     TextParam back = Read(box.dlg);
     EXPECT_EQ(Value(back.dDuration), 3.0);
     EXPECT_EQ(Value(back.dFadeInTime), 0.5);
@@ -199,9 +201,9 @@ TEST_F(TextParamTest, UnterminatedStringsAreTakenUpToTheirCapacity)
     for (auto& c : p.szFontName)
         c = u'b';
     p.nFontSize = 12;
-    UpdateTextWndTextParam(box.dlg, 1, &p);
+    box.dlg->UpdateTextWndTextParam(1, &p);
     EXPECT_EQ(Text(box.dlg), std::u16string(1023, u'a'));
-    EXPECT_EQ(std::u16string(box.dlg->m_pTextArea->szFontName), std::u16string(63, u'b'));
+    EXPECT_EQ(std::u16string(box.dlg->Areas().m_pTextArea->szFontName), std::u16string(63, u'b'));
 }
 
 TEST_F(TextParamTest, AColourRectangleTakesItsColourOnly)
@@ -212,10 +214,10 @@ TEST_F(TextParamTest, AColourRectangleTakesItsColourOnly)
     p.nFontSize = 99;
     qvtx::win::wideCopy(p.szText, kTextCapacity, u"ignored");
     CRect before = box.window();
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &p), 1);
-    EXPECT_EQ(box.dlg->m_pTextArea->clrRect, 0x00FF00u);
-    EXPECT_EQ(box.dlg->m_pTextArea->nFontSize, 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->szText[0], 0);
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &p), 1);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->clrRect, 0x00FF00u);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->nFontSize, 0);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->szText[0], 0);
     EXPECT_EQ(box.window(), before) << "a non-text area keeps its place";
 }
 
@@ -224,8 +226,8 @@ TEST_F(TextParamTest, FontSizeZeroFitsTheTextAgain)
     TextBox box(TextAreaOf(u"Caption"));
     TextParam p = Read(box.dlg);
     p.nFontSize = 0;
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &p), 1);
-    EXPECT_GT(box.dlg->m_pTextArea->nFontSize, 0);
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &p), 1);
+    EXPECT_GT(box.dlg->Areas().m_pTextArea->nFontSize, 0);
 }
 
 TEST_F(TextParamTest, AGrowingTextKeepsItsAnchorCentreAndTop)
@@ -234,13 +236,13 @@ TEST_F(TextParamTest, AGrowingTextKeepsItsAnchorCentreAndTop)
     Changes changes;
     changes.watch(box.dlg);
     CRect before = box.window();
-    ASSERT_EQ(UpdateText(box.dlg, 1, u"A much longer caption"), 1);
+    ASSERT_EQ(box.dlg->UpdateText(1, u"A much longer caption"), 1);
     CRect after = box.window();
     EXPECT_GT(after.Width(), before.Width());
     EXPECT_NEAR(CentreX(after), CentreX(before), 1);
     EXPECT_EQ(after.top, before.top);
-    EXPECT_EQ(box.dlg->m_nOffsetX, after.left);
-    EXPECT_EQ(box.dlg->m_nOffsetY, after.top);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetX, after.left);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetY, after.top);
 
     ASSERT_EQ(changes.calls, 1);
     EXPECT_EQ(changes.kind, 0);
@@ -261,13 +263,13 @@ TEST_F(TextParamTest, ANewAlignmentReanchorsTheBoxWhereItIs)
     CRect moved = box.window();
 
     TextParam same = Read(box.dlg);
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &same), 1);
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &same), 1);
     EXPECT_NEAR(CentreX(box.window()), CentreX(start), 1) << "the same alignment keeps the old anchor";
 
     box.dlg->MoveWindow(moved.left, moved.top, moved.Width(), moved.Height(), TRUE);
     TextParam left = Read(box.dlg);
     left.nAlignment = 0;
-    ASSERT_EQ(UpdateTextWndTextParam(box.dlg, 1, &left), 1);
+    ASSERT_EQ(box.dlg->UpdateTextWndTextParam(1, &left), 1);
     EXPECT_NEAR(CentreX(box.window()), CentreX(moved), 1) << "a new alignment anchors the box where it is";
     EXPECT_EQ(box.window().top, moved.top);
 }
@@ -278,7 +280,7 @@ TEST_F(TextParamTest, VerticalTextIsCentredVerticallyOnItsAnchor)
     area.bVertical = 1;
     TextBox box(area);
     CRect before = box.window();
-    ASSERT_EQ(UpdateText(box.dlg, 1, u"Taller text"), 1);
+    ASSERT_EQ(box.dlg->UpdateText(1, u"Taller text"), 1);
     CRect after = box.window();
     EXPECT_GT(after.Height(), before.Height());
     EXPECT_EQ(after.left, before.left);
@@ -289,22 +291,22 @@ TEST_F(TextParamTest, TheTwoUpdatesRoundTheAnchorDifferently)
 {
     TextBox box(TextAreaOf(u"Caption"));
     CTextDlg* dlg = box.dlg;
-    ASSERT_EQ(UpdateText(dlg, 1, u"Caption"), 1);
-    const int w = dlg->m_nTextWidth + dlg->m_nHandleSize;
+    ASSERT_EQ(dlg->UpdateText(1, u"Caption"), 1);
+    const int w = dlg->Geometry().m_nTextWidth + dlg->Geometry().m_nHandleSize;
     // An anchor 0.7 pixels past a whole pixel.
-    const float anchor = (400 + 0.7f) / dlg->m_nVideoWidth;
-    const int origin = dlg->m_nVideoLeft;
+    const float anchor = (400 + 0.7f) / dlg->Geometry().m_video.width;
+    const int origin = dlg->Geometry().m_video.left;
 
-    dlg->m_fCenterX = anchor;
-    ASSERT_EQ(UpdateText(dlg, 1, u"Caption"), 1);
-    const int single = static_cast<int>(static_cast<float>(dlg->m_nVideoWidth) * anchor - static_cast<float>(w / 2) +
+    qvtx::test::ChangeGeometry(*dlg, [&](BoxGeometry& g) { g.m_fCenterX = anchor; });
+    ASSERT_EQ(dlg->UpdateText(1, u"Caption"), 1);
+    const int single = static_cast<int>(static_cast<float>(dlg->Geometry().m_video.width) * anchor - static_cast<float>(w / 2) +
                                         static_cast<float>(origin));
     EXPECT_EQ(box.window().left, single);
 
-    dlg->m_fCenterX = anchor;
+    qvtx::test::ChangeGeometry(*dlg, [&](BoxGeometry& g) { g.m_fCenterX = anchor; });
     TextParam p = Read(dlg);
-    ASSERT_EQ(UpdateTextWndTextParam(dlg, 1, &p), 1);
-    const double product = static_cast<float>(dlg->m_nVideoWidth) * anchor;
+    ASSERT_EQ(dlg->UpdateTextWndTextParam(1, &p), 1);
+    const double product = static_cast<float>(dlg->Geometry().m_video.width) * anchor;
     EXPECT_EQ(box.window().left, static_cast<int>(product - w * 0.5 + 0.5 + origin));
 }
 
@@ -313,12 +315,12 @@ TEST_F(TextParamTest, UpdateTextLengthLimit)
     // Small enough that 1023 units on one line stay within the widest box a window may have.
     TextBox box(TextAreaOf(u"Caption", 12));
     std::u16string longest(1023, u'x');
-    EXPECT_EQ(UpdateText(box.dlg, 1, longest.c_str()), 1);
+    EXPECT_EQ(box.dlg->UpdateText(1, longest.c_str()), 1);
     EXPECT_EQ(Text(box.dlg), longest);
 
     LogCapture log;
     std::u16string tooLong(1024, u'y');
-    EXPECT_EQ(UpdateText(box.dlg, 1, tooLong.c_str()), 0);
+    EXPECT_EQ(box.dlg->UpdateText(1, tooLong.c_str()), 0);
     EXPECT_EQ(Text(box.dlg), longest);
     EXPECT_TRUE(log.has("UpdateText More than max length"));
 }
@@ -336,7 +338,7 @@ TEST_F(TextParamTest, UpdateTextWhiteSpaceRule)
     for (const auto& [text, stored] : cases) {
         TextBox box(TextAreaOf(u"Caption"));
         CRect before = box.window();
-        EXPECT_EQ(UpdateText(box.dlg, 1, text), 1);
+        EXPECT_EQ(box.dlg->UpdateText(1, text), 1);
         EXPECT_EQ(Text(box.dlg), stored);
         if (stored.empty()) {
             EXPECT_EQ(box.window().Width(), before.Width()) << "an emptied box keeps its size";
@@ -347,10 +349,10 @@ TEST_F(TextParamTest, UpdateTextWhiteSpaceRule)
 TEST_F(TextParamTest, UpdateTextRefusesOtherAreasAndIndexes)
 {
     TextBox rect(PlainAreaOf(kAreaColorRect, 0.1f, 0.1f, 0.5f, 0.5f));
-    EXPECT_EQ(UpdateText(rect.dlg, 1, u"x"), 0);
+    EXPECT_EQ(rect.dlg->UpdateText(1, u"x"), 0);
     TextBox text(TextAreaOf(u"Caption"));
-    EXPECT_EQ(UpdateText(text.dlg, 0, u"x"), 0);
-    EXPECT_EQ(UpdateText(text.dlg, 2, u"x"), 0);
+    EXPECT_EQ(text.dlg->UpdateText(0, u"x"), 0);
+    EXPECT_EQ(text.dlg->UpdateText(2, u"x"), 0);
     EXPECT_EQ(Text(text.dlg), u"Caption");
 }
 
@@ -362,14 +364,14 @@ TEST_F(TextParamTest, SetVerticalLaysTheBoxOutOnceForEachChange)
     CRect flat = box.window();
     ASSERT_GT(flat.Width(), flat.Height());
 
-    EXPECT_EQ(SetVertical(box.dlg, 1), 1);
+    EXPECT_EQ(box.dlg->SetVertical(1), 1);
     CRect upright = box.window();
-    EXPECT_EQ(box.dlg->m_pTextArea->bVertical, 1);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->bVertical, 1);
     EXPECT_GT(upright.Height(), upright.Width());
     EXPECT_EQ(Text(box.dlg), u"Caption");
     EXPECT_EQ(changes.calls, 1);
 
-    EXPECT_EQ(SetVertical(box.dlg, 1), 1);
+    EXPECT_EQ(box.dlg->SetVertical(1), 1);
     EXPECT_EQ(box.window(), upright);
     EXPECT_EQ(changes.calls, 1) << "a second request changes nothing";
 }
@@ -380,7 +382,7 @@ TEST_F(TextParamTest, SetVerticalStartsFromTheWindowNotTheTemplate)
     area.bVertical = 1;
     TextBox box(area);
     CRect before = box.window();
-    EXPECT_EQ(SetVertical(box.dlg, 0), 1);
-    EXPECT_EQ(box.dlg->m_pTextArea->bVertical, 1);
+    EXPECT_EQ(box.dlg->SetVertical(0), 1);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->bVertical, 1);
     EXPECT_EQ(box.window(), before);
 }

@@ -1,5 +1,4 @@
 #include "layout/WindowSizing.h"
-#include "window/TextWndSizing.h"
 
 #include "HostedWindow.h"
 #include "layout/LineLayout.h"
@@ -10,7 +9,16 @@
 
 using namespace layouttest;
 
+using qvtx::test::ChangeGeometry;
+using qvtx::test::ChangeState;
+
 namespace {
+
+// The area's size the background sizing leaves.
+std::pair<int, int> AreaSize(const CTextDlg& dlg)
+{
+    return {dlg.Background().m_nAreaSize[0], dlg.Background().m_nAreaSize[1]};
+}
 
 // The one window over a stretched background: a host window on the virtual desktop, the template
 // box, the background record and the window's one area, as the one-window control fills them.
@@ -19,21 +27,28 @@ protected:
     void makeWindow(int width, int height, double aspect, float boxWidth, float boxHeight)
     {
         makeHostedWindow(RECT{0, 0, width, height}, aspect);
-        dlg_.m_fWidth = boxWidth;
-        dlg_.m_fHeight = boxHeight;
-        dlg_.m_fCenterX = 0.5f;
-        dlg_.m_fCenterY = 0.5f;
-        dlg_.m_nBgCount = 1;
-        dlg_.m_dBgScale = 1.0;
-        std::free(dlg_.m_pBackground);
-        dlg_.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
-        background().nStretch = 1;
-        setInsets(background().rtStretch, 0.2f);
-        setInsets(area().rtShow, 0.2f);
+        BgRecord record{};
+        record.nStretch = 1;
+        setInsets(record.rtStretch, 0.2f);
+        ChangeState(dlg_, [&](BoxState& s) {
+            s.background.m_fWidth = boxWidth;
+            s.background.m_fHeight = boxHeight;
+            s.geometry.m_fCenterX = 0.5f;
+            s.geometry.m_fCenterY = 0.5f;
+            s.background.m_nBgCount = 1;
+            s.background.m_dBgScale = 1.0;
+            s.background.m_pBackground = record;
+        });
+        changeArea([&](TextArea& a) { setInsets(a.rtShow, 0.2f); });
     }
 
     static void setInsets(float* rect, float inset) { rect[0] = rect[1] = rect[2] = rect[3] = inset; }
-    BgRecord& background() { return *dlg_.m_pBackground; }
+    const BgRecord& background() const { return *dlg_.Background().m_pBackground; }
+    template <typename Change>
+    void changeBackground(Change&& change)
+    {
+        ChangeState(dlg_, [&](BoxState& s) { change(*s.background.m_pBackground); });
+    }
 
     // The wrap measure of the area in a W x H box at fontSize, as the sizing lays a stretched area out.
     std::pair<int, int> wrapped(int W, int H, int fontSize, int limit, std::u16string* text = nullptr)
@@ -57,16 +72,16 @@ TEST_F(BackgroundSizingTest, StretchedAreaIsLaidOutInBoxPixels)
 {
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
     setText(u"Hi there");
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
 
-    EXPECT_EQ(dlg_.m_nBgBoxWidth, 640);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, 144);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxWidth, 640);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, 144);
     // The right and bottom insets are taken as 1 - 0.2f in double: 0.79999999701976776.
     const int expectedStretch[4] = {128, 28, 511, 115};
-    EXPECT_TRUE(std::equal(expectedStretch, expectedStretch + 4, dlg_.m_rtStretchPx));
+    EXPECT_TRUE(std::equal(expectedStretch, expectedStretch + 4, dlg_.Background().m_rtStretchPx));
 
     // The size fitted on the two-character sample in the show box's 87 pixels of height.
-    const TextArea& result = *dlg_.m_pTextListResult;
+    const TextArea& result = *dlg_.Areas().m_pTextListResult;
     EXPECT_EQ(result.nFontSize, 72);
     EXPECT_EQ(result.fScale, 1.0);
     EXPECT_EQ(std::u16string(result.szText), u"Hi there");
@@ -78,46 +93,48 @@ TEST_F(BackgroundSizingTest, StretchedAreaIsLaidOutInBoxPixels)
     const auto [outW, outH] = wrapped(640, 144, 72, 1023);
     ASSERT_GT(outW, 0);
     const float rect[4] = {128, 28, float(outW), float(outH)};
-    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.m_pAreaRects[0]));
-    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], outW);
-    EXPECT_EQ(dlg_.m_pAreaSizes[0][1], outH);
-    EXPECT_EQ(dlg_.m_nMaxAreaWidth, outW);
-    EXPECT_EQ(dlg_.m_nMaxAreaHeight, outH);
+    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.Background().m_fAreaRect));
+    EXPECT_EQ(dlg_.Background().m_nAreaSize[0], outW);
+    EXPECT_EQ(dlg_.Background().m_nAreaSize[1], outH);
+    EXPECT_EQ(dlg_.Background().m_nMaxAreaWidth, outW);
+    EXPECT_EQ(dlg_.Background().m_nMaxAreaHeight, outH);
     // The text's width plus the box's parts left and right of the show rectangle.
-    EXPECT_EQ(dlg_.m_nTextWidth, 128 + outW + (640 - 511));
-    EXPECT_EQ(dlg_.m_nTextHeight, 144);
-    EXPECT_EQ(dlg_.m_dBgScale, 1.0);
+    EXPECT_EQ(dlg_.Geometry().m_nTextWidth, 128 + outW + (640 - 511));
+    EXPECT_EQ(dlg_.Geometry().m_nTextHeight, 144);
+    EXPECT_EQ(dlg_.Background().m_dBgScale, 1.0);
 }
 
 TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
 {
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
-    area().rtShow[0] = 0.1f; // x0 = 64, left of the stretch rectangle's 128
-    area().nFontSize = 60;
+    changeArea([&](TextArea& a) {
+        a.rtShow[0] = 0.1f; // x0 = 64, left of the stretch rectangle's 128
+        a.nFontSize = 60;
+    });
     setText(u"A caption long enough that it cannot stay on one line of the frame");
     // One pass at scale 1 (a first sizing would shrink a box this wide).
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(0), 1);
 
     std::u16string laidOut;
     const auto [outW, outH] = wrapped(640, 144, 60, 1280 - 64 - 129, &laidOut);
     EXPECT_NE(laidOut.find(u"\r\n"), std::u16string::npos);
-    EXPECT_EQ(std::u16string(dlg_.m_pTextListResult->szText), laidOut);
-    EXPECT_EQ(dlg_.m_pTextListResult->nFontSize, 60);
-    EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(outW));
+    EXPECT_EQ(std::u16string(dlg_.Areas().m_pTextListResult->szText), laidOut);
+    EXPECT_EQ(dlg_.Areas().m_pTextListResult->nFontSize, 60);
+    EXPECT_EQ(dlg_.Background().m_fAreaRect[2], float(outW));
     // The measured width counts from the stretch rectangle's left edge.
-    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], outW + 64 - 128);
-    EXPECT_EQ(dlg_.m_nMaxAreaWidth, outW + 64 - 128);
+    EXPECT_EQ(dlg_.Background().m_nAreaSize[0], outW + 64 - 128);
+    EXPECT_EQ(dlg_.Background().m_nMaxAreaWidth, outW + 64 - 128);
     // The box stays inside the frame, and the part of it below the text keeps its 29 pixels.
-    EXPECT_EQ(dlg_.m_nTextWidth, 64 + outW + 129);
-    EXPECT_LE(dlg_.m_nTextWidth, 1280);
+    EXPECT_EQ(dlg_.Geometry().m_nTextWidth, 64 + outW + 129);
+    EXPECT_LE(dlg_.Geometry().m_nTextWidth, 1280);
     EXPECT_GT(28 + outH, 115);
-    EXPECT_EQ(dlg_.m_nTextHeight, 28 + outH + 29);
+    EXPECT_EQ(dlg_.Geometry().m_nTextHeight, 28 + outH + 29);
 
     // Centred at a quarter of the frame, the box may be half the frame wide.
-    dlg_.m_fCenterX = 0.25f;
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
-    EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(wrapped(640, 144, 60, 640 - 64 - 129).first));
-    EXPECT_LE(dlg_.m_nTextWidth, 640);
+    ChangeGeometry(dlg_, [](BoxGeometry& g) { g.m_fCenterX = 0.25f; });
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(0), 1);
+    EXPECT_EQ(dlg_.Background().m_fAreaRect[2], float(wrapped(640, 144, 60, 640 - 64 - 129).first));
+    EXPECT_LE(dlg_.Geometry().m_nTextWidth, 640);
 }
 
 // A box half the frame wide whose text starts 128 pixels in and leaves 320 pixels of the box right
@@ -145,19 +162,19 @@ TEST_F(BackgroundSizingTest, AWrapWidthWithoutRoomShrinksTheBoxOrTakesTheTextsOw
     };
     for (const auto& c : cases) {
         makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
-        area().rtShow[2] = 0.5f;
+        changeArea([&](TextArea& a) { a.rtShow[2] = 0.5f; });
         setText(u"Hi");
-        dlg_.m_fCenterX = c.centerX;
-        ASSERT_EQ(CalcTextWndSizeBg(&dlg_, c.nInit), 1) << c.what;
-        EXPECT_DOUBLE_EQ(dlg_.m_dBgScale, c.scale) << c.what;
-        const TextArea& result = *dlg_.m_pTextListResult;
+        ChangeGeometry(dlg_, [&](BoxGeometry& g) { g.m_fCenterX = c.centerX; });
+        ASSERT_EQ(dlg_.CalcTextWndSizeBg(c.nInit), 1) << c.what;
+        EXPECT_DOUBLE_EQ(dlg_.Background().m_dBgScale, c.scale) << c.what;
+        const TextArea& result = *dlg_.Areas().m_pTextListResult;
         std::u16string laidOut;
-        const auto [outW, outH] = wrapped(dlg_.m_nBgBoxWidth, dlg_.m_nBgBoxHeight, result.nFontSize, c.limit, &laidOut);
-        EXPECT_EQ(dlg_.m_pAreaRects[0][2], float(outW)) << c.what;
+        const auto [outW, outH] = wrapped(dlg_.Background().m_nBgBoxWidth, dlg_.Background().m_nBgBoxHeight, result.nFontSize, c.limit, &laidOut);
+        EXPECT_EQ(dlg_.Background().m_fAreaRect[2], float(outW)) << c.what;
         EXPECT_EQ(std::u16string(result.szText), laidOut) << c.what;
         EXPECT_EQ(laidOut, u"Hi") << c.what << ": two letters on one line";
         const int cx = int(1280 * c.centerX);
-        const bool inFrame = cx - dlg_.m_nTextWidth / 2 >= 0 && cx + (dlg_.m_nTextWidth + 1) / 2 <= 1280;
+        const bool inFrame = cx - dlg_.Geometry().m_nTextWidth / 2 >= 0 && cx + (dlg_.Geometry().m_nTextWidth + 1) / 2 <= 1280;
         EXPECT_EQ(inFrame, c.boxInFrame) << c.what;
     }
 }
@@ -198,41 +215,41 @@ TEST_F(BackgroundSizingTest, WideBoxShrinksAtMostTwentyTimes)
     // A box wider than the frame with a text at the host's size that fills the frame's width: every
     // pass is wider than vw - 40.
     makeWindow(1280, 720, 16.0 / 9.0, 1.2f, 0.4f);
-    area().nFontSize = 60;
+    changeArea([&](TextArea& a) { a.nFontSize = 60; });
     setText(std::u16string(100, u'W'));
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
     double expected = 1.0;
     for (int i = 0; i < 20; ++i)
         expected *= 0.8;
-    EXPECT_EQ(dlg_.m_dBgScale, expected);
-    EXPECT_GT(dlg_.m_nTextWidth, 1280 - 40);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(288.0 * expected));
+    EXPECT_EQ(dlg_.Background().m_dBgScale, expected);
+    EXPECT_GT(dlg_.Geometry().m_nTextWidth, 1280 - 40);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, int(288.0 * expected));
 }
 
 TEST_F(BackgroundSizingTest, ShrinkingEndsAtTheLastBoxWithPixels)
 {
     // A box 36 pixels high is 1 pixel high at 0.8^16 and has none left at 0.8^17.
     makeWindow(1280, 720, 16.0 / 9.0, 1.2f, 0.05f);
-    area().nFontSize = 60;
+    changeArea([&](TextArea& a) { a.nFontSize = 60; });
     setText(std::u16string(100, u'W'));
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
     double expected = 1.0;
     for (int i = 0; i < 16; ++i)
         expected *= 0.8;
-    EXPECT_EQ(dlg_.m_dBgScale, expected);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, 1);
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, 1);
+    EXPECT_EQ(dlg_.Background().m_dBgScale, expected);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(0), 1);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, 1);
 }
 
 TEST_F(BackgroundSizingTest, NarrowBoxInAFourThreeFrameGrowsByOnePointTwo)
 {
     // 960 x 720: the box's height refers to a 16:9 frame as wide, r = 0.75.
     makeWindow(960, 720, 1.3333333333333333, 0.2f, 0.3f);
-    area().nFontSize = 40;
+    changeArea([&](TextArea& a) { a.nFontSize = 40; });
     setText(u"Hello there, wide world");
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
-    const double s = dlg_.m_dBgScale;
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
+    const double s = dlg_.Background().m_dBgScale;
     int grown = 0;
     double left = s;
     while (left > 1.0 + 1e-9) {
@@ -241,24 +258,24 @@ TEST_F(BackgroundSizingTest, NarrowBoxInAFourThreeFrameGrowsByOnePointTwo)
     }
     EXPECT_GE(grown, 1);
     EXPECT_NEAR(left, 1.0, 1e-9);
-    EXPECT_GE(dlg_.m_nTextWidth, 0.6 * 960);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * s));
+    EXPECT_GE(dlg_.Geometry().m_nTextWidth, 0.6 * 960);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * s));
 
     // One pass less: the box was still narrower than 0.6 of the frame.
-    dlg_.m_dBgScale = s / 1.2;
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
-    EXPECT_LT(dlg_.m_nTextWidth, 0.6 * 960);
+    ChangeState(dlg_, [&](BoxState& st) { st.background.m_dBgScale = s / 1.2; });
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(0), 1);
+    EXPECT_LT(dlg_.Geometry().m_nTextWidth, 0.6 * 960);
 }
 
 TEST_F(BackgroundSizingTest, LaterSizingsRunOnePassAtTheSettledScale)
 {
     makeWindow(960, 720, 1.3333333333333333, 0.2f, 0.3f);
     setText(u"Hello");
-    dlg_.m_dBgScale = 0.5;
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 0), 1);
-    EXPECT_EQ(dlg_.m_dBgScale, 0.5);
-    EXPECT_EQ(dlg_.m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * 0.5));
-    EXPECT_LT(dlg_.m_nTextWidth, 0.6 * 960); // a first sizing would have grown it
+    ChangeState(dlg_, [](BoxState& st) { st.background.m_dBgScale = 0.5; });
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(0), 1);
+    EXPECT_EQ(dlg_.Background().m_dBgScale, 0.5);
+    EXPECT_EQ(dlg_.Background().m_nBgBoxHeight, int(double(float(720) * 0.3f) * 0.75 * 0.5));
+    EXPECT_LT(dlg_.Geometry().m_nTextWidth, 0.6 * 960); // a first sizing would have grown it
 }
 
 TEST_F(BackgroundSizingTest, EmptyTemplateBoxFailsAndChangesNothing)
@@ -269,18 +286,20 @@ TEST_F(BackgroundSizingTest, EmptyTemplateBoxFailsAndChangesNothing)
     } cases[] = {{0.5f, 0.0f}, {0.0f, 0.2f}, {0.5f, 0.001f}, {-0.5f, 0.2f}, {0.5f, NAN}, {1e30f, 0.2f}};
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
     setText(u"Hi");
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
-    const int width = dlg_.m_nTextWidth, height = dlg_.m_nTextHeight, boxWidth = dlg_.m_nBgBoxWidth;
-    int(*sizes)[2] = dlg_.m_pAreaSizes;
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
+    const int width = dlg_.Geometry().m_nTextWidth, height = dlg_.Geometry().m_nTextHeight, boxWidth = dlg_.Background().m_nBgBoxWidth;
+    const auto sizes = AreaSize(dlg_);
     for (const auto& c : cases) {
-        dlg_.m_fWidth = c.width;
-        dlg_.m_fHeight = c.height;
+        ChangeState(dlg_, [&](BoxState& s) {
+            s.background.m_fWidth = c.width;
+            s.background.m_fHeight = c.height;
+        });
         for (int nInit : {1, 0}) {
-            EXPECT_EQ(CalcTextWndSizeBg(&dlg_, nInit), 0) << c.width << " x " << c.height;
-            EXPECT_EQ(dlg_.m_nTextWidth, width);
-            EXPECT_EQ(dlg_.m_nTextHeight, height);
-            EXPECT_EQ(dlg_.m_nBgBoxWidth, boxWidth);
-            EXPECT_EQ(dlg_.m_pAreaSizes, sizes);
+            EXPECT_EQ(dlg_.CalcTextWndSizeBg(nInit), 0) << c.width << " x " << c.height;
+            EXPECT_EQ(dlg_.Geometry().m_nTextWidth, width);
+            EXPECT_EQ(dlg_.Geometry().m_nTextHeight, height);
+            EXPECT_EQ(dlg_.Background().m_nBgBoxWidth, boxWidth);
+            EXPECT_EQ(AreaSize(dlg_), sizes);
         }
     }
 }
@@ -289,18 +308,24 @@ TEST_F(BackgroundSizingTest, RectanglesOutOfReachFailAndChangeNothing)
 {
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
     setText(u"Hi");
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
-    const int width = dlg_.m_nTextWidth;
-    const std::u16string text = dlg_.m_pTextListResult->szText;
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
+    const int width = dlg_.Geometry().m_nTextWidth;
+    const std::u16string text = dlg_.Areas().m_pTextListResult->szText;
     for (float bad : {1e30f, -1e30f, NAN, INFINITY, 60.0f}) {
-        for (float* rect : {background().rtStretch, area().rtShow}) {
-            const float kept = rect[2];
-            rect[2] = bad;
+        for (bool stretch : {true, false}) {
+            auto setRight = [&](float right) {
+                if (stretch)
+                    changeBackground([&](BgRecord& b) { b.rtStretch[2] = right; });
+                else
+                    changeArea([&](TextArea& a) { a.rtShow[2] = right; });
+            };
+            const float kept = stretch ? background().rtStretch[2] : area().rtShow[2];
+            setRight(bad);
             setText(u"Changed");
-            EXPECT_EQ(CalcTextWndSizeBg(&dlg_, 0), 0) << bad;
-            EXPECT_EQ(dlg_.m_nTextWidth, width);
-            EXPECT_EQ(std::u16string(dlg_.m_pTextListResult->szText), text);
-            rect[2] = kept;
+            EXPECT_EQ(dlg_.CalcTextWndSizeBg(0), 0) << bad;
+            EXPECT_EQ(dlg_.Geometry().m_nTextWidth, width);
+            EXPECT_EQ(std::u16string(dlg_.Areas().m_pTextListResult->szText), text);
+            setRight(kept);
         }
     }
 }
@@ -308,15 +333,15 @@ TEST_F(BackgroundSizingTest, RectanglesOutOfReachFailAndChangeNothing)
 TEST_F(BackgroundSizingTest, WithoutStretchTheShowBoxRulesTheArea)
 {
     makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
-    background().nStretch = 0;
-    area().nFontSize = 30;
+    changeBackground([&](BgRecord& a) { a.nStretch = 0; });
+    changeArea([&](TextArea& a) { a.nFontSize = 30; });
     setText(u"Fixed");
-    ASSERT_EQ(CalcTextWndSizeBg(&dlg_, 1), 1);
+    ASSERT_EQ(dlg_.CalcTextWndSizeBg(1), 1);
     // The show box is 128 ... 511 by 28 ... 115; with limit 0 the text reports its first letter.
     const float rect[4] = {128, 28, 511 - 128 - 1, 115 - 28 - 1};
-    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.m_pAreaRects[0]));
-    EXPECT_EQ(dlg_.m_nTextWidth, 640);
-    EXPECT_EQ(dlg_.m_nTextHeight, 144);
+    EXPECT_TRUE(std::equal(rect, rect + 4, dlg_.Background().m_fAreaRect));
+    EXPECT_EQ(dlg_.Geometry().m_nTextWidth, 640);
+    EXPECT_EQ(dlg_.Geometry().m_nTextHeight, 144);
     EXPECT_EQ(area().bMultiLine, 0);
-    EXPECT_EQ(dlg_.m_pAreaSizes[0][0], 0);
+    EXPECT_EQ(dlg_.Background().m_nAreaSize[0], 0);
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "LayoutFixtures.h"
+#include "support/BoxSetup.h"
 #include "platform/win/Desktop.h"
 #include "window/TextDlg.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace layouttest {
@@ -18,19 +18,27 @@ protected:
     // scale 1, in Liberation Serif, centred, everything else zero. Made again, it replaces both.
     void makeHostedWindow(RECT rect, double aspect)
     {
-        std::free(dlg_.m_pTextArea);
-        dlg_.m_hParentWnd =
-            qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, rect, WS_VISIBLE, 0, nullptr, nullptr);
-        dlg_.m_dAspectRatio = aspect;
-        dlg_.m_bHasTextArea = 1;
-        dlg_.m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        area().fScale = 1.0;
-        qvtx::win::wideCopy(area().szFontName, kNameCapacity, u"Liberation Serif");
-        qvtx::win::wideCopy(area().szAlignment, kNameCapacity, u"center");
+        qvtx::test::AttachToHost(
+            dlg_,
+            qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, rect, WS_VISIBLE, 0, nullptr, nullptr),
+            aspect);
+        TextArea area{};
+        area.fScale = 1.0;
+        qvtx::win::wideCopy(area.szFontName, kNameCapacity, u"Liberation Serif");
+        qvtx::win::wideCopy(area.szAlignment, kNameCapacity, u"center");
+        dlg_.SetTextArea(area);
     }
 
-    TextArea& area() { return *dlg_.m_pTextArea; }
-    void setText(const std::u16string& text) { qvtx::win::wideCopy(area().szText, kTextCapacity, text.c_str()); }
+    const TextArea& area() const { return *dlg_.Areas().m_pTextArea; }
+    template <typename Change>
+    void changeArea(Change&& change)
+    {
+        dlg_.ChangeAreas([&](AreaCopies& a) { change(*a.m_pTextArea); });
+    }
+    void setText(const std::u16string& text)
+    {
+        changeArea([&](TextArea& a) { qvtx::win::wideCopy(a.szText, kTextCapacity, text.c_str()); });
+    }
 
     CTextDlg dlg_;
 };

@@ -38,19 +38,14 @@ class BgWindow {
 public:
     BgWindow(const std::string& picture, const std::u16string& text, int fontSize, const std::u16string& alignment)
     {
-        CTextDlg& d = dlg();
-        d.m_pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
-        qvtx::win::wideCopy(d.m_pBackground->szImagePath, kBgPathCapacity, qvtx::test::toWide(picture).c_str());
-        d.m_pBackground->nStretch = 1;
-        d.m_nBgCount = 1;
-        d.m_pAreaRects = static_cast<float(*)[4]>(std::calloc(1, sizeof(float[4])));
-        const int stretch[4] = {20, 10, 80, 40};
-        std::copy(stretch, stretch + 4, d.m_rtStretchPx);
-        d.m_nBgBoxWidth = 100;
-        d.m_nBgBoxHeight = 50;
-        d.m_nMaxAreaWidth = 200;
-        d.m_nTextWidth = 240;
-        d.m_nTextHeight = 50;
+        BgRecord background{};
+        qvtx::win::wideCopy(background.szImagePath, kBgPathCapacity, qvtx::test::toWide(picture).c_str());
+        background.nStretch = 1;
+        qvtx::test::ChangeState(dlg(), [&](BoxState& s) {
+            s.background.m_pBackground = background;
+            s.background.m_nBgCount = 1;
+        });
+        setBox(1, 240, 50);
         setRect(20, 10, 200, 30);
         TextStyle style;
         style.text = text;
@@ -59,17 +54,47 @@ public:
         w_.setText(style, 240, 50);
     }
 
+    // The background sizing's box of 100 x 50 with the stretch rectangle (20, 10, 80, 40) and the
+    // widest area 200, times `geometry`, and the text box.
+    void setBox(int geometry, int width, int height)
+    {
+        qvtx::test::ChangeState(dlg(), [&](BoxState& s) {
+            const int stretch[4] = {20 * geometry, 10 * geometry, 80 * geometry, 40 * geometry};
+            std::copy(stretch, stretch + 4, s.background.m_rtStretchPx);
+            s.background.m_nBgBoxWidth = 100 * geometry;
+            s.background.m_nBgBoxHeight = 50 * geometry;
+            s.background.m_nMaxAreaWidth = 200 * geometry;
+            s.geometry.m_nTextWidth = width;
+            s.geometry.m_nTextHeight = height;
+        });
+    }
+
     void setRect(float x, float y, float width, float height)
     {
-        float* r = dlg().m_pAreaRects[0];
-        r[0] = x, r[1] = y, r[2] = width, r[3] = height;
+        qvtx::test::ChangeState(dlg(), [&](BoxState& s) {
+            float* r = s.background.m_fAreaRect;
+            r[0] = x, r[1] = y, r[2] = width, r[3] = height;
+        });
+    }
+
+    // The area's own copy (its style) and its working copy (text, font, size), to read and change.
+    const TextArea& style() { return *dlg().Areas().m_pTextArea; }
+    const TextArea& content() { return *dlg().Areas().m_pTextListResult; }
+    template <typename Change>
+    void changeStyle(Change&& change)
+    {
+        dlg().ChangeAreas([&](AreaCopies& a) { change(*a.m_pTextArea); });
+    }
+    template <typename Change>
+    void changeContent(Change&& change)
+    {
+        dlg().ChangeAreas([&](AreaCopies& a) { change(*a.m_pTextListResult); });
     }
 
     CTextDlg& dlg() { return w_.dlg(); }
-    TextArea& style() { return *dlg().m_pTextArea; }
-    TextArea& content() { return *dlg().m_pTextListResult; }
     int render() { return dlg().apiDrawEffectText2Graphic(); }
-    Gdiplus::Bitmap& bitmap() { return *dlg().m_pBitmap; }
+    int renderAt(float scale) { return dlg().RenderAtScale(scale); }
+    Gdiplus::Bitmap& bitmap() { return *dlg().Picture().m_pBitmap; }
 
 private:
     Window w_;
@@ -125,8 +150,7 @@ TEST_F(BackgroundRendererTest, AlignmentPlacesTheTextInTheAreaRectangle)
     const int size = 30;
     auto inkOf = [&](const std::u16string& alignment) {
         BgWindow w(clear_, u"HIH", size, alignment);
-        w.dlg().m_nTextWidth = 300;
-        w.dlg().m_nTextHeight = 120;
+        w.setBox(1, 300, 120);
         w.setRect(x, y, width, height);
         EXPECT_EQ(w.render(), 1);
         return Ink(w.bitmap(), 128);
@@ -154,12 +178,13 @@ TEST_F(BackgroundRendererTest, LeftShadowStartsFromTheRectanglesCornerWithoutWra
     // Far wider than the rectangle plus 200: the text wraps, its shadow stays on one line.
     const std::u16string text = u"Wide shadow text that wraps in the box";
     BgWindow w(clear_, text, 24, u"left");
-    w.dlg().m_nTextWidth = 600;
-    w.dlg().m_nTextHeight = 120;
+    w.setBox(1, 600, 120);
     w.setRect(30.7f, 10.9f, 100, 40);
-    w.style().nShadow = 1;
-    w.style().clrShadow = 0xFF0000; // blue
-    w.style().clrFont = 0x0000FF;   // red
+    w.changeStyle([](TextArea& a) {
+        a.nShadow = 1;
+        a.clrShadow = 0xFF0000; // blue
+        a.clrFont = 0x0000FF;   // red
+    });
     ASSERT_EQ(w.render(), 1);
 
     const TextPathFont font = ResolveTextFont(u"Liberation Sans", 24, 0);
@@ -182,19 +207,13 @@ TEST_F(BackgroundRendererTest, ExportScaleTwoDrawsSizeTwentyAtExactlyForty)
     // The outline grows with the export: stroke 2 at scale 2 is the screen's stroke 4 at twice the size.
     auto picture = [&](int fontSize, float scale, int geometry, int stroke) {
         BgWindow w(grid_, u"Bubble", fontSize, u"center");
-        CTextDlg& d = w.dlg();
-        const int stretch[4] = {20 * geometry, 10 * geometry, 80 * geometry, 40 * geometry};
-        std::copy(stretch, stretch + 4, d.m_rtStretchPx);
-        d.m_nBgBoxWidth = 100 * geometry;
-        d.m_nBgBoxHeight = 50 * geometry;
-        d.m_nMaxAreaWidth = 200 * geometry;
-        d.m_nTextWidth = 240 * geometry;
-        d.m_nTextHeight = 50 * geometry;
+        w.setBox(geometry, 240 * geometry, 50 * geometry);
         w.setRect(20.0f * geometry, 10.0f * geometry, 200.0f * geometry, 30.0f * geometry);
-        w.style().nStrokeWidth = stroke;
-        w.style().clrStroke = 0xFFFFFF;
-        d.m_fImageScale = scale;
-        EXPECT_EQ(w.render(), 1);
+        w.changeStyle([&](TextArea& a) {
+            a.nStrokeWidth = stroke;
+            a.clrStroke = 0xFFFFFF;
+        });
+        EXPECT_EQ(w.renderAt(scale), 1);
         EXPECT_EQ(int(w.bitmap().GetWidth()), 480);
         return Pixels(w.bitmap());
     };
@@ -208,7 +227,7 @@ TEST_F(BackgroundRendererTest, MissingPictureLeavesAnEmptyBitmap)
 {
     BgWindow w(dir_.path() + "/missing0.png", u"Text", 20, u"center");
     EXPECT_EQ(w.render(), 0);
-    ASSERT_NE(w.dlg().m_pBitmap, nullptr);
+    ASSERT_NE(w.dlg().Picture().m_pBitmap, nullptr);
     EXPECT_EQ(int(w.bitmap().GetWidth()), 240);
     for (std::uint32_t p : Pixels(w.bitmap()))
         ASSERT_EQ(p, 0u);
@@ -221,20 +240,20 @@ TEST_F(BackgroundRendererTest, FailuresDrawNoTextAndSayWhy)
         BgWindow w(grid_, u"Text", 20, u"center");
         ASSERT_EQ(w.render(), 1);
         const auto before = Pixels(w.bitmap());
-        Gdiplus::Bitmap* bitmap = w.dlg().m_pBitmap;
+        Gdiplus::Bitmap* bitmap = w.dlg().Picture().m_pBitmap;
         for (auto box : {std::pair{0, 50}, std::pair{100, 0}, std::pair{-100, 50}}) {
-            w.dlg().m_nBgBoxWidth = box.first;
-            w.dlg().m_nBgBoxHeight = box.second;
+            qvtx::test::ChangeState(w.dlg(), [&](BoxState& s) {
+                s.background.m_nBgBoxWidth = box.first;
+                s.background.m_nBgBoxHeight = box.second;
+            });
             EXPECT_EQ(w.render(), 0);
-            EXPECT_EQ(w.dlg().m_pBitmap, bitmap);
+            EXPECT_EQ(w.dlg().Picture().m_pBitmap, bitmap);
             EXPECT_EQ(Pixels(w.bitmap()), before);
         }
         // An export scale that leaves no box fails the same way.
-        w.dlg().m_nBgBoxWidth = 100;
-        w.dlg().m_nBgBoxHeight = 50;
-        w.dlg().m_fImageScale = 0.001f;
-        EXPECT_EQ(w.render(), 0);
-        EXPECT_EQ(w.dlg().m_pBitmap, bitmap);
+        w.setBox(1, 240, 50);
+        EXPECT_EQ(w.renderAt(0.001f), 0);
+        EXPECT_EQ(w.dlg().Picture().m_pBitmap, bitmap);
     }
     // No outline at size 0: the background is drawn, the text is not.
     {
@@ -248,7 +267,7 @@ TEST_F(BackgroundRendererTest, FailuresDrawNoTextAndSayWhy)
     // A zero-size drawing surface refuses its modes.
     {
         BgWindow w(grid_, u"Text", 20, u"center");
-        w.dlg().m_nTextHeight = 0;
+        w.setBox(1, 240, 0);
         EXPECT_EQ(w.render(), 0);
     }
 }
@@ -256,15 +275,15 @@ TEST_F(BackgroundRendererTest, FailuresDrawNoTextAndSayWhy)
 TEST_F(BackgroundRendererTest, EmptyFontNameDrawsInTimesNewRoman)
 {
     BgWindow w(clear_, u"Serif", 30, u"center");
-    w.content().szFontName[0] = 0;
+    w.changeContent([](TextArea& a) { a.szFontName[0] = 0; });
     ASSERT_EQ(w.render(), 1);
     EXPECT_EQ(std::u16string(w.content().szFontName), u"Times New Roman");
     const auto unnamed = Pixels(w.bitmap());
     BgWindow named(clear_, u"Serif", 30, u"center");
-    qvtx::win::wideCopy(named.content().szFontName, kNameCapacity, u"Liberation Serif");
+    named.changeContent([](TextArea& a) { qvtx::win::wideCopy(a.szFontName, kNameCapacity, u"Liberation Serif"); });
     ASSERT_EQ(named.render(), 1);
     EXPECT_EQ(unnamed, Pixels(named.bitmap()));
     // The area rectangles themselves are never changed by a render.
-    EXPECT_EQ(w.dlg().m_pAreaRects[0][0], 20.0f);
-    EXPECT_EQ(w.dlg().m_pAreaRects[0][2], 200.0f);
+    EXPECT_EQ(w.dlg().Background().m_fAreaRect[0], 20.0f);
+    EXPECT_EQ(w.dlg().Background().m_fAreaRect[2], 200.0f);
 }

@@ -27,9 +27,11 @@ void ShowGreen(Window& w, int width, int height, int handle)
         a.nType = kAreaColorRect;
         a.clrRect = 0x008000;
     });
-    w->m_nTextWidth = width;
-    w->m_nTextHeight = height;
-    w->m_nHandleSize = handle;
+    qvtx::test::ChangeGeometry(w.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = width;
+        g.m_nTextHeight = height;
+        g.m_nHandleSize = handle;
+    });
 }
 
 // Text windows showing a green colour rectangle, each in a layered window on a clean desktop.
@@ -45,8 +47,10 @@ protected:
             a.nType = kAreaColorRect;
             a.clrRect = 0x008000;
         });
-        box->m_nTextWidth = textWidth;
-        box->m_nTextHeight = textHeight;
+        qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+            g.m_nTextWidth = textWidth;
+            g.m_nTextHeight = textHeight;
+        });
         if (render) {
             ASSERT_EQ(box.render(), 1);
         }
@@ -109,7 +113,7 @@ TEST_F(CompositorTest, UnselectedBoxShowsOnlyTheBitmapInsideTheHandleMargin)
 TEST_F(CompositorTest, SelectedBoxHasEightHandlesReachingTheWindowCorners)
 {
     makeBox(40, 30, 48, 38);
-    box->m_bSelected = 1;
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
     present();
     const int squares[8][2] = {{0, 0}, {20, 0}, {40, 0}, {0, 15}, {40, 15}, {0, 30}, {20, 30}, {40, 30}};
     for (const auto& s : squares) {
@@ -121,7 +125,7 @@ TEST_F(CompositorTest, SelectedBoxHasEightHandlesReachingTheWindowCorners)
 TEST_F(CompositorTest, FrameIsTwoDashedPixelsStraddlingTheTextBox)
 {
     makeBox(40, 30, 48, 38);
-    box->m_bSelected = 1;
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
     present();
 
     // Between the top-left and middle-left handles (rows 8 to 14) the left edge's dashes start at
@@ -167,7 +171,7 @@ TEST_F(CompositorTest, BeforeTheFirstRenderOnlyFrameAndHandlesShow)
 {
     makeBox(40, 30, 48, 38, false);
     for (int selected : {0, 1}) {
-        box->m_bSelected = selected;
+        qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = selected; });
         present();
         EXPECT_EQ(at(20, 20), 0u);
         EXPECT_EQ(at(1, 1), selected ? kBlue : 0u);
@@ -177,7 +181,7 @@ TEST_F(CompositorTest, BeforeTheFirstRenderOnlyFrameAndHandlesShow)
 TEST_F(CompositorTest, ClipLeavesEverythingOutsideTransparent)
 {
     makeBox(40, 30, 48, 38);
-    box->m_bSelected = 1;
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
     const std::vector<std::uint32_t> whole = present();
 
     struct Case {
@@ -186,12 +190,17 @@ TEST_F(CompositorTest, ClipLeavesEverythingOutsideTransparent)
     };
     for (const Case c : {Case{1000, 30}, Case{15, 25}}) {
         SCOPED_TRACE(c.hostWidth);
-        box->m_hParentWnd = qvtx::win::Desktop::instance().create(
-            qvtx::win::WindowKind::Host, RECT{0, 0, c.hostWidth, 1000}, WS_POPUP, 0, nullptr, DefWindowProcW);
-        box->m_nClipX = 10;
-        box->m_nClipY = 5;
-        box->m_nClipWidth = 20;
-        box->m_nClipHeight = 100;
+        qvtx::test::AttachToHost(box.dlg(),
+                                 qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host,
+                                                                       RECT{0, 0, c.hostWidth, 1000}, WS_POPUP, 0,
+                                                                       nullptr, DefWindowProcW),
+                                 box->Host().m_dAspectRatio);
+        qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+            g.m_nClipX = 10;
+            g.m_nClipY = 5;
+            g.m_nClipWidth = 20;
+            g.m_nClipHeight = 100;
+        });
         present();
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -205,9 +214,9 @@ TEST_F(CompositorTest, ClipLeavesEverythingOutsideTransparent)
 TEST_F(CompositorTest, AngleOfZeroOrBelowDrawsUpright)
 {
     makeBox(40, 30, 48, 38);
-    box->m_bSelected = 1;
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
     const std::vector<std::uint32_t> upright = present();
-    box->m_nAngle = -30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) { g.m_nAngle = -30; });
     EXPECT_EQ(present(), upright);
 }
 
@@ -216,9 +225,11 @@ TEST_F(CompositorTest, RotationTurnsTextFrameAndHandlesAboutTheWindowCentre)
     // A 40 × 30 box in the square window of its diagonal (50) plus the handles: the box spans
     // (9, 14)-(49, 44) about the centre (29, 29).
     makeBox(40, 30, 58, 58);
-    box->m_dInsetX = (50.0 - 40.0) / 100.0;
-    box->m_dInsetY = (50.0 - 30.0) / 100.0;
-    box->m_nAngle = 30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_dInsetX = (50.0 - 40.0) / 100.0;
+        g.m_dInsetY = (50.0 - 30.0) / 100.0;
+        g.m_nAngle = 30;
+    });
     present();
 
     // Colours through the stretching filter, near enough.
@@ -234,7 +245,7 @@ TEST_F(CompositorTest, RotationTurnsTextFrameAndHandlesAboutTheWindowCentre)
     // Pixel (10, 15) lies in the upright box; turned back it is box point (-22.8, -6.3), outside.
     EXPECT_EQ(at(10, 15), 0u);
 
-    box->m_bSelected = 1;
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
     present();
     // The top-left handle, centred on the box corner (-20, -15), turns to about (19.2, 6.0).
     EXPECT_PRED2(near, at(18, 5), kBlue);
@@ -246,11 +257,15 @@ TEST_F(CompositorTest, RotationTurnsTextFrameAndHandlesAboutTheWindowCentre)
 TEST_F(CompositorTest, ComposingOntoABitmapGivesThePresentedPicture)
 {
     makeBox(40, 30, 48, 38);
-    box->m_hParentWnd = qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, RECT{0, 0, 640, 360},
-                                                              WS_POPUP, 0, nullptr, DefWindowProcW);
-    box->m_bSelected = 1;
-    box->m_nClipX = 3;
-    box->m_nClipWidth = 30;
+    qvtx::test::AttachToHost(box.dlg(),
+                             qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host, RECT{0, 0, 640, 360},
+                                                                   WS_POPUP, 0, nullptr, DefWindowProcW),
+                             box->Host().m_dAspectRatio);
+    qvtx::test::ChangeState(box.dlg(), [&](BoxState& s) {
+        s.edit.m_bSelected = 1;
+        s.geometry.m_nClipX = 3;
+        s.geometry.m_nClipWidth = 30;
+    });
     present();
     Gdiplus::Bitmap target(width, height);
     {
@@ -294,11 +309,13 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
                                                         << clip.x << "," << clip.y << "," << clip.width << ","
                                                         << clip.height << " host " << clip.hostWidth
                                                         << " selected " << selected);
-                        w->m_bSelected = selected;
-                        w->m_nClipX = clip.x;
-                        w->m_nClipY = clip.y;
-                        w->m_nClipWidth = clip.width;
-                        w->m_nClipHeight = clip.height;
+                        qvtx::test::ChangeState(w.dlg(), [&](BoxState& s) {
+                            s.edit.m_bSelected = selected;
+                            s.geometry.m_nClipX = clip.x;
+                            s.geometry.m_nClipY = clip.y;
+                            s.geometry.m_nClipWidth = clip.width;
+                            s.geometry.m_nClipHeight = clip.height;
+                        });
 
                         Gdiplus::Bitmap drawn(width, height);
                         {
@@ -330,11 +347,13 @@ TEST_F(CompositorTest, BoxesThatNeedResamplingAreNotWrittenDirectly)
     std::vector<std::uint32_t> pixels(58 * 58, 0);
     const LayerPixels target{pixels.data(), 58, 58, false};
     EXPECT_FALSE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360)) << "the bitmap is stretched";
-    box->m_nTextWidth = 50;
-    box->m_nTextHeight = 50;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = 50;
+        g.m_nTextHeight = 50;
+    });
     ASSERT_EQ(box.render(), 1);
     EXPECT_TRUE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360));
-    box->m_nAngle = 30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) { g.m_nAngle = 30; });
     std::fill(pixels.begin(), pixels.end(), 0u);
     EXPECT_FALSE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), target, 640, 360)) << "the box is turned";
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), 58 * 58);
@@ -355,9 +374,11 @@ TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
         const TurnedSquare square = TurnedSquareOf(c.textWidth, c.textHeight, c.handle);
         Window w;
         ShowGreen(w, c.textWidth, c.textHeight, c.handle);
-        w->m_nAngle = c.angle;
-        w->m_dInsetX = square.insetX;
-        w->m_dInsetY = square.insetY;
+        qvtx::test::ChangeGeometry(w.dlg(), [&](BoxGeometry& g) {
+            g.m_nAngle = c.angle;
+            g.m_dInsetX = square.insetX;
+            g.m_dInsetY = square.insetY;
+        });
         ASSERT_EQ(w.render(), 1);
         // Premultiplied pixels of every opacity, so that the filter's rounding shows.
         std::uint32_t* p = w.bitmap().pixels();
@@ -373,11 +394,13 @@ TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
                 SCOPED_TRACE(testing::Message() << c.textWidth << "x" << c.textHeight << " handle " << c.handle
                                                 << " angle " << c.angle << " clip " << clip.x << "," << clip.y
                                                 << " selected " << selected);
-                w->m_bSelected = selected;
-                w->m_nClipX = clip.x;
-                w->m_nClipY = clip.y;
-                w->m_nClipWidth = clip.width;
-                w->m_nClipHeight = clip.height;
+                qvtx::test::ChangeState(w.dlg(), [&](BoxState& s) {
+                    s.edit.m_bSelected = selected;
+                    s.geometry.m_nClipX = clip.x;
+                    s.geometry.m_nClipY = clip.y;
+                    s.geometry.m_nClipWidth = clip.width;
+                    s.geometry.m_nClipHeight = clip.height;
+                });
                 const LayerView view = LayerViewOf(w.dlg());
                 ASSERT_TRUE(ComposesTurned(view, side, side, 640, 360));
                 Gdiplus::Bitmap drawn(side, side);
@@ -411,9 +434,11 @@ TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
 TEST_F(CompositorTest, TurnedPictureIsKeptOnlyWhileWhatItIsTurnedFromStays)
 {
     makeBox(40, 30, 58, 58);
-    box->m_dInsetX = (50.0 - 40.0) / 100.0;
-    box->m_dInsetY = (50.0 - 30.0) / 100.0;
-    box->m_nAngle = 30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_dInsetX = (50.0 - 40.0) / 100.0;
+        g.m_dInsetY = (50.0 - 30.0) / 100.0;
+        g.m_nAngle = 30;
+    });
     const std::vector<std::uint32_t> first = present();
     EXPECT_EQ(at(29, 29), kGreen);
     EXPECT_EQ(present(), first) << "presented again unchanged";
@@ -423,18 +448,24 @@ TEST_F(CompositorTest, TurnedPictureIsKeptOnlyWhileWhatItIsTurnedFromStays)
     ASSERT_EQ(box.render(), 1);
     present();
     EXPECT_EQ(at(29, 29), 0xFFFF0000u);
-    box->m_nAngle = 0;
-    box->m_dInsetX = box->m_dInsetY = 0;
-    box->m_nTextWidth = 50;
-    box->m_nTextHeight = 50;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_nAngle = 0;
+        g.m_dInsetX = g.m_dInsetY = 0;
+        g.m_nTextWidth = 50;
+        g.m_nTextHeight = 50;
+    });
     ASSERT_EQ(box.render(), 1);
     present();
-    box->m_nTextWidth = 40;
-    box->m_nTextHeight = 30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = 40;
+        g.m_nTextHeight = 30;
+    });
     ASSERT_EQ(box.render(), 1);
-    box->m_dInsetX = (50.0 - 40.0) / 100.0;
-    box->m_dInsetY = (50.0 - 30.0) / 100.0;
-    box->m_nAngle = 30;
+    qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) {
+        g.m_dInsetX = (50.0 - 40.0) / 100.0;
+        g.m_dInsetY = (50.0 - 30.0) / 100.0;
+        g.m_nAngle = 30;
+    });
     EXPECT_NE(present(), first);
     EXPECT_EQ(at(29, 29), 0xFFFF0000u);
     EXPECT_EQ(at(10, 15), 0u);

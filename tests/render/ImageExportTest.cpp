@@ -2,6 +2,7 @@
 // that hand back their path instead.
 #include "platform/gfx/Bitmap.h"
 #include "render/ImageExport.h"
+#include "support/BoxSetup.h"
 #include "support/CleanPlatformTest.h"
 #include "support/TestSupport.h"
 #include "support/TextBoxFixture.h"
@@ -75,18 +76,18 @@ int Alpha(const Gdiplus::Bitmap& picture, int x, int y)
 TEST_F(ImageExportTest, ScaledExportOfA200x50Box)
 {
     auto box = BoxOf200x50(FilledText());
-    ASSERT_EQ(box->dlg->m_nVideoWidth, 960);
+    ASSERT_EQ(box->dlg->Geometry().m_video.width, 960);
     std::string file = dir.path() + "/scaled.png";
     PathBuffer path(file);
     LogCapture log;
     ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
     EXPECT_TRUE(log.has("TextWnd SaveImage2 IN! index:0 1920 x 1080"));
     EXPECT_TRUE(log.has(file));
-    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    EXPECT_EQ(box->dlg->Picture().m_fImageScale, 1.0f);
     // The window keeps the bitmap of the export size until its next render.
-    ASSERT_NE(box->dlg->m_pBitmap, nullptr);
-    EXPECT_EQ(box->dlg->m_pBitmap->GetWidth(), 400u);
-    EXPECT_EQ(box->dlg->m_pBitmap->GetHeight(), 100u);
+    ASSERT_NE(box->dlg->Picture().m_pBitmap, nullptr);
+    EXPECT_EQ(box->dlg->Picture().m_pBitmap->GetWidth(), 400u);
+    EXPECT_EQ(box->dlg->Picture().m_pBitmap->GetHeight(), 100u);
 
     auto picture = Load(file);
     ASSERT_EQ(picture->GetWidth(), 408u);
@@ -103,7 +104,7 @@ TEST_F(ImageExportTest, AnExportAbove3840PixelsIsWrittenAtScreenSize)
     std::string file = dir.path() + "/huge.png";
     PathBuffer path(file);
     ASSERT_EQ(box->dlg->SaveImage2(path.units, 20 * 960, 20 * 540), 1);
-    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    EXPECT_EQ(box->dlg->Picture().m_fImageScale, 1.0f);
     auto picture = Load(file);
     EXPECT_EQ(picture->GetWidth(), 208u);
     EXPECT_EQ(picture->GetHeight(), 58u);
@@ -173,8 +174,7 @@ TEST_F(ImageExportTest, AVideoAreaHandsBackItsPath)
 TEST_F(ImageExportTest, AWindowWithoutABitmapGivesATransparentPicture)
 {
     auto box = BoxOf200x50(FilledText());
-    delete box->dlg->m_pBitmap;
-    box->dlg->m_pBitmap = nullptr;
+    box->dlg->ReleasePicture();
     std::string file = dir.path() + "/empty.png";
     PathBuffer path(file);
     ASSERT_EQ(box->dlg->SaveImage(path.units), 1);
@@ -195,25 +195,27 @@ TEST_F(ImageExportTest, AnExportEndsEditingAndShowsNoCaret)
     std::vector<int> plain;
     for (int y = 0; y < 50; ++y) {
         for (int x = 0; x < 200; ++x)
-            plain.push_back(Alpha(*dlg->m_pBitmap, x, y));
+            plain.push_back(Alpha(*dlg->Picture().m_pBitmap, x, y));
     }
     for (int scaled = 0; scaled < 2; ++scaled) {
-        dlg->m_bEditing = 1;
-        dlg->m_bCaretShow = 1;
-        dlg->m_nCaretPos = 3;
+        qvtx::test::ChangeEdit(*dlg, [&](EditState& e) {
+            e.m_bEditing = 1;
+            e.m_bCaretShow = 1;
+            e.m_nCaretPos = 3;
+        });
         dlg->apiDrawText2Graphic();
         int caretPixels = 0;
         for (int y = 0, i = 0; y < 50; ++y) {
             for (int x = 0; x < 200; ++x, ++i)
-                caretPixels += Alpha(*dlg->m_pBitmap, x, y) != plain[i];
+                caretPixels += Alpha(*dlg->Picture().m_pBitmap, x, y) != plain[i];
         }
         ASSERT_GT(caretPixels, 0) << "the caret is in the window's picture while editing";
 
         std::string file = dir.path() + "/edit.png";
         PathBuffer path(file);
         ASSERT_EQ(scaled ? dlg->SaveImage2(path.units, 960, 540) : dlg->SaveImage(path.units), 1);
-        EXPECT_EQ(dlg->m_bEditing, 0);
-        EXPECT_EQ(dlg->m_bCaretShow, 0);
+        EXPECT_EQ(dlg->Edit().m_bEditing, 0);
+        EXPECT_EQ(dlg->Edit().m_bCaretShow, 0);
         auto picture = Load(file);
         for (int y = 0, i = 0; y < 50; ++y) {
             for (int x = 0; x < 200; ++x, ++i)
@@ -233,7 +235,7 @@ TEST_F(ImageExportTest, APathInAMissingFolderFailsAndWritesNothing)
     PathBuffer second(file);
     EXPECT_EQ(box->dlg->SaveImage2(second.units, 1920, 1080), 0);
     EXPECT_TRUE(log.has("SaveImage2 failed! Save  1920 x 1080"));
-    EXPECT_EQ(box->dlg->m_fImageScale, 1.0f);
+    EXPECT_EQ(box->dlg->Picture().m_fImageScale, 1.0f);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing"));
 }
 
@@ -255,14 +257,14 @@ TEST_F(ImageExportTest, TheScaledTextIsDrawnOnePixelSmallerAtTheBoxCorner)
     std::string file = dir.path() + "/text.png";
     PathBuffer path(file);
     ASSERT_EQ(box->dlg->SaveImage2(path.units, 1920, 1080), 1);
-    Gdiplus::Bitmap* scaled = box->dlg->m_pBitmap;
+    Gdiplus::Bitmap* scaled = box->dlg->Picture().m_pBitmap;
     ASSERT_EQ(scaled->GetWidth(), 400u);
 
     // The same text in a box of the export size, at twice the size less one pixel.
     auto reference = std::make_unique<TextBox>(TextAreaOf(u"Caption", 2 * 48 - 1), 960, 540);
     reference->setBox(100, 100, 400, 100);
     reference->dlg->apiDrawText2Graphic();
-    Gdiplus::Bitmap* expected = reference->dlg->m_pBitmap;
+    Gdiplus::Bitmap* expected = reference->dlg->Picture().m_pBitmap;
 
     auto picture = Load(file);
     int inked = 0;

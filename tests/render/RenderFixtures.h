@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/ImageEncoders.h"
+#include "support/BoxSetup.h"
 #include "support/FontFaces.h"
 #include "support/TestSupport.h"
 #include "platform/win/Utf.h"
@@ -50,13 +51,13 @@ class Window {
 public:
     Window() : dlg_(std::make_unique<CTextDlg>())
     {
-        dlg_->m_pTextArea = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        dlg_->m_pTextListResult = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        dlg_->m_bHasTextArea = 1;
-        for (TextArea* area : {dlg_->m_pTextArea, dlg_->m_pTextListResult}) {
-            area->fScale = 1.0;
-            area->dAlpha = 1.0;
-        }
+        TextArea area{};
+        area.fScale = 1.0;
+        area.dAlpha = 1.0;
+        dlg_->ChangeAreas([&](AreaCopies& copies) {
+            copies.m_pTextArea = area;
+            copies.m_pTextListResult = area;
+        });
     }
 
     CTextDlg& dlg() { return *dlg_; }
@@ -66,9 +67,10 @@ public:
     template <typename Change>
     void areas(Change&& change)
     {
-        change(*dlg_->m_pTextArea);
-        change(*dlg_->m_pTextListResult);
-        ++dlg_->m_nAreaChanges;
+        dlg_->ChangeAreas([&](AreaCopies& copies) {
+            change(*copies.m_pTextArea);
+            change(*copies.m_pTextListResult);
+        });
     }
 
     // Sets text and style in both copies, the lines split at CR LF, and the box size.
@@ -83,22 +85,44 @@ public:
             a.clrFont = style.clrFont;
             a.dAlpha = style.dAlpha;
         });
-        dlg_->m_arrLines.RemoveAll();
-        std::u16string::size_type start = 0;
-        for (;;) {
-            const auto end = style.text.find(u"\r\n", start);
-            dlg_->m_arrLines.Add(CString(style.text.substr(start, end - start)));
-            if (end == std::u16string::npos)
-                break;
-            start = end + 2;
-        }
-        dlg_->m_nTextWidth = width;
-        dlg_->m_nTextHeight = height;
+        dlg_->ChangeAreas([&](AreaCopies& copies) {
+            copies.m_arrLines.RemoveAll();
+            std::u16string::size_type start = 0;
+            for (;;) {
+                const auto end = style.text.find(u"\r\n", start);
+                copies.m_arrLines.Add(CString(style.text.substr(start, end - start)));
+                if (end == std::u16string::npos)
+                    break;
+                start = end + 2;
+            }
+        });
+        setBox(width, height);
+    }
+
+    // The text box, as a sizing leaves it.
+    void setBox(int width, int height)
+    {
+        qvtx::test::ChangeGeometry(*dlg_, [&](BoxGeometry& g) {
+            g.m_nTextWidth = width;
+            g.m_nTextHeight = height;
+        });
     }
 
     int render() { return dlg_->apiDrawText2Graphic(); }
+    // A render at an export's scale, which the picture keeps until the next render.
+    int renderAt(float scale) { return dlg_->RenderAtScale(scale); }
 
-    Gdiplus::Bitmap& bitmap() { return *dlg_->m_pBitmap; }
+    // The editing state, as the keyboard and mouse leave it.
+    void edit(int caretPos, bool caretShow)
+    {
+        qvtx::test::ChangeEdit(*dlg_, [&](EditState& e) {
+            e.m_bEditing = 1;
+            e.m_bCaretShow = caretShow ? 1 : 0;
+            e.m_nCaretPos = caretPos;
+        });
+    }
+
+    Gdiplus::Bitmap& bitmap() { return *dlg_->Picture().m_pBitmap; }
 
 private:
     std::unique_ptr<CTextDlg> dlg_;

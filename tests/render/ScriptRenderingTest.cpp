@@ -30,9 +30,11 @@ int CaretLeft(const TextStyle& style, int width, int height, int caretPos)
     auto picture = [&](int caretShow) {
         Window w;
         w.setText(style, width, height);
-        w->m_bEditing = 1;
-        w->m_bCaretShow = caretShow;
-        w->m_nCaretPos = caretPos;
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+            e.m_bEditing = 1;
+            e.m_bCaretShow = caretShow;
+            e.m_nCaretPos = caretPos;
+        });
         EXPECT_EQ(w.render(), 1);
         return Pixels(w.bitmap());
     };

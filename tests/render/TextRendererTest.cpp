@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "support/BoxSetup.h"
 #include "support/TextBoxFixture.h"
 #include "support/TestSupport.h"
 
@@ -200,9 +201,11 @@ TEST_F(TextRendererTest, EmptyTextDrawsOnlyTheCaretBar)
             a.clrBack = 0x00FFFF;
             a.dBackColorAlpha = 1.0;
         });
-        w->m_bCaretShow = caretShow;
-        w->m_bEditing = 1;
-        w->m_nCaretPos = 0;
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+            e.m_bCaretShow = caretShow;
+            e.m_bEditing = 1;
+            e.m_nCaretPos = 0;
+        });
         ASSERT_EQ(w.render(), 1);
         for (int y = 0; y < 40; ++y) {
             for (int x = 0; x < 100; ++x) {
@@ -265,7 +268,7 @@ TEST_F(TextRendererTest, VerticalTextIsCentredDownTheBox)
 {
     Window w;
     w.setText({u"abc", u"Liberation Sans", 40, u"center"}, 80, 300);
-    w->m_pTextArea->bVertical = 1;
+    w->ChangeAreas([](AreaCopies& a) { a.m_pTextArea->bVertical = 1; });
     ASSERT_EQ(w.render(), 1);
     const InkBox ink = Ink(w.bitmap());
     ASSERT_FALSE(ink.empty());
@@ -279,8 +282,7 @@ TEST_F(TextRendererTest, ExportScaleDrawsOnePixelBelowTheScaledSize)
         Window w;
         w.setText({u"Scale", u"Liberation Sans", fontSize}, width, height);
         w.areas([&](TextArea& a) { a.fScale = scale; });
-        w->m_fImageScale = imageScale;
-        EXPECT_EQ(w.render(), 1);
+        EXPECT_EQ(w.renderAt(imageScale), 1);
         EXPECT_EQ(int(w.bitmap().GetWidth()), int(float(width) * imageScale));
         return std::pair{Pixels(w.bitmap()), Ink(w.bitmap())};
     };
@@ -325,8 +327,10 @@ TEST(TextRendererKinds, ColourRectangleFillsTheBitmapOpaque)
         a.nType = kAreaColorRect;
         a.clrRect = 0x00FF8040; // red 0x40, green 0x80, blue 0xFF
     });
-    w->m_nTextWidth = 30;
-    w->m_nTextHeight = 20;
+    qvtx::test::ChangeGeometry(w.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = 30;
+        g.m_nTextHeight = 20;
+    });
     ASSERT_EQ(w.render(), 1);
     for (std::uint32_t p : Pixels(w.bitmap()))
         ASSERT_EQ(p, 0xFF4080FFu);
@@ -336,8 +340,10 @@ TEST(TextRendererKinds, UnknownKindGivesABlankBitmap)
 {
     Window w;
     w.areas([](TextArea& a) { a.nType = 7; });
-    w->m_nTextWidth = 30;
-    w->m_nTextHeight = 20;
+    qvtx::test::ChangeGeometry(w.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = 30;
+        g.m_nTextHeight = 20;
+    });
     ASSERT_EQ(w.render(), 1);
     for (std::uint32_t p : Pixels(w.bitmap()))
         ASSERT_EQ(p, 0u);
@@ -364,8 +370,10 @@ TEST(TextRendererKinds, ImagesAreStretchedOverTheBitmapAndMissingOnesLeaveItBlan
             const std::u16string wide = qvtx::test::toWide(path);
             qvtx::win::wideCopy(kind == kAreaImage ? a.szImagePath : a.szThumbPath, kPathCapacity, wide.c_str());
         });
-        w->m_nTextWidth = 40;
-        w->m_nTextHeight = 20;
+        qvtx::test::ChangeGeometry(w.dlg(), [&](BoxGeometry& g) {
+            g.m_nTextWidth = 40;
+            g.m_nTextHeight = 20;
+        });
         ASSERT_EQ(w.render(), 1);
         for (int y = 0; y < 20; ++y) {
             EXPECT_EQ(Pixel(w.bitmap(), 1, y), 0xFFFF0000u);
@@ -379,8 +387,10 @@ TEST(TextRendererKinds, ImagesAreStretchedOverTheBitmapAndMissingOnesLeaveItBlan
         a.nType = kAreaImage;
         qvtx::win::wideCopy(a.szImagePath, kPathCapacity, qvtx::test::toWide(dir.path() + "/none.png").c_str());
     });
-    missing->m_nTextWidth = 40;
-    missing->m_nTextHeight = 20;
+    qvtx::test::ChangeGeometry(missing.dlg(), [&](BoxGeometry& g) {
+        g.m_nTextWidth = 40;
+        g.m_nTextHeight = 20;
+    });
     ASSERT_EQ(missing.render(), 1);
     ASSERT_EQ(missing.bitmap().GetWidth(), 40u);
     for (std::uint32_t p : Pixels(missing.bitmap()))
@@ -395,10 +405,12 @@ InkBox CaretBar(const TextStyle& style, int width, int height, int caretPos, boo
     auto picture = [&](int caretShow) {
         Window w;
         w.setText(style, width, height);
-        w->m_pTextArea->bVertical = vertical;
-        w->m_bEditing = 1;
-        w->m_bCaretShow = caretShow;
-        w->m_nCaretPos = caretPos;
+        w->ChangeAreas([&](AreaCopies& a) { a.m_pTextArea->bVertical = vertical; });
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+            e.m_bEditing = 1;
+            e.m_bCaretShow = caretShow;
+            e.m_nCaretPos = caretPos;
+        });
         EXPECT_EQ(w.render(), 1);
         return Pixels(w.bitmap());
     };
@@ -458,12 +470,14 @@ TEST_F(TextRendererTest, CentredTextWithTrailingBlanksShiftsLeftAndTheCaretStand
 
     Window editing;
     editing.setText(style, width, height);
-    editing->m_bEditing = 1;
-    editing->m_nCaretPos = 5;
+    qvtx::test::ChangeEdit(editing.dlg(), [&](EditState& e) {
+        e.m_bEditing = 1;
+        e.m_nCaretPos = 5;
+    });
     ASSERT_EQ(editing.render(), 1);
     const InkBox shifted = Ink(editing.bitmap());
 
-    const int space = GetSpaceWidth(editing->m_pTextListResult, 64);
+    const int space = GetSpaceWidth(&*editing->Areas().m_pTextListResult, 64);
     ASSERT_GT(space, 0);
     EXPECT_EQ(still.left - shifted.left, (3 * space) / 2);
     EXPECT_EQ(still.right - shifted.right, (3 * space) / 2);
@@ -488,9 +502,11 @@ void StyleFully(Window& w, const TextStyle& style, int caretPos, int caretShow)
         a.clrBack = 0x802020;
         a.dBackColorAlpha = 0.6;
     });
-    w->m_bEditing = 1;
-    w->m_nCaretPos = caretPos;
-    w->m_bCaretShow = caretShow;
+    qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+        e.m_bEditing = 1;
+        e.m_nCaretPos = caretPos;
+        e.m_bCaretShow = caretShow;
+    });
 }
 
 std::vector<std::uint32_t> FreshPicture(const TextStyle& style, int caretPos, int caretShow)
@@ -513,7 +529,7 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     Window w;
     StyleFully(w, style, 4, 1);
     for (int phase : {1, 0, 1, 0, 1}) {
-        w->m_bCaretShow = phase;
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) { e.m_bCaretShow = phase; });
         ASSERT_EQ(w.render(), 1);
         EXPECT_EQ(Pixels(w.bitmap()), phase ? on : off) << phase;
     }
@@ -525,7 +541,7 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     EXPECT_EQ(Pixels(w.bitmap()), on);
 
     // Anything else that changes draws the text again.
-    w->m_nCaretPos = 6;
+    qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) { e.m_nCaretPos = 6; });
     ASSERT_EQ(w.render(), 1);
     EXPECT_EQ(Pixels(w.bitmap()), FreshPicture(style, 6, 1));
     style.text = u"Blinking carets";
@@ -540,14 +556,16 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
 TEST(TextRendererLimits, APictureBeyondTheLimitsIsRefusedAndTheOldOneKept)
 {
     qvtx::test::TextBox box(qvtx::test::TextAreaOf(u"Caption"));
-    Gdiplus::Bitmap* before = box.dlg->m_pBitmap;
+    Gdiplus::Bitmap* before = box.dlg->Picture().m_pBitmap;
     ASSERT_NE(before, nullptr);
     qvtx::test::LogCapture log;
     for (auto [w, h] : {std::pair{16385, 10}, std::pair{10, 16385}, std::pair{9000, 9000}}) {
-        box.dlg->m_nTextWidth = w;
-        box.dlg->m_nTextHeight = h;
+        qvtx::test::ChangeGeometry(*box.dlg, [&](BoxGeometry& g) {
+            g.m_nTextWidth = w;
+            g.m_nTextHeight = h;
+        });
         EXPECT_EQ(box.dlg->apiDrawText2Graphic(), 0);
-        EXPECT_EQ(box.dlg->m_pBitmap, before);
+        EXPECT_EQ(box.dlg->Picture().m_pBitmap, before);
     }
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines.back().find("apiDrawText2Graphic index:0 picture of 9000 x 9000 is beyond the picture limits"),

@@ -3,8 +3,8 @@
 // rectangle. For the suites that reach the library's internals.
 #pragma once
 
-#include "window/TextWndSizing.h"
 #include "platform/gfx/FontFamily.h"
+#include "support/BoxSetup.h"
 #include "support/FontFaces.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
@@ -66,14 +66,11 @@ public:
         dlg = new CTextDlg;
         dlg->m_hWnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"QvtxTestTextBox", nullptr,
                                       WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, host, nullptr);
-        dlg->m_pTextArea = static_cast<TextArea*>(std::malloc(sizeof(TextArea)));
-        std::memcpy(dlg->m_pTextArea, &area, sizeof(TextArea));
-        dlg->m_bHasTextArea = 1;
-        dlg->m_hParentWnd = host;
-        dlg->m_dAspectRatio = aspect;
+        dlg->SetTextArea(area);
+        AttachToHost(*dlg, host, aspect);
         if (interactive)
-            dlg->m_pfnRaiseAll = [](int, SubtitleCtrl*) { return 1; };
-        CalcTextWndSizeMulti(dlg, 1);
+            ChangeCallbacks(*dlg, [](HostCallbacks& c) { c.m_pfnRaiseAll = [](int, SubtitleCtrl*) { return 1; }; });
+        dlg->CalcTextWndSizeMulti(1);
         dlg->apiDrawText2Graphic();
         dlg->PlaceWindow();
         dlg->UpdateTextWndLayer();
@@ -98,16 +95,18 @@ public:
     // placement would leave it, anchored at its centre.
     void setBox(int x, int y, int w, int h)
     {
-        const int m = dlg->m_nHandleSize;
-        dlg->m_nTextWidth = w;
-        dlg->m_nTextHeight = h;
+        const int m = dlg->Geometry().m_nHandleSize;
         dlg->MoveWindow(x, y, w + m, h + m, TRUE);
         RECT p{};
         GetWindowRect(host, &p);
-        dlg->m_nOffsetX = x - p.left;
-        dlg->m_nOffsetY = y - p.top;
-        dlg->m_fCenterX = static_cast<float>((x - p.left - dlg->m_nVideoLeft + (w + m) * 0.5) / dlg->m_nVideoWidth);
-        dlg->m_fCenterY = static_cast<float>((y - p.top - dlg->m_nVideoTop + (h + m) * 0.5) / dlg->m_nVideoHeight);
+        ChangeGeometry(*dlg, [&](BoxGeometry& g) {
+            g.m_nTextWidth = w;
+            g.m_nTextHeight = h;
+            g.m_nOffsetX = x - p.left;
+            g.m_nOffsetY = y - p.top;
+            g.m_fCenterX = static_cast<float>((x - p.left - g.m_video.left + (w + m) * 0.5) / g.m_video.width);
+            g.m_fCenterY = static_cast<float>((y - p.top - g.m_video.top + (h + m) * 0.5) / g.m_video.height);
+        });
     }
 
     HWND host = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "support/BoxSetup.h"
 #include "window/TextDlg.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using qvtx::test::AttachToHost;
+using qvtx::test::ChangeCallbacks;
+using qvtx::test::ChangeGeometry;
+using qvtx::test::ChangeState;
 
 namespace {
 
@@ -46,14 +52,16 @@ protected:
     static void rotate(CTextDlg& dlg, int angle, int w, int h)
     {
         int d = static_cast<int>(std::sqrt(static_cast<double>(w * w + h * h)));
-        dlg.m_nAngle = angle;
-        dlg.m_nTextWidth = w;
-        dlg.m_nTextHeight = h;
-        dlg.m_dInsetX = static_cast<double>(d - w) / (2.0 * d);
-        dlg.m_dInsetY = static_cast<double>(d - h) / (2.0 * d);
+        ChangeGeometry(dlg, [&](::BoxGeometry& g) {
+            g.m_nAngle = angle;
+            g.m_nTextWidth = w;
+            g.m_nTextHeight = h;
+            g.m_dInsetX = static_cast<double>(d - w) / (2.0 * d);
+            g.m_dInsetY = static_cast<double>(d - h) / (2.0 * d);
+        });
         RECT r;
         dlg.GetWindowRect(&r);
-        dlg.MoveWindow(r.left, r.top, d + dlg.m_nHandleSize, d + dlg.m_nHandleSize);
+        dlg.MoveWindow(r.left, r.top, d + dlg.Geometry().m_nHandleSize, d + dlg.Geometry().m_nHandleSize);
     }
 
     // Where the unrotated window point `p` is shown, in window coordinates.
@@ -168,7 +176,7 @@ TEST_F(BoxGeometry, RotationTurnsClockwiseAboutTheWindowCentre)
     EXPECT_EQ(above.x, 282);
     EXPECT_EQ(above.y, 262);
 
-    dlg->m_nAngle = 0;
+    ChangeGeometry(*dlg, [](::BoxGeometry& g) { g.m_nAngle = 0; });
     POINT same{10, 20};
     dlg->RotatePoint(&same);
     EXPECT_EQ(same.x, 210);
@@ -189,8 +197,9 @@ TEST_F(BoxGeometry, CheckingARotatedBoxWritesItsLines)
     lines.clear();
     dlg->CheckMouseStaus(POINT{1, 1});
     EXPECT_EQ(lines.back(), "CheckMouseStaus HTNOWHERE");
-    EXPECT_EQ(dlg->m_pCornerClient[0].x, 292);  // (12, 32) turned a quarter clockwise
-    EXPECT_EQ(dlg->m_pCornerClient[0].y, 212);
+    const HitBands bands = dlg->UpdateCornerRotatePoint();
+    EXPECT_EQ(bands.m_pCornerClient[0].x, 292);  // (12, 32) turned a quarter clockwise
+    EXPECT_EQ(bands.m_pCornerClient[0].y, 212);
 }
 
 TEST_F(BoxGeometry, TheBodyLeavesOutAnEightPixelBand)
@@ -225,7 +234,7 @@ TEST_F(BoxGeometry, TheBodyOfARotatedBoxTurnsWithIt)
 TEST_F(BoxGeometry, TheVisiblePartIsCutAtTheVideoFrame)
 {
     auto dlg = window(0, 0, 10, 10);
-    dlg->m_rtVideo = CRect(100, 100, 900, 550);
+    ChangeGeometry(*dlg, [](::BoxGeometry& g) { g.m_video = VideoFrame{800, 450, 0, 0, POINT{100, 100}}; });
     struct Case {
         RECT window;
         int clip[4];
@@ -237,10 +246,10 @@ TEST_F(BoxGeometry, TheVisiblePartIsCutAtTheVideoFrame)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dlg->UpdateVisibleRect(c.window), 1);
-        EXPECT_EQ(dlg->m_nClipX, c.clip[0]);
-        EXPECT_EQ(dlg->m_nClipY, c.clip[1]);
-        EXPECT_EQ(dlg->m_nClipWidth, c.clip[2]);
-        EXPECT_EQ(dlg->m_nClipHeight, c.clip[3]);
+        EXPECT_EQ(dlg->Geometry().m_nClipX, c.clip[0]);
+        EXPECT_EQ(dlg->Geometry().m_nClipY, c.clip[1]);
+        EXPECT_EQ(dlg->Geometry().m_nClipWidth, c.clip[2]);
+        EXPECT_EQ(dlg->Geometry().m_nClipHeight, c.clip[3]);
     }
 }
 
@@ -262,25 +271,23 @@ protected:
     {
         auto dlg = window(0, 0, 474, 297);
         ShowWindow(dlg->m_hWnd, SW_HIDE);
-        area = static_cast<TextArea*>(std::calloc(1, sizeof(TextArea)));
-        area->rtShow[0] = showLeft;
-        area->rtShow[1] = showTop;
-        dlg->m_pTextArea = area;
-        dlg->m_hParentWnd = host;
-        dlg->m_nVideoWidth = 1000;
-        dlg->m_nVideoHeight = 562;
-        dlg->m_nVideoLeft = 140;
-        dlg->m_nVideoTop = 79;
-        dlg->m_nTextWidth = 200;
-        dlg->m_nTextHeight = 50;
-        dlg->m_fCenterX = 2.0f;
+        TextArea area{};
+        area.rtShow[0] = showLeft;
+        area.rtShow[1] = showTop;
+        dlg->SetTextArea(area);
+        AttachToHost(*dlg, host, 0);
+        ChangeGeometry(*dlg, [](::BoxGeometry& g) {
+            g.m_video = VideoFrame{1000, 562, 140, 79, POINT{0, 0}};
+            g.m_nTextWidth = 200;
+            g.m_nTextHeight = 50;
+            g.m_fCenterX = 2.0f;
+        });
         if (interactive)
-            dlg->m_pfnRaiseAll = raiseAll;
+            ChangeCallbacks(*dlg, [](HostCallbacks& c) { c.m_pfnRaiseAll = raiseAll; });
         return dlg;
     }
 
     HWND host = nullptr;
-    TextArea* area = nullptr;
 };
 
 TEST_F(Placement, ATextWindowGoesToItsShowRectangleInTheVideoFrame)
@@ -294,11 +301,11 @@ TEST_F(Placement, ATextWindowGoesToItsShowRectangleInTheVideoFrame)
     EXPECT_EQ(r.top, 50 + 79 + 140);  // 562 × 0.25 = 140.5
     EXPECT_EQ(r.right - r.left, 208);
     EXPECT_EQ(r.bottom - r.top, 58);
-    EXPECT_EQ(dlg->m_nOffsetX, 840);
-    EXPECT_EQ(dlg->m_nOffsetY, 219);
+    EXPECT_EQ(dlg->Geometry().m_nOffsetX, 840);
+    EXPECT_EQ(dlg->Geometry().m_nOffsetY, 219);
     // (4 + 100 + 940 - 100 - 140) / 1000
-    EXPECT_FLOAT_EQ(dlg->m_fCenterX, 0.804f);
-    EXPECT_EQ(dlg->m_rtParent, CRect(100, 50, 1380, 770));
+    EXPECT_FLOAT_EQ(dlg->Geometry().m_fCenterX, 0.804f);
+    EXPECT_EQ(dlg->FollowedHost(), CRect(100, 50, 1380, 770));
     EXPECT_TRUE(IsWindowVisible(dlg->m_hWnd));
     EXPECT_EQ(GetFocus(), dlg->m_hWnd);
 }
@@ -306,26 +313,28 @@ TEST_F(Placement, ATextWindowGoesToItsShowRectangleInTheVideoFrame)
 TEST_F(Placement, AWindowOfAnOnlySaveImageControlIsNeitherShownNorActivated)
 {
     auto dlg = textWindow(0.1f, 0.1f, false);
-    dlg->m_fCenterX = 0.5f;
+    ChangeGeometry(*dlg, [](::BoxGeometry& g) { g.m_fCenterX = 0.5f; });
     dlg->PlaceWindow();
     EXPECT_FALSE(IsWindowVisible(dlg->m_hWnd));
     EXPECT_EQ(GetFocus(), nullptr);
-    EXPECT_FLOAT_EQ(dlg->m_fCenterX, 0.5f);  // only a centre above 1 is replaced
+    EXPECT_FLOAT_EQ(dlg->Geometry().m_fCenterX, 0.5f);  // only a centre above 1 is replaced
 }
 
 TEST_F(Placement, TheBackgroundWindowIsPlacedByItsCentreInTheHostWindow)
 {
     auto dlg = textWindow(0.0f, 0.0f, true);
-    dlg->m_nBgCount = 1;
-    dlg->m_fCenterX = 0.5f;
-    dlg->m_fCenterY = 0.3f;
-    dlg->m_nTextWidth = 301;
-    dlg->m_nTextHeight = 101;
+    ChangeState(*dlg, [](BoxState& s) {
+        s.background.m_nBgCount = 1;
+        s.geometry.m_fCenterX = 0.5f;
+        s.geometry.m_fCenterY = 0.3f;
+        s.geometry.m_nTextWidth = 301;
+        s.geometry.m_nTextHeight = 101;
+    });
     dlg->PlaceWindow();
     RECT r;
     dlg->GetWindowRect(&r);
-    EXPECT_EQ(dlg->m_nOffsetX, 490);  // 1280 × 0.5 − 150
-    EXPECT_EQ(dlg->m_nOffsetY, 166);  // 720 × 0.3 − 50
+    EXPECT_EQ(dlg->Geometry().m_nOffsetX, 490);  // 1280 × 0.5 − 150
+    EXPECT_EQ(dlg->Geometry().m_nOffsetY, 166);  // 720 × 0.3 − 50
     EXPECT_EQ(r.left, 590);
     EXPECT_EQ(r.top, 216);
     EXPECT_EQ(r.right - r.left, 309);

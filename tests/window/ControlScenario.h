@@ -128,7 +128,7 @@ protected:
             qvtx::win::injectChar(c);
         qvtx::win::pumpMessages(0);
     }
-    std::u16string textOf(int index) const { return box(index)->m_pTextArea->szText; }
+    std::u16string textOf(int index) const { return box(index)->Areas().m_pTextArea->szText; }
 
     // Every callback received, in order: "change I K", "text I TEXT", "focus I", "killFocus I",
     // "mouse I E X Y".

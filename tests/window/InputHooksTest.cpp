@@ -2,6 +2,8 @@
 // they select, double clicks, group moves, the arrow keys, and a hook the system dropped.
 #include "window/ControlScenario.h"
 
+#include "support/BoxSetup.h"
+
 #include "platform/win/Hooks.h"
 
 using namespace qvtx::test;
@@ -31,11 +33,11 @@ TEST_F(InputHooks, ABodyClickSelectsFocusesAndStartsTheMoveWithoutReachingTheHos
     TextWndSetFocusStatus(ctrl, second, 1);
     const POINT c = centreOf(first);
     EXPECT_EQ(press(c), InputFate::Swallowed) << "the host never sees the press";
-    EXPECT_EQ(box(first)->m_bSelected, 1);
-    EXPECT_EQ(box(second)->m_bSelected, 0) << "the other box is deselected";
+    EXPECT_EQ(box(first)->Edit().m_bSelected, 1);
+    EXPECT_EQ(box(second)->Edit().m_bSelected, 0) << "the other box is deselected";
     EXPECT_EQ(GetFocus(), box(first)->m_hWnd);
     EXPECT_EQ(ctrl->nFocusIndex, first);
-    EXPECT_EQ(box(first)->m_bMoving, 1);
+    EXPECT_EQ(box(first)->Input().m_bMoving, 1);
     EXPECT_TRUE(Has(events, "focus " + std::to_string(first)));
 
     const CRect before = rectOf(first);
@@ -44,9 +46,9 @@ TEST_F(InputHooks, ABodyClickSelectsFocusesAndStartsTheMoveWithoutReachingTheHos
     EXPECT_EQ(after.left - before.left, 30);
     EXPECT_EQ(after.top - before.top, 20);
     release();
-    EXPECT_EQ(box(first)->m_bMoving, 0);
-    EXPECT_EQ(box(first)->m_nOffsetX, after.left - 100);
-    EXPECT_EQ(box(first)->m_nOffsetY, after.top - 50);
+    EXPECT_EQ(box(first)->Input().m_bMoving, 0);
+    EXPECT_EQ(box(first)->Geometry().m_nOffsetX, after.left - 100);
+    EXPECT_EQ(box(first)->Geometry().m_nOffsetY, after.top - 50);
 }
 
 TEST_F(InputHooks, TwoPressesWithin300MsEnterEditingAndTheSecondIsSwallowed)
@@ -56,8 +58,8 @@ TEST_F(InputHooks, TwoPressesWithin300MsEnterEditingAndTheSecondIsSwallowed)
     wait(300);
     EXPECT_EQ(press(c), InputFate::Swallowed);
     release();
-    EXPECT_EQ(box(first)->m_bEditing, 1);
-    EXPECT_GE(box(first)->m_nCaretPos, 0);
+    EXPECT_EQ(box(first)->Edit().m_bEditing, 1);
+    EXPECT_GE(box(first)->Edit().m_nCaretPos, 0);
     EXPECT_TRUE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026)) << "the caret blinks";
 }
 
@@ -68,8 +70,8 @@ TEST_F(InputHooks, TwoPresses301MsApartAreTwoClicks)
     wait(301);
     press(c);
     release();
-    EXPECT_EQ(box(first)->m_bEditing, 0);
-    EXPECT_EQ(box(first)->m_bSelected, 1);
+    EXPECT_EQ(box(first)->Edit().m_bEditing, 0);
+    EXPECT_EQ(box(first)->Edit().m_bSelected, 1);
 }
 
 TEST_F(InputHooks, APressInsideTheEdgeBandReachesTheWindowAndResizes)
@@ -77,7 +79,7 @@ TEST_F(InputHooks, APressInsideTheEdgeBandReachesTheWindowAndResizes)
     const CRect r = rectOf(first);
     const POINT edge{r.left + 5, (r.top + r.bottom) / 2};
     EXPECT_EQ(press(edge), InputFate::Delivered);
-    EXPECT_EQ(box(first)->m_nHitTest, HTLEFT);
+    EXPECT_EQ(box(first)->Input().m_nHitTest, HTLEFT);
     moveTo(POINT{edge.x - 40, edge.y});
     release();
     const CRect after = rectOf(first);
@@ -99,7 +101,7 @@ TEST_F(InputHooks, WithTwoBoxesSelectedBothMove)
     EXPECT_EQ(rectOf(first).top - a.top, 15);
     EXPECT_EQ(rectOf(second).left - b.left, -25);
     EXPECT_EQ(rectOf(second).top - b.top, 15);
-    EXPECT_EQ(box(second)->m_bSelected, 1);
+    EXPECT_EQ(box(second)->Edit().m_bSelected, 1);
 }
 
 TEST_F(InputHooks, AClickBesideAllBoxesClearsTheSelectionAndReachesTheHost)
@@ -112,7 +114,7 @@ TEST_F(InputHooks, AClickBesideAllBoxesClearsTheSelectionAndReachesTheHost)
     EXPECT_EQ(click(beside), InputFate::Delivered);
     EXPECT_EQ(GetFocus(), host) << "the host window took the click";
     for (int i = 0; i < ctrl->nCount; ++i)
-        EXPECT_EQ(box(i)->m_bSelected, 0) << i;
+        EXPECT_EQ(box(i)->Edit().m_bSelected, 0) << i;
 }
 
 TEST_F(InputHooks, AColourRectangleOrACoveredBoxIsNotClaimed)
@@ -164,7 +166,7 @@ TEST_F(InputHooks, ArrowKeysNudgeTheSelectedBoxAndNeverReachTheHost)
     EXPECT_EQ(key(VK_UP), InputFate::Swallowed);
     EXPECT_EQ(rectOf(first).left, r.left - 1);
     EXPECT_EQ(rectOf(first).top, r.top - 2);
-    EXPECT_EQ(box(first)->m_nOffsetX, r.left - 1 - 100);
+    EXPECT_EQ(box(first)->Geometry().m_nOffsetX, r.left - 1 - 100);
     const std::string moved = "change " + std::to_string(first) + " 0";
     EXPECT_EQ(events, (std::vector<std::string>{moved, moved, moved})) << "each nudge tells the host";
 
@@ -172,7 +174,7 @@ TEST_F(InputHooks, ArrowKeysNudgeTheSelectedBoxAndNeverReachTheHost)
     CTextDlg* dlg = box(first);
     const int w = r.Width();
     dlg->MoveWindow(100 + 6 - w, r.top, w, r.Height(), TRUE);
-    dlg->m_nOffsetX = 6 - w;
+    qvtx::test::ChangeGeometry(*dlg, [&](BoxGeometry& g) { g.m_nOffsetX = 6 - w; });
     key(VK_LEFT);
     EXPECT_EQ(rectOf(first).right, 105);
     events.clear();

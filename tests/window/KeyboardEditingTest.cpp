@@ -24,7 +24,7 @@ protected:
         click(c);
         wait(100);
         click(c);
-        ASSERT_EQ(box(first)->m_bEditing, 1);
+        ASSERT_EQ(box(first)->Edit().m_bEditing, 1);
         TextWndUpdateCurSel(ctrl, first, caret);
         events.clear();
     }
@@ -37,8 +37,8 @@ TEST_F(KeyboardEditing, ATypedCharacterChangesTheTextAndTellsTheHostInOrder)
     edit(1);
     type(u"x");
     EXPECT_EQ(textOf(first), u"Fxirst");
-    EXPECT_EQ(box(first)->m_nCaretPos, 2);
-    EXPECT_EQ(box(first)->m_bCaretShow, 1);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 2);
+    EXPECT_EQ(box(first)->Edit().m_bCaretShow, 1);
     // The text update reports the new box itself; then the text, then the box once more.
     EXPECT_EQ(events, (std::vector<std::string>{"change " + i() + " 0", "text " + i() + " Fxirst", "change " + i() + " 0"}));
     EXPECT_TRUE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026));
@@ -62,11 +62,11 @@ TEST_F(KeyboardEditing, EveryCharacterRestartsTheCaretBlink)
         wait(300);
         const std::u16string text = textOf(first);
         type(c.ch);
-        const int shown = box(first)->m_bCaretShow;
+        const int shown = box(first)->Edit().m_bCaretShow;
         wait(300);
-        EXPECT_EQ(box(first)->m_bCaretShow, shown) << c.what << ": the blink is 500 ms from the character";
+        EXPECT_EQ(box(first)->Edit().m_bCaretShow, shown) << c.what << ": the blink is 500 ms from the character";
         wait(250);
-        EXPECT_NE(box(first)->m_bCaretShow, shown) << c.what;
+        EXPECT_NE(box(first)->Edit().m_bCaretShow, shown) << c.what;
         if (c.ch != u"x") {
             EXPECT_EQ(textOf(first), text) << c.what;
         }
@@ -78,15 +78,15 @@ TEST_F(KeyboardEditing, KeysTypeEnterBackspaceAndPunctuation)
     edit(5);
     key(VK_RETURN);
     EXPECT_EQ(textOf(first), u"First\r\n");
-    EXPECT_EQ(box(first)->m_nCaretPos, 7);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 7);
     type(u"50% off, don't");
     EXPECT_EQ(textOf(first), u"First\r\n50% off, don't");
     for (int n = 0; n < 14; ++n)
         key(VK_BACK);
     key(VK_BACK);
     EXPECT_EQ(textOf(first), u"First");
-    EXPECT_EQ(box(first)->m_nCaretPos, 5);
-    EXPECT_EQ(box(first)->m_arrLines.GetSize(), 1);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 5);
+    EXPECT_EQ(box(first)->Areas().m_arrLines.GetSize(), 1);
 }
 
 TEST_F(KeyboardEditing, BackspaceAtTheStartRemovesNothingButStillTellsTheHost)
@@ -94,7 +94,7 @@ TEST_F(KeyboardEditing, BackspaceAtTheStartRemovesNothingButStillTellsTheHost)
     edit(0);
     key(VK_BACK);
     EXPECT_EQ(textOf(first), u"First");
-    EXPECT_EQ(box(first)->m_nCaretPos, 0);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 0);
     EXPECT_TRUE(Has(events, "text " + i() + " First"));
 }
 
@@ -103,14 +103,14 @@ TEST_F(KeyboardEditing, ACharacterOutsideTheBasicPlaneIsTypedWhole)
     edit(5);
     type(u"\U0001F600");
     EXPECT_EQ(textOf(first), u"First\U0001F600");
-    EXPECT_EQ(box(first)->m_nCaretPos, 7);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 7);
     std::vector<std::string> texts;
     for (const auto& e : events)
         if (e.rfind("text ", 0) == 0)
             texts.push_back(e);
     EXPECT_EQ(texts, (std::vector<std::string>{"text " + i() + " First\xF0\x9F\x98\x80"})) << "one edit, never half";
     key(VK_LEFT);
-    EXPECT_EQ(box(first)->m_nCaretPos, 5) << "the caret steps over the pair";
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 5) << "the caret steps over the pair";
     key(VK_BACK);
     EXPECT_EQ(textOf(first), u"Firs\U0001F600");
 }
@@ -127,7 +127,7 @@ TEST_F(KeyboardEditing, AFullTextRefusesAnotherCharacter)
     edit(10);
     type(u"b");
     EXPECT_EQ(textOf(first), full);
-    EXPECT_EQ(box(first)->m_nCaretPos, 10);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 10);
     EXPECT_TRUE(events.empty());
     key(VK_BACK);
     EXPECT_EQ(std::u16string(textOf(first)).size(), 1022u);
@@ -137,10 +137,10 @@ TEST_F(KeyboardEditing, TypingWithoutACaretAppendsAtTheEnd)
 {
     click(centreOf(first));
     ASSERT_EQ(GetFocus(), box(first)->m_hWnd);
-    ASSERT_EQ(box(first)->m_nCaretPos, -1);
+    ASSERT_EQ(box(first)->Edit().m_nCaretPos, -1);
     type(u"!");
     EXPECT_EQ(textOf(first), u"First!");
-    EXPECT_EQ(box(first)->m_nCaretPos, 6);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 6);
 }
 
 TEST_F(KeyboardEditing, ArrowsMoveTheCaretWhileEditingAndNotTheBox)
@@ -150,12 +150,12 @@ TEST_F(KeyboardEditing, ArrowsMoveTheCaretWhileEditingAndNotTheBox)
     const CRect r = rectOf(first);
     moveTo(POINT{700, 600});
     EXPECT_EQ(key(VK_LEFT), InputFate::Swallowed);
-    EXPECT_EQ(box(first)->m_nCaretPos, 2);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 2);
     key(VK_RIGHT);
-    EXPECT_EQ(box(first)->m_nCaretPos, 4);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 4);
     key(VK_UP);
     key(VK_DOWN);
-    EXPECT_EQ(box(first)->m_nCaretPos, 4);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, 4);
     EXPECT_EQ(rectOf(first), r);
 }
 
@@ -163,13 +163,13 @@ TEST_F(KeyboardEditing, DeselectingTheBoxStopsItsCaret)
 {
     edit(2);
     TextWndSetFocusStatus(ctrl, first, 0);
-    EXPECT_EQ(box(first)->m_bEditing, 0);
+    EXPECT_EQ(box(first)->Edit().m_bEditing, 0);
     EXPECT_FALSE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026)) << "by the host";
     wait(400);
     edit(2);
     wait(400);
     click(POINT{rectOf(areaOf(kAreaText, 1)).left + 40, rectOf(first).top - 30});
-    EXPECT_EQ(box(first)->m_bSelected, 0);
+    EXPECT_EQ(box(first)->Edit().m_bSelected, 0);
     EXPECT_FALSE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026)) << "by a click beside the boxes";
 }
 
@@ -177,10 +177,10 @@ TEST_F(KeyboardEditing, LosingTheFocusEndsEditingAndTellsTheHost)
 {
     edit(2);
     SetFocus(host);
-    EXPECT_EQ(box(first)->m_bEditing, 0);
-    EXPECT_EQ(box(first)->m_nCaretPos, -1);
+    EXPECT_EQ(box(first)->Edit().m_bEditing, 0);
+    EXPECT_EQ(box(first)->Edit().m_nCaretPos, -1);
     EXPECT_FALSE(qvtx::win::hasTimer(box(first)->m_hWnd, 1026));
-    EXPECT_EQ(box(first)->m_bSelected, 1) << "the selection stays";
+    EXPECT_EQ(box(first)->Edit().m_bSelected, 1) << "the selection stays";
     EXPECT_EQ(events, (std::vector<std::string>{"killFocus " + i()}));
 }
 

@@ -5,9 +5,9 @@
 #include "window/ControlScenario.h"
 
 #include "platform/win/Cursors.h"
+#include "support/BoxSetup.h"
 #include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
-#include "window/TextWndSizing.h"
 
 using namespace qvtx::test;
 
@@ -22,8 +22,8 @@ protected:
         auto b = std::make_unique<TextBox>(type == kAreaText ? TextAreaOf(u"Resize me", 40)
                                                              : PlainAreaOf(type, 0.1f, 0.1f, 0.5f, 0.5f));
         b->setBox(300, 200, 200, 50);
-        b->dlg->m_bKeepAspect = keepAspect;
-        b->dlg->m_bSelected = 1;
+        b->dlg->KeepAspect(keepAspect);
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bSelected = 1; });
         return b;
     }
 
@@ -80,8 +80,8 @@ TEST_F(BoxResize, TheTable)
             EXPECT_EQ(w, c.window) << c.what;
             continue;
         }
-        EXPECT_EQ(w.Width(), b->dlg->m_nTextWidth + 8) << c.what;
-        EXPECT_EQ(w.Height(), b->dlg->m_nTextHeight + 8) << c.what;
+        EXPECT_EQ(w.Width(), b->dlg->Geometry().m_nTextWidth + 8) << c.what;
+        EXPECT_EQ(w.Height(), b->dlg->Geometry().m_nTextHeight + 8) << c.what;
         const LONG edges[4][2] = {{c.window.left, w.left}, {c.window.top, w.top}, {c.window.right, w.right},
                                   {c.window.bottom, w.bottom}};
         for (const auto& edge : edges) {
@@ -106,16 +106,18 @@ TEST_F(BoxResize, AResizedTextScalesWithTheWidthAndTakesItsNewBox)
     auto b = make(kAreaText, true);
     CTextDlg* dlg = b->dlg;
     int changes = 0;
-    dlg->m_pfnChangeEvent = [](int, int kind, double, double, double, double, void* user) {
-        *static_cast<int*>(user) += kind == 0;
-        return 1;
-    };
-    dlg->m_pChangeEventUser = &changes;
+    qvtx::test::ChangeCallbacks(*dlg, [&](HostCallbacks& c) {
+        c.m_pfnChangeEvent = [](int, int kind, double, double, double, double, void* user) {
+            *static_cast<int*>(user) += kind == 0;
+            return 1;
+        };
+        c.m_pChangeEventUser = &changes;
+    });
     drag(*b, POINT{205, 29}, 100, 0);
-    EXPECT_DOUBLE_EQ(dlg->m_pTextArea->fScale, 1.5) << "300 / 200";
+    EXPECT_DOUBLE_EQ(dlg->Areas().m_pTextArea->fScale, 1.5) << "300 / 200";
     const CRect w = b->window();
-    EXPECT_EQ(w.Width(), dlg->m_nTextWidth + 8) << "the window is the new text box";
-    EXPECT_EQ(w.Height(), dlg->m_nTextHeight + 8);
+    EXPECT_EQ(w.Width(), dlg->Geometry().m_nTextWidth + 8) << "the window is the new text box";
+    EXPECT_EQ(w.Height(), dlg->Geometry().m_nTextHeight + 8);
     EXPECT_EQ(w.left, 300) << "the edges the drag did not move stay";
     EXPECT_EQ(w.top, 200);
     EXPECT_EQ(changes, 1);
@@ -129,10 +131,10 @@ TEST_F(BoxResize, AResizedImageKeepsItsSizeWhenTheHostIsResized)
     ASSERT_EQ(b->window(), CRect(300, 200, 608, 300));
     dlg->OnLButtonUp(0, CPoint(305, 97));
     // The host keeps its size and the sizing runs again: the box is still the size the user gave.
-    CalcTextWndSizeMulti(dlg, 0);
-    EXPECT_EQ(dlg->m_nTextWidth, 300);
-    EXPECT_EQ(dlg->m_nTextHeight, 92);
-    EXPECT_EQ(dlg->m_bFixed, 0);
+    dlg->CalcTextWndSizeMulti(0);
+    EXPECT_EQ(dlg->Geometry().m_nTextWidth, 300);
+    EXPECT_EQ(dlg->Geometry().m_nTextHeight, 92);
+    EXPECT_EQ(dlg->Geometry().m_bFixed, 0);
 }
 
 TEST_F(BoxResize, EachZoneShowsItsCursor)
@@ -148,17 +150,19 @@ TEST_F(BoxResize, EachZoneShowsItsCursor)
                           {{205, 55}, OCR_SIZENWSE, OCR_SIZENWSE}, {{205, 3}, OCR_SIZENESW, OCR_SIZENESW},
                           {{3, 55}, OCR_SIZENESW, OCR_SIZENESW}};
     for (const Case& c : cases) {
-        b->dlg->m_bEditing = 0;
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bEditing = 0; });
         b->dlg->OnMouseMove(0, CPoint(c.at));
         EXPECT_EQ(qvtx::win::cursorId(GetCursor()), c.normal) << c.at.x << "," << c.at.y;
-        b->dlg->m_bEditing = 1;
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bEditing = 1; });
         b->dlg->OnMouseMove(0, CPoint(c.at));
         EXPECT_EQ(qvtx::win::cursorId(GetCursor()), c.editing) << c.at.x << "," << c.at.y;
     }
-    b->dlg->m_bEditing = 0;
-    b->dlg->m_bSelected = 0;
+    qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) {
+        e.m_bEditing = 0;
+        e.m_bSelected = 0;
+    });
     b->dlg->OnMouseMove(0, CPoint(3, 29));
-    EXPECT_EQ(qvtx::win::cursorId(b->dlg->m_hCursor), OCR_ARROW) << "an unselected box shows the arrow";
+    EXPECT_EQ(qvtx::win::cursorId(b->dlg->Input().m_hCursor), OCR_ARROW) << "an unselected box shows the arrow";
 }
 
 class MouseScenario : public ControlScenario {};
@@ -197,16 +201,16 @@ TEST_F(MouseScenario, TheBoxesFollowTheHostWindow)
     std::vector<int> offsetX, offsetY;
     std::vector<double> scale;
     for (int i = 0; i < ctrl->nCount; ++i) {
-        offsetX.push_back(box(i)->m_nOffsetX);
-        offsetY.push_back(box(i)->m_nOffsetY);
-        scale.push_back(box(i)->m_pTextArea->fScale);
+        offsetX.push_back(box(i)->Geometry().m_nOffsetX);
+        offsetY.push_back(box(i)->Geometry().m_nOffsetY);
+        scale.push_back(box(i)->Areas().m_pTextArea->fScale);
     }
     qvtxHostResizeWindow(host, 2560, 1440);
     wait(10);
     for (int i = 0; i < ctrl->nCount; ++i) {
-        EXPECT_EQ(box(i)->m_nOffsetX, 2 * offsetX[i]) << i;
-        EXPECT_EQ(box(i)->m_nOffsetY, 2 * offsetY[i]) << i;
-        EXPECT_DOUBLE_EQ(box(i)->m_pTextArea->fScale, 2 * scale[i]) << i;
+        EXPECT_EQ(box(i)->Geometry().m_nOffsetX, 2 * offsetX[i]) << i;
+        EXPECT_EQ(box(i)->Geometry().m_nOffsetY, 2 * offsetY[i]) << i;
+        EXPECT_DOUBLE_EQ(box(i)->Areas().m_pTextArea->fScale, 2 * scale[i]) << i;
         EXPECT_EQ(rectOf(i).left, 150 + 2 * offsetX[i]) << i;
     }
 }
@@ -215,16 +219,16 @@ TEST_F(MouseScenario, AHostWithoutWidthIsWaitedOut)
 {
     create(kTwoTexts);
     const int first = areaOf(kAreaText);
-    const int offset = box(first)->m_nOffsetX;
-    const double scale = box(first)->m_pTextArea->fScale;
+    const int offset = box(first)->Geometry().m_nOffsetX;
+    const double scale = box(first)->Areas().m_pTextArea->fScale;
     qvtxHostResizeWindow(host, 0, 720);
     wait(10);
-    EXPECT_EQ(box(first)->m_nOffsetX, offset);
-    EXPECT_DOUBLE_EQ(box(first)->m_pTextArea->fScale, scale);
+    EXPECT_EQ(box(first)->Geometry().m_nOffsetX, offset);
+    EXPECT_DOUBLE_EQ(box(first)->Areas().m_pTextArea->fScale, scale);
     qvtxHostResizeWindow(host, 640, 360);
     wait(10);
-    EXPECT_EQ(box(first)->m_nOffsetX, (offset + 1) / 2) << "scaled against the frame it had";
-    EXPECT_DOUBLE_EQ(box(first)->m_pTextArea->fScale, scale / 2);
+    EXPECT_EQ(box(first)->Geometry().m_nOffsetX, (offset + 1) / 2) << "scaled against the frame it had";
+    EXPECT_DOUBLE_EQ(box(first)->Areas().m_pTextArea->fScale, scale / 2);
 }
 
 TEST_F(MouseScenario, ADoubleClickOnVerticalTextDoesNotEnterEditing)
@@ -235,7 +239,7 @@ TEST_F(MouseScenario, ADoubleClickOnVerticalTextDoesNotEnterEditing)
     click(c);
     wait(100);
     click(c);
-    EXPECT_EQ(box(0)->m_bEditing, 0);
+    EXPECT_EQ(box(0)->Edit().m_bEditing, 0);
     EXPECT_FALSE(qvtx::win::hasTimer(box(0)->m_hWnd, 1026));
 }
 

@@ -1,7 +1,7 @@
 // Scale, angle and show rectangle of a box, in fractions of the video frame.
+#include "support/BoxSetup.h"
 #include "support/CleanPlatformTest.h"
 #include "support/TextBoxFixture.h"
-#include "window/TextUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ Seen AfterAngles(const std::vector<int>& angles)
     seen.window = box.window();
     seen.picture = qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
     box.dlg->GetShowRect2(&seen.showRect2[0], &seen.showRect2[1], &seen.showRect2[2], &seen.showRect2[3]);
-    seen.offsetX = box.dlg->m_nOffsetX;
-    seen.offsetY = box.dlg->m_nOffsetY;
+    seen.offsetX = box.dlg->Geometry().m_nOffsetX;
+    seen.offsetY = box.dlg->Geometry().m_nOffsetY;
     seen.zone = box.dlg->CheckMouseStaus(POINT{12, 30});
     return seen;
 }
@@ -95,7 +95,7 @@ TEST_F(ShowRectTest, ShowRect2OfAnUprightBoxIsItsWindow)
     TextBox box(TextAreaOf(u"Caption"));
     box.setBox(300, 200, 200, 50);
     ASSERT_EQ(box.dlg->UpdateAngle(-30), 1);
-    EXPECT_EQ(box.dlg->m_nAngle, -30) << "the host's angle is kept";
+    EXPECT_EQ(box.dlg->Geometry().m_nAngle, -30) << "the host's angle is kept";
     double plain[4], upright[4];
     box.dlg->GetShowRect(&plain[0], &plain[1], &plain[2], &plain[3]);
     box.dlg->GetShowRect2(&upright[0], &upright[1], &upright[2], &upright[3]);
@@ -111,19 +111,19 @@ TEST_F(ShowRectTest, ATurnedBoxStaysPutWhicheverUpdateRanLast)
     // The text box is drawn one to one in the middle of the square.
     RECT inner{};
     box.dlg->GetInnerRect(&inner);
-    EXPECT_EQ(inner.right - inner.left, box.dlg->m_nTextWidth);
-    EXPECT_EQ(inner.bottom - inner.top, box.dlg->m_nTextHeight);
+    EXPECT_EQ(inner.right - inner.left, box.dlg->Geometry().m_nTextWidth);
+    EXPECT_EQ(inner.bottom - inner.top, box.dlg->Geometry().m_nTextHeight);
     const CRect window = box.window();
     const std::vector<std::uint32_t> picture =
         qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
 
     // The same box through every other path of the update chain.
-    const std::u16string text = box.dlg->m_pTextArea->szText;
+    const std::u16string text = box.dlg->Areas().m_pTextArea->szText;
     TextParam param{};
-    ASSERT_EQ(GetTextWndTextParam(box.dlg, 1, &param), 1);
+    ASSERT_EQ(box.dlg->GetTextWndTextParam(1, &param), 1);
     const std::vector<std::pair<const char*, std::function<int()>>> updates = {
-        {"text update", [&] { return UpdateText(box.dlg, 1, text.c_str()); }},
-        {"parameter update", [&] { return UpdateTextWndTextParam(box.dlg, 1, &param); }},
+        {"text update", [&] { return box.dlg->UpdateText(1, text.c_str()); }},
+        {"parameter update", [&] { return box.dlg->UpdateTextWndTextParam(1, &param); }},
         {"same scale", [&] { return box.dlg->SetScale(1.5f); }},
     };
     for (const auto& [what, update] : updates) {
@@ -148,7 +148,7 @@ TEST_F(ShowRectTest, AnglesAreTakenModulo360WithTheirSign)
         TextBox box(TextAreaOf(u"Caption"));
         box.setBox(300, 200, 200, 50);
         EXPECT_EQ(box.dlg->UpdateAngle(c.angle), 1);
-        EXPECT_EQ(box.dlg->m_nAngle, c.stored) << c.angle;
+        EXPECT_EQ(box.dlg->Geometry().m_nAngle, c.stored) << c.angle;
         CRect w = box.window();
         if (c.side) {
             EXPECT_EQ(w.Width(), c.side) << c.angle;
@@ -171,22 +171,22 @@ TEST_F(ShowRectTest, RotatingThereAndBackKeepsSizeCentreAndOffsets)
     EXPECT_EQ(square.Height(), 214);
     EXPECT_NEAR(Centred(square).left, Centred(start).left, 1);
     EXPECT_NEAR(Centred(square).top, Centred(start).top, 1);
-    EXPECT_DOUBLE_EQ(box.dlg->m_dInsetX, 6.0 / 412.0);
-    EXPECT_DOUBLE_EQ(box.dlg->m_dInsetY, 156.0 / 412.0);
-    EXPECT_EQ(box.dlg->m_nOffsetX, square.left);
-    EXPECT_EQ(box.dlg->m_nOffsetY, square.top);
+    EXPECT_DOUBLE_EQ(box.dlg->Geometry().m_dInsetX, 6.0 / 412.0);
+    EXPECT_DOUBLE_EQ(box.dlg->Geometry().m_dInsetY, 156.0 / 412.0);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetX, square.left);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetY, square.top);
     EXPECT_TRUE(IsWindowVisible(box.dlg->GetSafeHwnd()));
 
     box.dlg->UpdateAngle(0);
-    EXPECT_EQ(box.dlg->m_nAngle, 0);
+    EXPECT_EQ(box.dlg->Geometry().m_nAngle, 0);
     CRect back = box.window();
     EXPECT_EQ(back.Width(), 208);
     EXPECT_EQ(back.Height(), 58);
     EXPECT_NEAR(back.left, start.left, 1);
     EXPECT_NEAR(back.top, start.top, 1);
     // The host-follow timer places the window from its offsets: they must match where it is.
-    EXPECT_EQ(box.dlg->m_nOffsetX, back.left);
-    EXPECT_EQ(box.dlg->m_nOffsetY, back.top);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetX, back.left);
+    EXPECT_EQ(box.dlg->Geometry().m_nOffsetY, back.top);
 }
 
 TEST_F(ShowRectTest, OneRotatedAngleToAnotherChangesNoGeometry)
@@ -196,14 +196,14 @@ TEST_F(ShowRectTest, OneRotatedAngleToAnotherChangesNoGeometry)
     box.dlg->UpdateAngle(30);
     CRect square = box.window();
     box.dlg->UpdateAngle(60);
-    EXPECT_EQ(box.dlg->m_nAngle, 60);
+    EXPECT_EQ(box.dlg->Geometry().m_nAngle, 60);
     EXPECT_EQ(box.window(), square);
 }
 
 TEST_F(ShowRectTest, AWindowCoveringTheFrameIsTheWholeFrame)
 {
     TextBox box(TextAreaOf(u"Caption"));
-    const CRect v = box.dlg->m_rtVideo;
+    const CRect v = box.dlg->Geometry().m_video.Screen();
     box.dlg->MoveWindow(v.left, v.top, v.Width(), v.Height(), TRUE);
     double l = -1, t = -1, r = -1, b = -1;
     EXPECT_EQ(box.dlg->GetShowRect(&l, &t, &r, &b), 1);
@@ -223,7 +223,7 @@ TEST_F(ShowRectTest, ShowRectOfARotatedBoxIsItsUprightBox)
     double l, t, r, b;
     box.dlg->GetShowRect2(&l, &t, &r, &b);
     CRect w = box.window();
-    const CRect& v = box.dlg->m_rtVideo;
+    const CRect& v = box.dlg->Geometry().m_video.Screen();
     int left = w.left + w.Width() / 2 - 100 - 8, top = w.top + w.Height() / 2 - 25 - 8;
     EXPECT_DOUBLE_EQ(l, (left - v.left) / double(v.Width()));
     EXPECT_DOUBLE_EQ(r, (left + 208 - v.left) / double(v.Width()));
@@ -248,26 +248,26 @@ TEST_F(ShowRectTest, SetShowRectRefitsTheFontOnlyBeyondTheTolerance)
     for (const Case c : {Case{8, false}, Case{-10, false}, Case{11, true}, Case{-11, true}}) {
         TextBox box(TextAreaOf(u"Caption"));
         CTextDlg* dlg = box.dlg;
-        const CRect& v = dlg->m_rtVideo;
-        const int w = dlg->m_nTextWidth, fontSize = dlg->m_pTextListResult->nFontSize;
+        const CRect& v = dlg->Geometry().m_video.Screen();
+        const int w = dlg->Geometry().m_nTextWidth, fontSize = dlg->Areas().m_pTextListResult->nFontSize;
         // Requested: the window 'extra' pixels wider than the box plus handles, same height.
         const int x = v.left + 100, y = v.top + 80;
-        const int cx = w + dlg->m_nHandleSize + c.extra, cy = dlg->m_nTextHeight + dlg->m_nHandleSize;
+        const int cx = w + dlg->Geometry().m_nHandleSize + c.extra, cy = dlg->Geometry().m_nTextHeight + dlg->Geometry().m_nHandleSize;
         EXPECT_EQ(dlg->SetShowRect((x - v.left) / double(v.Width()), (y - v.top) / double(v.Height()),
                                    (x + cx - v.left) / double(v.Width()), (y + cy - v.top) / double(v.Height())),
                   1);
         if (!c.refit) {
-            EXPECT_EQ(dlg->m_pTextArea->nFontSize, 48) << c.extra;
+            EXPECT_EQ(dlg->Areas().m_pTextArea->nFontSize, 48) << c.extra;
             EXPECT_EQ(box.window(), CRect(x, y, x + cx, y + cy)) << c.extra;
         } else {
-            EXPECT_EQ(dlg->m_pTextArea->nFontSize, static_cast<int>(std::abs(w + c.extra) / double(w) * fontSize))
+            EXPECT_EQ(dlg->Areas().m_pTextArea->nFontSize, static_cast<int>(std::abs(w + c.extra) / double(w) * fontSize))
                 << c.extra;
             CRect r = box.window();
-            EXPECT_EQ(r.Width(), dlg->m_nTextWidth + 8) << c.extra;
-            EXPECT_EQ(r.Height(), dlg->m_nTextHeight + 8) << c.extra;
+            EXPECT_EQ(r.Width(), dlg->Geometry().m_nTextWidth + 8) << c.extra;
+            EXPECT_EQ(r.Height(), dlg->Geometry().m_nTextHeight + 8) << c.extra;
         }
-        EXPECT_EQ(dlg->m_nOffsetX, box.window().left);
-        EXPECT_EQ(dlg->m_nOffsetY, box.window().top);
+        EXPECT_EQ(dlg->Geometry().m_nOffsetX, box.window().left);
+        EXPECT_EQ(dlg->Geometry().m_nOffsetY, box.window().top);
     }
 }
 
@@ -275,9 +275,9 @@ TEST_F(ShowRectTest, ARefittedBoxIsCentredInALargerRequest)
 {
     TextBox box(TextAreaOf(u"Caption"));
     CTextDlg* dlg = box.dlg;
-    const CRect& v = dlg->m_rtVideo;
+    const CRect& v = dlg->Geometry().m_video.Screen();
     // Twice as wide and four times as high as the box: the height stays larger than the refit.
-    const int cx = 2 * dlg->m_nTextWidth + 8, cy = 4 * dlg->m_nTextHeight;
+    const int cx = 2 * dlg->Geometry().m_nTextWidth + 8, cy = 4 * dlg->Geometry().m_nTextHeight;
     dlg->SetShowRect(0.25, 0.25, 0.25 + cx / double(v.Width()), 0.25 + cy / double(v.Height()));
     CRect r = box.window();
     const int x = static_cast<int>(v.Width() * 0.25 + 0.5 + v.left);
@@ -289,7 +289,7 @@ TEST_F(ShowRectTest, ARefittedBoxIsCentredInALargerRequest)
 TEST_F(ShowRectTest, AColourRectangleTakesExactlyTheRequestedRectangle)
 {
     TextBox box(PlainAreaOf(kAreaColorRect, 0.1f, 0.1f, 0.5f, 0.5f));
-    const CRect& v = box.dlg->m_rtVideo;
+    const CRect& v = box.dlg->Geometry().m_video.Screen();
     box.dlg->SetShowRect(0.2, 0.3, 0.7, 0.6);
     auto at = [](double f, int size, int origin) { return static_cast<int>(size * f + 0.5 + origin); };
     const int x = at(0.2, v.Width(), v.left), y = at(0.3, v.Height(), v.top);
@@ -302,7 +302,7 @@ TEST_F(ShowRectTest, SetScaleOnAnImageIsRefusedButKeepsTheValue)
     TextBox box(PlainAreaOf(kAreaImage, 0.1f, 0.1f, 0.5f, 0.5f));
     CRect before = box.window();
     EXPECT_EQ(box.dlg->SetScale(1.5f), 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.5) << "the value stays stored";
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->fScale, 1.5) << "the value stays stored";
     EXPECT_EQ(box.window(), before);
 }
 
@@ -314,15 +314,17 @@ TEST_F(ShowRectTest, SetScaleKeepsTheAnchorAndReportsTheNewRectangle)
         int kind = -1;
         double left = 0, right = 0;
     } report;
-    box.dlg->m_pfnChangeEvent = [](int, int kind, double l, double, double r, double, void* user) {
-        auto* rep = static_cast<Report*>(user);
-        ++rep->calls;
-        rep->kind = kind;
-        rep->left = l;
-        rep->right = r;
-        return 1;
-    };
-    box.dlg->m_pChangeEventUser = &report;
+    qvtx::test::ChangeCallbacks(*box.dlg, [&](HostCallbacks& c) {
+        c.m_pfnChangeEvent = [](int, int kind, double l, double, double r, double, void* user) {
+            auto* rep = static_cast<Report*>(user);
+            ++rep->calls;
+            rep->kind = kind;
+            rep->left = l;
+            rep->right = r;
+            return 1;
+        };
+        c.m_pChangeEventUser = &report;
+    });
     CRect before = box.window();
     ASSERT_EQ(box.dlg->SetScale(2.0f), 1);
     CRect after = box.window();
@@ -356,8 +358,8 @@ TEST_F(ShowRectTest, ScalingARotatedBoxKeepsItsSquareCentred)
     CRect before = box.window();
     ASSERT_EQ(box.dlg->SetScale(1.5f), 1);
     CRect after = box.window();
-    const int d = static_cast<int>(std::sqrt(double(box.dlg->m_nTextWidth) * box.dlg->m_nTextWidth +
-                                             double(box.dlg->m_nTextHeight) * box.dlg->m_nTextHeight));
+    const int d = static_cast<int>(std::sqrt(double(box.dlg->Geometry().m_nTextWidth) * box.dlg->Geometry().m_nTextWidth +
+                                             double(box.dlg->Geometry().m_nTextHeight) * box.dlg->Geometry().m_nTextHeight));
     EXPECT_EQ(after.Width(), d + 8);
     EXPECT_EQ(after.Height(), d + 8);
     EXPECT_NEAR(after.left + after.Width() / 2, before.left + before.Width() / 2, 1);
@@ -382,7 +384,7 @@ TEST_F(ShowRectTest, ABoxWhoseSquareCannotBeDrawnIsNotTurned)
     box.setBox(10, 10, 12000, 200);
     const CRect before = box.window();
     EXPECT_EQ(box.dlg->UpdateAngle(30), 0);
-    EXPECT_EQ(box.dlg->m_nAngle, 0);
+    EXPECT_EQ(box.dlg->Geometry().m_nAngle, 0);
     EXPECT_EQ(box.window(), before);
 }
 
@@ -390,12 +392,12 @@ TEST_F(ShowRectTest, FailedScalesAndRefitsLeaveTheBoxAsItWas)
 {
     TextBox box(TextAreaOf(u"Caption"));
     const CRect window = box.window();
-    const int fontSize = box.dlg->m_pTextArea->nFontSize;
+    const int fontSize = box.dlg->Areas().m_pTextArea->nFontSize;
     EXPECT_EQ(box.dlg->SetScale(1000.0f), 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->fScale, 1.0);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->fScale, 1.0);
     EXPECT_EQ(box.window(), window);
     EXPECT_EQ(box.dlg->SetShowRect(0, 0, 1e9, 1e9), 0);
-    EXPECT_EQ(box.dlg->m_pTextArea->nFontSize, fontSize);
+    EXPECT_EQ(box.dlg->Areas().m_pTextArea->nFontSize, fontSize);
     EXPECT_EQ(box.window(), window);
     EXPECT_EQ(box.dlg->SetScale(1.5f), 1) << "the box still works";
 }

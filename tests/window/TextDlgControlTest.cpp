@@ -56,8 +56,8 @@ TEST_F(TextDlgControl, CtrlAWhileTheHostHasTheFocusSelectsEveryBox)
     qvtx::win::injectKeyUp('A');
     qvtx::win::injectKeyUp(VK_CONTROL);
     qvtx::win::pumpMessages(0);
-    EXPECT_EQ(window(0)->m_bSelected, 1);
-    EXPECT_EQ(window(1)->m_bSelected, 1);
+    EXPECT_EQ(window(0)->Edit().m_bSelected, 1);
+    EXPECT_EQ(window(1)->Edit().m_bSelected, 1);
     EXPECT_NE(picture(1), unselected) << "a selected box shows its frame and handles";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 #include "window/ControlState.h"
+#include "support/BoxSetup.h"
 #include "window/TextDlg.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(TextDlgObject, HotKeysSelectEveryAreaOfTheCurrentControlThroughTheFirstWi
     auto first = window(0);
     auto second = window(100);
     auto fixed = window(200);
-    fixed->m_bFixed = 1;
+    qvtx::test::ChangeGeometry(*fixed, [&](BoxGeometry& g) { g.m_bFixed = 1; });
     TextArea areas[3] = {};
     areas[0].pTextDlg = first.get();
     areas[1].pTextDlg = second.get();
@@ -62,15 +63,15 @@ TEST_F(TextDlgObject, HotKeysSelectEveryAreaOfTheCurrentControlThroughTheFirstWi
 
     // An id of its own is ignored.
     SendMessageW(first->m_hWnd, WM_HOTKEY, 1003, MAKELPARAM(MOD_CONTROL, 'B'));
-    EXPECT_EQ(first->m_bSelected, 0);
+    EXPECT_EQ(first->Edit().m_bSelected, 0);
 
     SetFocus(second->m_hWnd);
     qvtx::win::injectKeyDown(VK_CONTROL);
     qvtx::win::injectKeyDown(VK_NUMPAD1);
     qvtx::win::pumpMessages(0);
-    EXPECT_EQ(first->m_bSelected, 1);
-    EXPECT_EQ(second->m_bSelected, 1);
-    EXPECT_EQ(fixed->m_bSelected, 0);
+    EXPECT_EQ(first->Edit().m_bSelected, 1);
+    EXPECT_EQ(second->Edit().m_bSelected, 1);
+    EXPECT_EQ(fixed->Edit().m_bSelected, 0);
 }
 
 bool hotKeysLeftAtDestroy = true;
@@ -100,13 +101,13 @@ TEST_F(TextDlgObject, DestroyingTheWindowReleasesItsHotKeysFirst)
     qvtx::win::injectKeyDown(VK_CONTROL);
     qvtx::win::injectKeyDown('A');
     qvtx::win::pumpMessages(0);
-    EXPECT_EQ(second->m_bSelected, 0);
+    EXPECT_EQ(second->Edit().m_bSelected, 0);
 }
 
 TEST_F(TextDlgObject, PaintingValidatesAndLeavesThePictureAlone)
 {
     auto dlg = window(0);
-    EXPECT_TRUE(qvtx::gdi::isDeviceContext(dlg->m_hMemDC));
+    EXPECT_TRUE(qvtx::gdi::isDeviceContext(dlg->Picture().m_hMemDC));
     qvtx::win::Window* w = qvtx::win::Desktop::instance().find(dlg->m_hWnd);
     w->layered.width = 1;
     w->layered.height = 1;
