@@ -214,12 +214,23 @@ int GroupMouseHandler(int index, int event, int x, int y, void* control)
     return 1;
 }
 
+void CTextDlg::ShowAgain(bool visible, bool focus)
+{
+    m_bRegainingFocus = focus;
+    SetWindowPos(nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (focus ? 0 : SWP_NOACTIVATE) |
+                     (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    m_bRegainingFocus = false;
+}
+
 void CTextDlg::OnSetFocus(CWnd* previous)
 {
     debugPrintf("OnSetFocus index:%d this:%p pOldWnd:%p", AreaIndexOf(this), static_cast<void*>(this),
                 static_cast<void*>(previous));
     m_input.m_bHasFocus = 1;
     CDialog::OnSetFocus(previous);
+    if (m_bRegainingFocus)
+        return;
     if (m_callbacks.m_pfnRaiseAll)
         m_callbacks.m_pfnRaiseAll(AreaIndexOf(this), m_callbacks.m_pRaiseAllUser);
     if (m_box.geometry.m_bFixed) {

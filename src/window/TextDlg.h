@@ -166,7 +166,10 @@ public:
     int UpdateText(int index, const WCHAR* text);
     int SetVertical(int vertical);
 
-    // Selection, editing and the caret (FocusCoordination.cpp).
+    // Selection, editing and the caret (FocusCoordination.cpp). ShowAgain shows (or hides) the window
+    // as it was before a change, and gives it back the keyboard focus it had, without coming forward
+    // and without the handling of a new focus.
+    void ShowAgain(bool visible, bool focus);
     void OnSetFocus(CWnd* previous);
     void OnKillFocus(CWnd* next);
     int SetFocusStatus(int focus);
@@ -204,4 +207,6 @@ private:
     CRect m_rtParent;
     WindowPicture m_picture;
     std::uint64_t m_nAreaChanges = 0;
+    // Set while ShowAgain gives the window back its focus.
+    bool m_bRegainingFocus = false;
 };

@@ -3,6 +3,7 @@
 #include "layout/WindowSizing.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Timers.h"
 #include "window/BoxMotion.h"
 #include "window/BoxPicture.h"
 #include "window/TextDlg.h"
@@ -118,7 +119,8 @@ int CTextDlg::RunUpdateChain(const BoxUpdate& update, UpdateRollback& rollback)
 }
 
 UpdateRollback::UpdateRollback(CTextDlg* dlg)
-    : dlg_(dlg), uncaught_(std::uncaught_exceptions()), saved_(dlg->State()), focus_(dlg->Input().m_bHasFocus)
+    : dlg_(dlg), uncaught_(std::uncaught_exceptions()), saved_(dlg->State()), focused_(dlg->Input().m_bHasFocus != 0),
+      blinking_(qvtx::win::hasTimer(dlg->GetSafeHwnd(), kTimerCaretBlink))
 {
     dlg->GetWindowRect(&window_);
     visible_ = IsWindowVisible(dlg->GetSafeHwnd()) != FALSE;
@@ -139,22 +141,17 @@ UpdateRollback::~UpdateRollback()
 void UpdateRollback::Restore()
 {
     CTextDlg* dlg = dlg_;
-    if (dlg->Input().m_bHasFocus == focus_) {
-        dlg->SetState(saved_);
-    } else {
-        BoxState back = saved_;
-        back.edit = dlg->Edit();
-        dlg->SetState(back);
-    }
+    dlg->SetState(saved_);
     CRect now;
     dlg->GetWindowRect(&now);
     if (now != window_)
         dlg->MoveWindow(window_.left, window_.top, window_.Width(), window_.Height(), TRUE);
-    // A reshape hides the window until its new picture is there.
-    if ((IsWindowVisible(dlg->GetSafeHwnd()) != FALSE) != visible_)
-        dlg->SetWindowPos(nullptr, 0, 0, 0, 0,
-                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
-                              (visible_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    // A reshape hides the window until its new picture is there, and the focus goes with it.
+    const bool regain = focused_ && visible_ && !dlg->Input().m_bHasFocus;
+    if ((IsWindowVisible(dlg->GetSafeHwnd()) != FALSE) != visible_ || regain)
+        dlg->ShowAgain(visible_, regain);
+    if (regain && blinking_)
+        StartCaretBlink(dlg);
 }
 
 void UpdateRollback::RestoreAndRedraw(Present present)

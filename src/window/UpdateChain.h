@@ -52,8 +52,8 @@ std::function<CRect(const CTextDlg&, const CRect&)> AboutAnchor(AnchorRounding r
 // visibility. A failed sizing touches neither the picture nor the screen, so those stay (Restore);
 // after a render the picture is drawn again as it was, and presented again when the screen was
 // reached too (RestoreAndRedraw). When something is thrown through the operation, the rollback puts
-// the window back as it goes. A window that lost or gained the keyboard focus meanwhile (a reshape
-// hides it) keeps the edit state the focus left, since the focus does not come back with the rest.
+// the window back as it goes. A window that lost the keyboard focus meanwhile (a reshape hides it)
+// takes it back, without coming forward, and its caret blinks again if it did.
 enum class Present { No, Yes };
 
 class UpdateRollback {
@@ -69,7 +69,8 @@ private:
     CTextDlg* dlg_;
     int uncaught_;
     BoxState saved_;
-    int focus_;
+    bool focused_;
+    bool blinking_;
     CRect window_;
     bool visible_;
 };

@@ -26,22 +26,23 @@ namespace {
 
 constexpr int kRect = 0, kText = 1;
 
-// What the host sees of a control: its areas' readings, and each window's place, visibility and
-// picture.
+// What the host sees of a control: its areas' readings, the whole state of the control and of
+// every area with its window, and each window's place, visibility and picture.
 struct Seen {
     qvtx::test::AreaReadings areas;
+    std::vector<std::vector<unsigned char>> states;
     std::vector<std::vector<long>> windows;
     std::vector<std::vector<std::uint32_t>> pictures;
 
     bool operator==(const Seen& o) const
     {
-        return areas == o.areas && windows == o.windows && pictures == o.pictures;
+        return areas == o.areas && states == o.states && windows == o.windows && pictures == o.pictures;
     }
 };
 
 Seen SeenOf(SubtitleCtrl* ctrl)
 {
-    Seen seen{qvtx::test::ReadAreas(ctrl), {}, {}};
+    Seen seen{qvtx::test::ReadAreas(ctrl), qvtx::test::ReadStates(ctrl), {}, {}};
     for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
         const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i));
         if (w) {

@@ -26,17 +26,19 @@ namespace {
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Everything a host can read of a control: its areas' readings and the screen as the user sees it.
+// Everything a host can read of a control: its areas' readings, the whole state of the control and
+// of every area with its window, and the screen as the user sees it.
 struct Observed {
     qvtx::test::AreaReadings areas;
+    std::vector<std::vector<unsigned char>> states;
     std::vector<uint32_t> screen;
 
-    bool operator==(const Observed& o) const { return areas == o.areas && screen == o.screen; }
+    bool operator==(const Observed& o) const { return areas == o.areas && states == o.states && screen == o.screen; }
 };
 
 Observed Observe(SubtitleCtrl* ctrl, HWND host)
 {
-    Observed o{qvtx::test::ReadAreas(ctrl), {}};
+    Observed o{qvtx::test::ReadAreas(ctrl), qvtx::test::ReadStates(ctrl), {}};
     qvtxHostPump(0);
     o.screen.resize(static_cast<std::size_t>(qvtxHostCaptureWindow(host, nullptr, 0)));
     qvtxHostCaptureWindow(host, o.screen.data(), static_cast<int>(o.screen.size()));

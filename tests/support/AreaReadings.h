@@ -1,5 +1,5 @@
-// What a host reads of a control's areas through the exports, to compare before and after a call
-// that failed: a failed call must change none of it.
+// What a host reads of a control's areas through the exports and through qvtxHostGetState, to
+// compare before and after a call that failed: a failed call must change none of it.
 #pragma once
 
 #include "QVTXTextCtrl.h"
@@ -39,6 +39,22 @@ inline AreaReadings ReadAreas(SubtitleCtrl* ctrl)
         readings.rects.emplace_back(r, r + 8);
     }
     return readings;
+}
+
+// Everything qvtxHostGetState tells of the control and of each area with its window, as bytes (the
+// snapshot is zeroed before it is filled, so equal states give equal bytes): index -1 first, then
+// every area in order.
+inline std::vector<std::vector<unsigned char>> ReadStates(SubtitleCtrl* ctrl)
+{
+    std::vector<std::vector<unsigned char>> states;
+    for (int i = -1; i < TextWndGetWindowCount(ctrl); ++i) {
+        std::vector<unsigned char> bytes(sizeof(QvtxState), 0);
+        auto* state = reinterpret_cast<QvtxState*>(bytes.data());
+        state->size = sizeof(QvtxState);
+        if (qvtxHostGetState(ctrl, i, state))
+            states.push_back(std::move(bytes));
+    }
+    return states;
 }
 
 } // namespace qvtx::test
