@@ -3,6 +3,7 @@
 #include "render/TextRenderer.h"
 
 #include "layout/TextMeasure.h"
+#include "layout/TextPlacement.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/Graphics.h"
@@ -57,21 +58,19 @@ CaretLine LocateCaret(const CStringArray& lines, const WCHAR* text, int textLeng
     return caret;
 }
 
-enum class Alignment { Left, Center, Right };
-
 // Texts of an unknown alignment are drawn left-aligned.
-Alignment DrawnAlignment(const TextArea* area)
+DrawnAlignment DrawnAlignmentOf(const TextArea* area)
 {
     switch (AlignmentOf(area)) {
     case TextAlignment::Center:
-        return Alignment::Center;
+        return DrawnAlignment::Center;
     case TextAlignment::Right:
-        return Alignment::Right;
+        return DrawnAlignment::Right;
     case TextAlignment::Left:
     case TextAlignment::Other:
         break;
     }
-    return Alignment::Left;
+    return DrawnAlignment::Left;
 }
 
 // Adds text to paths with one font and format; "adding at (x, y)" resets the path first.
@@ -156,145 +155,81 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     if (vertical)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
 
-    const Alignment alignment = DrawnAlignment(area);
+    const DrawnAlignment alignment = DrawnAlignmentOf(area);
     // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
     // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
     const int lineCount = lines.GetSize();
     const int caretLineIndex = std::min(std::max(caret.line, 1), std::max(lineCount, 1)) - 1;
-    RectF prefix;
-    int spaceWidth = 0;
     const int caretPos = view.caretPos;
+    CaretMeasure measure;
     auto measurePrefix = [&](REAL y) {
         if (!caretActive)
             return;
         if (caret.column > 0 && caretLineIndex < lineCount) {
             const CString cut = lines[caretLineIndex].Left(caret.column);
             GraphicsPath prefixPath(FillModeAlternate);
-            prefix = placer.bounds(prefixPath, cut, 0, y);
+            measure.prefix = placer.bounds(prefixPath, cut, 0, y);
         }
         if (caretPos > 0 && caretPos <= textLength && text[caretPos - 1] == u' ') {
-            if (alignment == Alignment::Left) {
+            if (alignment == DrawnAlignment::Left) {
                 GraphicsPath letter(FillModeAlternate);
-                spaceWidth = qvtx::truncToInt(0.5 * placer.bounds(letter, u"A", 0, y).Width);
+                measure.spaceWidth = qvtx::truncToInt(0.5 * placer.bounds(letter, u"A", 0, y).Width);
             } else {
-                spaceWidth = GetSpaceWidth(area, S);
+                measure.spaceWidth = GetSpaceWidth(area, S);
             }
         }
     };
 
-    RectF B;
-    int x = 0;
-    int y = 0;
-    switch (alignment) {
-    case Alignment::Center:
-        format.SetAlignment(StringAlignmentCenter);
+    if (alignment != DrawnAlignment::Left) {
+        format.SetAlignment(alignment == DrawnAlignment::Center ? StringAlignmentCenter : StringAlignmentFar);
         format.SetLineAlignment(StringAlignmentNear);
-        B = placer.bounds(path, text, 0, 0);
-        measurePrefix(0);
-        if (vertical) {
-            x = 0;
-            y = qvtx::truncToInt(-B.Y);
-            if (H > B.Height)
-                y = qvtx::truncToInt((H - B.Height) * 0.5 + 1.0 + y);
-        } else {
-            x = qvtx::truncToInt(-B.X);
-            if (W > B.Width)
-                x = qvtx::truncToInt((W - B.Width) * 0.5 + 1.0 + x);
-            y = B.Y < 0 ? qvtx::truncToInt(-B.Y) : 0;
-        }
-        if (caret.spaceCount != 0 && caretPos == textLength) {
-            const int shift = (spaceWidth * caret.spaceCount) / 2;
-            if (vertical)
-                y -= shift;
-            else
-                x -= shift;
-        }
-        placer.add(path, text, REAL(x), REAL(y));
-        break;
-    case Alignment::Right:
-        format.SetAlignment(StringAlignmentFar);
-        format.SetLineAlignment(StringAlignmentNear);
-        B = placer.bounds(path, text, 0, 0);
-        if (vertical) {
-            y = qvtx::truncToInt(-B.Y);
-            x = 0;
-        } else {
-            x = qvtx::truncToInt(-B.X);
-            y = B.Y < 0 ? qvtx::truncToInt(-B.Y) : 0;
-        }
-        measurePrefix(0);
-        if (vertical) {
-            if (H > B.Height)
-                y = qvtx::truncToInt((H - B.Height) * 0.5 + 1.0 + y);
-        } else if (W > B.Width) {
-            x = qvtx::truncToInt((W - B.Width) * 0.5 + 1.0 + x);
-        }
-        placer.add(path, text, REAL(x), REAL(y));
-        break;
-    case Alignment::Left:
-        B = placer.bounds(path, text, 0, 0);
-        if (B.Y < 0) {
-            y = qvtx::truncToInt(-B.Y);
-            placer.add(path, text, 0, REAL(y));
-        }
-        measurePrefix(REAL(y));
-        break;
     }
+    const RectF B = placer.bounds(path, text, 0, 0);
+    // A left-aligned text's prefix is measured where the text lies; the others' at the origin.
+    measurePrefix(alignment == DrawnAlignment::Left && B.Y < 0 ? REAL(qvtx::truncToInt(-B.Y)) : 0.0f);
+    const int trailingBlanks =
+        caret.spaceCount != 0 && caretPos == textLength ? (measure.spaceWidth * caret.spaceCount) / 2 : 0;
+    const TextOrigin origin = TextOriginOf(alignment, vertical, B, W, H, trailingBlanks);
+    // A left-aligned text stays where its bounds were taken unless it rises above the box.
+    if (alignment != DrawnAlignment::Left || B.Y < 0)
+        placer.add(path, text, REAL(origin.x), REAL(origin.y));
 
     if (caretActive) {
-        int cx = 0;
-        if (alignment == Alignment::Left) {
-            if (caretPos == 0) {
-                RectF final;
-                path.GetBounds(&final);
-                cx = qvtx::truncToInt(final.X);
-            } else {
-                cx = qvtx::truncToInt(qvtx::truncToInt(prefix.X) + prefix.Width);
-            }
-        } else {
-            if (alignment == Alignment::Center) {
-                cx = qvtx::truncToInt(x + B.X);
-                if (caretPos > 0)
-                    cx = qvtx::truncToInt(cx - 2 * prefix.X);
-            } else {
-                cx = caretPos > 0 ? qvtx::truncToInt(-prefix.X) : 0;
-            }
-            if (lineCount > 1) {
-                GraphicsPath linePath(FillModeAlternate);
-                int maxWidth = 0;
-                for (int i = 0; i < lineCount; ++i)
-                    maxWidth = std::max(maxWidth, qvtx::truncToInt(placer.bounds(linePath, lines[i], 0, 0).Width));
-                const REAL lineWidth = placer.bounds(linePath, lines[caretLineIndex], 0, 0).Width;
-                if (alignment == Alignment::Center)
-                    cx = qvtx::truncToInt((maxWidth - lineWidth) * 0.5 + cx);
-                else
-                    cx = qvtx::truncToInt(maxWidth - lineWidth + cx);
-            }
+        measure.alignment = alignment;
+        measure.caretPos = caretPos;
+        measure.caretLine = caret.line;
+        measure.lineCount = lineCount;
+        measure.height = H;
+        measure.spaceCount = caret.spaceCount;
+        measure.text = B;
+        measure.originX = origin.x;
+        if (alignment == DrawnAlignment::Left && caretPos == 0) {
+            RectF laidOut;
+            path.GetBounds(&laidOut);
+            measure.textLeft = laidOut.X;
         }
-        if (caret.spaceCount > 0)
-            cx += spaceWidth * caret.spaceCount;
-        // A line with right-to-left text is not drawn in the order of its characters: the caret
-        // stands where its index is drawn, from the line's origin as the alignment puts it.
+        if (alignment != DrawnAlignment::Left && lineCount > 1) {
+            GraphicsPath linePath(FillModeAlternate);
+            for (int i = 0; i < lineCount; ++i)
+                measure.widestLine =
+                    std::max(measure.widestLine, qvtx::truncToInt(placer.bounds(linePath, lines[i], 0, 0).Width));
+            measure.caretLineWidth = placer.bounds(linePath, lines[caretLineIndex], 0, 0).Width;
+        }
         if (!vertical && caretLineIndex < lineCount &&
             !runsLeftToRight(lines[caretLineIndex], std::size_t(lines[caretLineIndex].GetLength()))) {
             const CString& line = lines[caretLineIndex];
             const LineCarets drawn(line, line.GetLength(), font.family.IsAvailable() ? &font.family : nullptr,
                                    font.style, font.emSize);
-            if (drawn.bidirectional()) {
-                REAL origin = 0;
-                if (alignment == Alignment::Center)
-                    origin = REAL(x) - drawn.lineLength() * 0.5f;
-                else if (alignment == Alignment::Right)
-                    origin = REAL(x) - drawn.lineLength();
-                cx = qvtx::truncToInt(origin + drawn.caretX(std::min(caret.column, line.GetLength())));
-            }
+            if (drawn.bidirectional())
+                measure.drawn =
+                    CaretMeasure::Drawn{drawn.lineLength(), drawn.caretX(std::min(caret.column, line.GetLength()))};
         }
-        const int lines = std::max(lineCount, 1);
-        out.caretX = REAL(cx);
-        out.caretY = REAL(((caret.line - 1) * H) / lines);
-        out.caretHeight = REAL(H / lines);
+        const CaretRect caretRect = CaretRectOf(measure);
+        out.caretX = caretRect.x;
+        out.caretY = caretRect.y;
+        out.caretHeight = caretRect.height;
     }
 
     const BYTE textAlpha = AlphaByte(area->dAlpha);
