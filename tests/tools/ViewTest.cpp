@@ -97,6 +97,32 @@ protected:
         return shot;
     }
 
+    // Starts the viewer on the lower third over the harbour, with `more` arguments and `env` added;
+    // its JSON lines go to viewOut().
+    bool startViewer(const std::vector<std::string>& more = {}, std::vector<std::string> env = {})
+    {
+        std::vector<std::string> argv{std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
+                                      "--frame", kFrame};
+        argv.insert(argv.end(), more.begin(), more.end());
+        env.push_back("DISPLAY=" + display());
+        viewer_ = std::make_unique<Child>();
+        return viewer_->start(argv, env, viewOut(), dir_.path() + "/view.err");
+    }
+    std::string viewOut() const { return dir_.path() + "/view.out"; }
+    std::string viewErr() const { return readFile(dir_.path() + "/view.err"); }
+
+    // Moves the viewer's window to (kWindowX, kWindowY) and waits until the host window is there;
+    // returns the window's id.
+    std::string placeWindow(JsonLines& lines)
+    {
+        std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
+        id = id.substr(0, id.find('\n'));
+        EXPECT_FALSE(id.empty()) << display_.log();
+        EXPECT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
+        EXPECT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
+        return id;
+    }
+
     TempDir dir_;
     XDisplay display_{dir_.path()};
     std::unique_ptr<Child> viewer_;
@@ -111,22 +137,16 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     ASSERT_EQ(qvtx::test::runQvtx("render " + kTemplate + " --frame " + kFrame + " --host 960x540 -o " + reference).status, 0);
     Picture rendered = load(reference);
 
-    std::string out = dir_.path() + "/view.out", exported = dir_.path() + "/exported";
-    viewer_ = std::make_unique<Child>();
-    ASSERT_TRUE(viewer_->start({std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
-                                "--frame", kFrame, "--export", exported},
-                               {"DISPLAY=" + display()}, out, dir_.path() + "/view.err"));
-    JsonLines lines(out);
+    std::string exported = dir_.path() + "/exported";
+    ASSERT_TRUE(startViewer({"--export", exported}));
+    JsonLines lines(viewOut());
     ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
-        << "the viewer showed nothing: " << readFile(dir_.path() + "/view.err");
+        << "the viewer showed nothing: " << viewErr();
 
     // Moving the viewer window moves the host window; the boxes follow it, and the window shows
     // exactly what render writes.
-    std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
-    id = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(id.empty()) << display_.log();
-    ASSERT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
-    ASSERT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
+    const std::string id = placeWindow(lines);
+    ASSERT_FALSE(HasFailure());
     int differing = 0;
     for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
         differing = differences(screenshot("placed"), rendered, kWindowX, kWindowY);
@@ -203,7 +223,7 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     EXPECT_GT(after, before * 3 / 2);
 
     ASSERT_EQ(x("xdotool key ctrl+q"), 0);
-    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << readFile(dir_.path() + "/view.err");
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
     viewer_.reset();
 }
 
@@ -215,18 +235,12 @@ TEST_F(QvtxView, CtrlVTakesTheTextOfTheXClipboard)
         GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
     const Box box = windowOf(0);
     ASSERT_GT(box.right - box.left, 100) << "qvtx inspect gave no window for area 0";
-    std::string out = dir_.path() + "/view.out";
-    viewer_ = std::make_unique<Child>();
-    ASSERT_TRUE(viewer_->start({std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
-                                "--frame", kFrame},
-                               {"DISPLAY=" + display()}, out, dir_.path() + "/view.err"));
-    JsonLines lines(out);
+    ASSERT_TRUE(startViewer());
+    JsonLines lines(viewOut());
     ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
-        << "the viewer showed nothing: " << readFile(dir_.path() + "/view.err");
-    std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
-    id = id.substr(0, id.find('\n'));
-    ASSERT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
-    ASSERT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
+        << "the viewer showed nothing: " << viewErr();
+    placeWindow(lines);
+    ASSERT_FALSE(HasFailure());
 
     // xclip holds "Grüße, 世界" (9 UTF-16 units) and hands it over once.
     const std::string copied = dir_.path() + "/copied.txt";
@@ -240,12 +254,12 @@ TEST_F(QvtxView, CtrlVTakesTheTextOfTheXClipboard)
                 " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3 key ctrl+v"),
               0);
     const cJSON* taken = lines.waitFor([](const cJSON* j) { return str(j, "view") == "clipboard"; });
-    ASSERT_TRUE(taken) << "the X clipboard was never asked for:\n" << lines.text() << readFile(dir_.path() + "/view.err");
+    ASSERT_TRUE(taken) << "the X clipboard was never asked for:\n" << lines.text() << viewErr();
     EXPECT_EQ(str(taken, "from"), "X");
     EXPECT_EQ(num(taken, "units"), 9);
 
     ASSERT_EQ(x("xdotool key ctrl+q"), 0);
-    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << readFile(dir_.path() + "/view.err");
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
     viewer_.reset();
 }
 
@@ -275,15 +289,10 @@ TEST_F(QvtxView, AnInputMethodComposesOnTheSpot)
     ASSERT_NE(readFile(imLog).find("Loaded addon hangul"), std::string::npos) << readFile(imLog);
 
     const Box box = windowOf(0);
-    std::string out = dir_.path() + "/view.out";
-    viewer_ = std::make_unique<Child>();
-    ASSERT_TRUE(viewer_->start({std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
-                                "--frame", kFrame},
-                               {"DISPLAY=" + display(), "LC_ALL=C.UTF-8", "XMODIFIERS=@im=fcitx"}, out,
-                               dir_.path() + "/view.err"));
-    JsonLines lines(out);
+    ASSERT_TRUE(startViewer({}, {"LC_ALL=C.UTF-8", "XMODIFIERS=@im=fcitx"}));
+    JsonLines lines(viewOut());
     const cJSON* style = lines.waitFor([](const cJSON* j) { return str(j, "view") == "input method"; });
-    ASSERT_TRUE(style) << readFile(dir_.path() + "/view.err");
+    ASSERT_TRUE(style) << viewErr();
     ASSERT_EQ(str(style, "style"), "on the spot") << lines.text();
     ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }));
 
@@ -305,7 +314,7 @@ TEST_F(QvtxView, AnInputMethodComposesOnTheSpot)
     })) << "the committed syllable never reached the box:\n" << lines.text();
 
     ASSERT_EQ(x("xdotool key ctrl+space key ctrl+q"), 0);
-    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << readFile(dir_.path() + "/view.err");
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
     viewer_.reset();
 }
 
