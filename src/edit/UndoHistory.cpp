@@ -44,11 +44,7 @@ const EditState* UndoHistory::undoTarget() const
 
 void UndoHistory::undone(EditState left)
 {
-    if (undo_.empty())
-        return;
-    undo_.pop_back();
-    Push(redo_, std::move(left));
-    endRun();
+    stepped(undo_, redo_, std::move(left));
 }
 
 const EditState* UndoHistory::redoTarget() const
@@ -58,10 +54,15 @@ const EditState* UndoHistory::redoTarget() const
 
 void UndoHistory::redone(EditState left)
 {
-    if (redo_.empty())
+    stepped(redo_, undo_, std::move(left));
+}
+
+void UndoHistory::stepped(std::deque<EditState>& from, std::deque<EditState>& to, EditState left)
+{
+    if (from.empty())
         return;
-    redo_.pop_back();
-    Push(undo_, std::move(left));
+    from.pop_back();
+    Push(to, std::move(left));
     endRun();
 }
 

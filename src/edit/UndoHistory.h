@@ -52,6 +52,9 @@ public:
     std::size_t redoSteps() const { return redo_.size(); }
 
 private:
+    // The window stored the state last of `from`, leaving `left`: that goes to `to`.
+    void stepped(std::deque<EditState>& from, std::deque<EditState>& to, EditState left);
+
     std::deque<EditState> undo_;
     std::deque<EditState> redo_;
     // The open run: what kind of edit it is made of, and when its last keystroke came.
