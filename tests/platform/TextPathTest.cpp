@@ -726,12 +726,12 @@ TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
     for (const Case& c : cases) {
         const std::shared_ptr<FontFace>& face = c.family->faces()->face(c.style);
         ASSERT_TRUE(face);
-        const auto whole = shapeLine(face, c.style, false, c.text.c_str(), c.text.size());
+        const LinePieces pieces(*shapeLine(face, c.style, false, c.text.c_str(), c.text.size()));
         int taken = 0, refused = 0;
         for (std::size_t start = 0; start <= c.text.size(); ++start) {
             for (std::size_t end = start; end <= c.text.size(); ++end) {
                 LineMetrics piece;
-                if (!pieceMetrics(*whole, start, end, &piece)) {
+                if (!pieces.metrics(start, end, &piece)) {
                     ++refused;
                     continue;
                 }

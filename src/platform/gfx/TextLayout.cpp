@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -513,41 +514,69 @@ LineMetrics metricsOf(const ShapedLine& line)
     return m;
 }
 
-bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out)
+LinePieces::LinePieces(const ShapedLine& line) : simple_(line.simple)
 {
+    if (!simple_)
+        return;
     const std::size_t length = line.text.size();
-    if (!line.simple || start > end || end > length)
-        return false;
-    const std::vector<PlacedGlyph>& glyphs = line.glyphs;
-    auto firstAt = [&](std::size_t unit) {
-        return std::lower_bound(glyphs.begin(), glyphs.end(), unit,
-                                [](const PlacedGlyph& g, std::size_t u) { return g.cluster < u; });
-    };
-    // A cut must fall at the start of a cluster that shaping may be cut before.
-    auto cutsCleanly = [&](std::vector<PlacedGlyph>::const_iterator at, std::size_t unit) {
-        return unit == 0 || unit == length || (at != glyphs.end() && at->cluster == unit && at->safeBefore);
-    };
-    const auto first = firstAt(start);
-    const auto last = firstAt(end);
-    if (!cutsCleanly(first, start) || !cutsCleanly(last, end))
-        return false;
-
-    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets.
-    std::size_t inked = end;
-    while (inked > start && isLayoutBlank(line.text[inked - 1]))
-        --inked;
-    LineMetrics m;
-    REAL pen = 0;
-    for (auto it = first; it != last; ++it) {
-        PlacedGlyph g = *it;
-        g.x = pen + g.offset;
-        pen += g.advance;
-        if (inked > start && g.cluster < inked)
-            m.alignAdvance = std::max(m.alignAdvance, pen);
-        REAL box[4];
-        if (glyphInkBox(g, box))
-            uniteBox(m.ink, &m.hasInk, box);
+    // A glyph without ink has a box that takes no part in any union: inward infinities.
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    glyphs_.reserve(line.glyphs.size());
+    for (const PlacedGlyph& g : line.glyphs) {
+        const REAL* b = g.outline->box;
+        if (g.outline->hasInk())
+            glyphs_.push_back(Glyph{g.advance, g.offset, b[0], g.y - b[3], b[2], g.y - b[1], g.cluster});
+        else
+            glyphs_.push_back(Glyph{g.advance, g.offset, inf, inf, -inf, -inf, g.cluster});
     }
+    firstGlyph_.assign(length + 1, std::uint32_t(glyphs_.size()));
+    cut_.assign(length + 1, false);
+    inkedEnd_.assign(length + 1, 0);
+    // Clusters rise along a simple line: the first glyph at or after each unit, walking back.
+    std::size_t g = glyphs_.size();
+    for (std::size_t u = length + 1; u-- > 0;) {
+        while (g > 0 && glyphs_[g - 1].cluster >= u)
+            --g;
+        firstGlyph_[u] = std::uint32_t(g);
+        // A cut must fall at the start of a cluster that shaping may be cut before.
+        cut_[u] = u == 0 || u == length ||
+                  (g < glyphs_.size() && glyphs_[g].cluster == u && line.glyphs[g].safeBefore);
+    }
+    for (std::size_t u = 1; u <= length; ++u)
+        inkedEnd_[u] = isLayoutBlank(line.text[u - 1]) ? inkedEnd_[u - 1] : std::uint32_t(u);
+}
+
+bool LinePieces::metrics(std::size_t start, std::size_t end, LineMetrics* out) const
+{
+    if (!simple_ || start > end || end + 1 > cut_.size() || !cut_[start] || !cut_[end])
+        return false;
+    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets. The
+    // glyphs of the clusters before the trailing blanks set the advance to align by.
+    const std::size_t first = firstGlyph_[start], last = firstGlyph_[end];
+    const std::size_t inked = std::max<std::size_t>(inkedEnd_[end], start);
+    const std::size_t aligned = inked > start ? firstGlyph_[inked] : first;
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    REAL pen = 0, align = 0, box[4] = {inf, inf, -inf, -inf};
+    auto take = [&](const Glyph& g) {
+        const REAL x = pen + g.offset;
+        pen += g.advance;
+        box[0] = std::min(box[0], x + g.left);
+        box[1] = std::min(box[1], g.top);
+        box[2] = std::max(box[2], x + g.right);
+        box[3] = std::max(box[3], g.bottom);
+    };
+    std::size_t i = first;
+    for (; i < aligned; ++i) {
+        take(glyphs_[i]);
+        align = std::max(align, pen);
+    }
+    for (; i < last; ++i)
+        take(glyphs_[i]);
+    LineMetrics m;
+    m.alignAdvance = align;
+    m.hasInk = box[1] != inf;
+    if (m.hasInk)
+        std::copy(box, box + 4, m.ink);
     *out = m;
     return true;
 }
@@ -786,10 +815,15 @@ RectF ScaledBounds::at(REAL scale, const std::vector<REAL>& across) const
 void lineOffsets(const TextLayout& layout, REAL scale, std::size_t count, std::vector<REAL>* across)
 {
     const REAL spacing = layout.lineSpacing * scale;
-    if (across->empty() && count > 0)
-        across->push_back(0);
-    while (across->size() < count)
-        across->push_back(across->back() + spacing);
+    std::size_t k = across->size();
+    if (k >= count)
+        return;
+    across->resize(count);
+    REAL* at = across->data();
+    if (k == 0)
+        at[k++] = 0;
+    for (; k < count; ++k)
+        at[k] = at[k - 1] + spacing;
 }
 
 } // namespace Gdiplus

@@ -84,10 +84,30 @@ struct LineMetrics {
     REAL alignAdvance = 0;
 };
 LineMetrics metricsOf(const ShapedLine& line);
-// The metrics text[start, end) of a simple horizontal line would have shaped on its own, from the
-// line's glyphs, when both cuts fall between clusters where shaping may be cut; false otherwise
-// (the caller shapes the piece).
-bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out);
+// A line measured piece by piece: the metrics text[start, end) of a simple horizontal line would
+// have shaped on its own, from the line's glyphs, when both cuts fall between clusters where shaping
+// may be cut; false otherwise (the caller shapes the piece). The glyphs are read once into what the
+// pieces need, so that a piece costs a walk over its own glyphs with the steps of shaping it alone.
+class LinePieces {
+public:
+    explicit LinePieces(const ShapedLine& line);
+    bool metrics(std::size_t start, std::size_t end, LineMetrics* out) const;
+
+private:
+    struct Glyph {
+        REAL advance;
+        REAL offset;
+        REAL left, top, right, bottom; // the ink box: across from the pen plus offset, down from the baseline
+        std::uint32_t cluster;
+    };
+    bool simple_ = false;
+    std::vector<Glyph> glyphs_;
+    // Per unit u (and the end of the text): the first glyph of a cluster at u or later, whether a
+    // piece may be cut at u, and where the text before u ends without its trailing blanks.
+    std::vector<std::uint32_t> firstGlyph_;
+    std::vector<bool> cut_;
+    std::vector<std::uint32_t> inkedEnd_;
+};
 
 // Text laid out for a family, style and format, in em units.
 struct TextLayout {
