@@ -65,6 +65,9 @@ bool joinsPrevious(char32_t c)
 {
     if (isLayoutBlank(c) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200C || c == 0x200D)
         return true;
+    // No mark comes before the combining diacritical marks.
+    if (c < 0x300)
+        return false;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
