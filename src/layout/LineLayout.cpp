@@ -132,10 +132,9 @@ private:
         std::vector<LineMetrics> lines;
         lines.reserve(length / step + 1);
         auto piece = [&](std::size_t from, std::size_t to) {
-            LineMetrics m;
+            LineMetrics& m = lines.emplace_back();
             if (!pieces_->metrics(from, to, &m))
                 m = metricsOf(*shapeLine(face_, font_->style, false, source_.c_str() + from, to - from));
-            lines.push_back(m);
         };
         // An empty source is one empty line. A CR LF cut apart by the chunks breaks no line.
         auto lineBreak = lineBreaks_.begin();

@@ -9,10 +9,14 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
-#include <limits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace Gdiplus {
@@ -517,33 +521,125 @@ LineMetrics metricsOf(const ShapedLine& line)
     return m;
 }
 
+namespace {
+
+// How many bits after the binary point a float needs: it is a whole multiple of 2^-bits (none will
+// do for infinities).
+int fractionBits(REAL v)
+{
+    static_assert(sizeof(REAL) == 4 && std::numeric_limits<REAL>::is_iec559, "REAL is an IEEE single");
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int exponent = int(bits >> 23) & 0xFF;
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    if (exponent == 0xFF)
+        return std::numeric_limits<int>::max() / 2;
+    if (exponent == 0 && mantissa == 0)
+        return 0;
+    if (exponent == 0)
+        exponent = 1;
+    else
+        mantissa |= 0x800000;
+    // v is mantissa x 2^(exponent - 150).
+    return std::max(0, 150 - exponent - __builtin_ctz(mantissa));
+}
+
+// The least and the greatest of values[from, to) (to > from), four at a time.
+REAL least(const REAL* values, std::size_t from, std::size_t to)
+{
+    REAL most = values[from];
+    std::size_t i = from + 1;
+#if defined(__SSE2__)
+    if (to - i >= 4) {
+        __m128 m = _mm_loadu_ps(values + i);
+        for (i += 4; i + 4 <= to; i += 4)
+            m = _mm_min_ps(m, _mm_loadu_ps(values + i));
+        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+        most = std::min(most, _mm_cvtss_f32(m));
+    }
+#endif
+    for (; i < to; ++i)
+        most = std::min(most, values[i]);
+    return most;
+}
+
+REAL greatest(const REAL* values, std::size_t from, std::size_t to)
+{
+    REAL most = values[from];
+    std::size_t i = from + 1;
+#if defined(__SSE2__)
+    if (to - i >= 4) {
+        __m128 m = _mm_loadu_ps(values + i);
+        for (i += 4; i + 4 <= to; i += 4)
+            m = _mm_max_ps(m, _mm_loadu_ps(values + i));
+        m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+        most = std::max(most, _mm_cvtss_f32(m));
+    }
+#endif
+    for (; i < to; ++i)
+        most = std::max(most, values[i]);
+    return most;
+}
+
+} // namespace
+
 LinePieces::LinePieces(const ShapedLine& line) : simple_(line.simple)
 {
     if (!simple_)
         return;
-    const std::size_t length = line.text.size();
-    // A glyph without ink has a box that takes no part in any union: inward infinities.
+    const std::size_t length = line.text.size(), n = line.glyphs.size();
     constexpr REAL inf = std::numeric_limits<REAL>::infinity();
-    glyphs_.reserve(line.glyphs.size());
-    for (const PlacedGlyph& g : line.glyphs) {
+    for (std::vector<REAL>* v : {&advance_, &offset_, &left_, &top_, &right_, &bottom_})
+        v->resize(n);
+    // When every advance, offset and ink edge is a whole multiple of 2^-bits and their magnitudes
+    // add up to less than half of 2^digits such steps, every sum and difference of them that a piece
+    // takes is a float exactly, in any order.
+    int bits = 0;
+    double advances = 0, reach = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlacedGlyph& g = line.glyphs[i];
         const REAL* b = g.outline->box;
-        if (g.outline->hasInk())
-            glyphs_.push_back(Glyph{g.advance, g.offset, b[0], g.y - b[3], b[2], g.y - b[1], g.cluster});
-        else
-            glyphs_.push_back(Glyph{g.advance, g.offset, inf, inf, -inf, -inf, g.cluster});
+        advance_[i] = g.advance;
+        offset_[i] = g.offset;
+        bits = std::max({bits, fractionBits(g.advance), fractionBits(g.offset)});
+        advances += std::fabs(g.advance);
+        double widest = std::fabs(g.offset);
+        if (g.outline->hasInk()) {
+            left_[i] = b[0], top_[i] = g.y - b[3], right_[i] = b[2], bottom_[i] = g.y - b[1];
+            bits = std::max({bits, fractionBits(b[0]), fractionBits(b[2])});
+            widest += std::max(std::fabs(b[0]), std::fabs(b[2]));
+        } else {
+            left_[i] = top_[i] = inf;
+            right_[i] = bottom_[i] = -inf;
+        }
+        reach = std::max(reach, widest);
     }
-    firstGlyph_.assign(length + 1, std::uint32_t(glyphs_.size()));
+    exact_ = std::ldexp(2 * (advances + reach), bits) < std::ldexp(1.0, std::numeric_limits<REAL>::digits);
+    if (exact_) {
+        pen_.resize(n + 1);
+        after_.resize(n);
+        pen_[0] = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const REAL x = pen_[i] + offset_[i];
+            pen_[i + 1] = after_[i] = pen_[i] + advance_[i];
+            left_[i] = x + left_[i];
+            right_[i] = x + right_[i];
+        }
+    }
+
+    firstGlyph_.assign(length + 1, std::uint32_t(n));
     cut_.assign(length + 1, false);
     inkedEnd_.assign(length + 1, 0);
     // Clusters rise along a simple line: the first glyph at or after each unit, walking back.
-    std::size_t g = glyphs_.size();
+    std::size_t g = n;
     for (std::size_t u = length + 1; u-- > 0;) {
-        while (g > 0 && glyphs_[g - 1].cluster >= u)
+        while (g > 0 && line.glyphs[g - 1].cluster >= u)
             --g;
         firstGlyph_[u] = std::uint32_t(g);
         // A cut must fall at the start of a cluster that shaping may be cut before.
-        cut_[u] = u == 0 || u == length ||
-                  (g < glyphs_.size() && glyphs_[g].cluster == u && line.glyphs[g].safeBefore);
+        cut_[u] = u == 0 || u == length || (g < n && line.glyphs[g].cluster == u && line.glyphs[g].safeBefore);
     }
     for (std::size_t u = 1; u <= length; ++u)
         inkedEnd_[u] = isLayoutBlank(line.text[u - 1]) ? inkedEnd_[u - 1] : std::uint32_t(u);
@@ -553,35 +649,59 @@ bool LinePieces::metrics(std::size_t start, std::size_t end, LineMetrics* out) c
 {
     if (!simple_ || start > end || end + 1 > cut_.size() || !cut_[start] || !cut_[end])
         return false;
-    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets. The
-    // glyphs of the clusters before the trailing blanks set the advance to align by.
+    // The glyphs of the clusters before the trailing blanks set the advance to align by.
     const std::size_t first = firstGlyph_[start], last = firstGlyph_[end];
     const std::size_t inked = std::max<std::size_t>(inkedEnd_[end], start);
     const std::size_t aligned = inked > start ? firstGlyph_[inked] : first;
+    *out = LineMetrics();
+    if (exact_)
+        take(first, aligned, last, out);
+    else
+        walk(first, aligned, last, out);
+    return true;
+}
+
+void LinePieces::take(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
+{
+    const REAL origin = pen_[first];
+    if (aligned > first)
+        m->alignAdvance = std::max(REAL(0), greatest(after_.data(), first, aligned) - origin);
+    if (last == first)
+        return;
+    const REAL top = least(top_.data(), first, last);
+    m->hasInk = top != std::numeric_limits<REAL>::infinity();
+    if (!m->hasInk)
+        return;
+    m->ink[0] = least(left_.data(), first, last) - origin;
+    m->ink[1] = top;
+    m->ink[2] = greatest(right_.data(), first, last) - origin;
+    m->ink[3] = greatest(bottom_.data(), first, last);
+}
+
+void LinePieces::walk(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
+{
+    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets.
     constexpr REAL inf = std::numeric_limits<REAL>::infinity();
     REAL pen = 0, align = 0, box[4] = {inf, inf, -inf, -inf};
-    auto take = [&](const Glyph& g) {
-        const REAL x = pen + g.offset;
-        pen += g.advance;
-        box[0] = std::min(box[0], x + g.left);
-        box[1] = std::min(box[1], g.top);
-        box[2] = std::max(box[2], x + g.right);
-        box[3] = std::max(box[3], g.bottom);
+    auto step = [&](std::size_t i) {
+        const REAL x = pen + offset_[i];
+        pen += advance_[i];
+        box[0] = std::min(box[0], x + left_[i]);
+        box[1] = std::min(box[1], top_[i]);
+        box[2] = std::max(box[2], x + right_[i]);
+        box[3] = std::max(box[3], bottom_[i]);
     };
     std::size_t i = first;
     for (; i < aligned; ++i) {
-        take(glyphs_[i]);
+        step(i);
         align = std::max(align, pen);
     }
     for (; i < last; ++i)
-        take(glyphs_[i]);
-    LineMetrics m;
-    m.alignAdvance = align;
-    m.hasInk = box[1] != inf;
-    if (m.hasInk)
-        std::copy(box, box + 4, m.ink);
-    *out = m;
-    return true;
+        step(i);
+    m->alignAdvance = align;
+    m->hasInk = box[1] != inf;
+    if (m->hasInk)
+        std::copy(box, box + 4, m->ink);
 }
 
 namespace {
