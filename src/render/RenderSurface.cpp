@@ -53,7 +53,8 @@ bool NewSurface(BoxPicture picture, int width, int height, KeptPixels kept)
     } else {
         delete bitmap;
         picture.bitmap = nullptr;
-        picture.bitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+        picture.bitmap = new Bitmap(width, height, PixelFormat32bppARGB,
+                                    kept == KeptPixels::AsLeft ? NewPixels::Unset : NewPixels::Transparent);
     }
     picture.graphics = new Graphics(picture.bitmap);
     return picture.graphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&

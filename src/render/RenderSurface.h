@@ -41,14 +41,14 @@ Gdiplus::ARGB ArgbOf(BYTE alpha, COLORREF color);
 Gdiplus::REAL StrokeWidthAt(int strokeWidth, float renderScale);
 Gdiplus::REAL ShadowOffsetAt(float renderScale);
 
-// What the pixels of a kept bitmap hold when NewSurface hands it out: cleared, or as the last render
-// left them, for a caller that sets every pixel itself.
+// What the pixels NewSurface hands out hold: cleared, or left as they are (as the last render left
+// them, or whatever new memory held), for a caller that sets every pixel itself.
 enum class KeptPixels { Cleared, AsLeft };
 
-// A blank width x height bitmap and a fresh surface on it in the picture, in place of the previous
-// ones; false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap
-// does). A previous bitmap of the same size is kept (cleared unless `kept` says otherwise), which
-// saves the allocator handing out and the system faulting in a new picture on every render.
+// A width x height bitmap and a fresh surface on it in the picture, in place of the previous ones;
+// false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
+// previous bitmap of the same size is kept, which saves the allocator handing out and the system
+// faulting in a new picture on every render. Its pixels are cleared unless `kept` says otherwise.
 bool NewSurface(BoxPicture picture, int width, int height, KeptPixels kept = KeptPixels::Cleared);
 
 // Whether area `index` may have a picture of width x height: not empty, within the surface limits
