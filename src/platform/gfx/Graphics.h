@@ -19,7 +19,6 @@ class CairoCanvas;
 namespace Gdiplus {
 
 class Brush;
-struct Coverage;
 struct CoverageStyle;
 class GraphicsPath;
 class Image;
