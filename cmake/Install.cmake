@@ -13,8 +13,9 @@ install(TARGETS qvtx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # build of them left beside them).
 set(QVTX_EXAMPLES_DIR ${CMAKE_INSTALL_DATADIR}/QVTXTextCtrl/examples)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${QVTX_EXAMPLES_DIR}
-  FILES_MATCHING PATTERN "*.json" PATTERN "*.png" PATTERN "*.jpg" PATTERN "*.play" PATTERN "*.c"
-  PATTERN "*.cpp" PATTERN "*.h" PATTERN "CMakeLists.txt" PATTERN "Makefile" PATTERN "*.md"
+  FILES_MATCHING PATTERN "*.json" PATTERN "*.png" PATTERN "*.jpg" PATTERN "*.play" PATTERN "*.srt"
+  PATTERN "*.vtt" PATTERN "*.c" PATTERN "*.cpp" PATTERN "*.h" PATTERN "CMakeLists.txt" PATTERN "Makefile"
+  PATTERN "*.md"
   PATTERN "build*" EXCLUDE)
 
 # The documents keep the source tree's layout, so that the README's links and picture resolve
@@ -22,7 +23,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${QVTX_EXAMPLES_DIR}
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/host-guide.md ${CMAKE_SOURCE_DIR}/docs/coordinates.svg
   ${CMAKE_SOURCE_DIR}/docs/template-format.md ${CMAKE_SOURCE_DIR}/docs/play-scripts.md
-  ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/viewer.png ${CMAKE_SOURCE_DIR}/docs/qt-host.png
+  ${CMAKE_SOURCE_DIR}/docs/captions.md ${CMAKE_SOURCE_DIR}/docs/architecture.md ${CMAKE_SOURCE_DIR}/docs/viewer.png ${CMAKE_SOURCE_DIR}/docs/qt-host.png
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 file(RELATIVE_PATH QVTX_DOC_TO_EXAMPLES "/p/${CMAKE_INSTALL_DOCDIR}" "/p/${QVTX_EXAMPLES_DIR}")
 install(CODE "file(CREATE_LINK \"${QVTX_DOC_TO_EXAMPLES}\"

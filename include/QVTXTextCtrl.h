@@ -364,6 +364,26 @@ QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8);
  * needs, so a call with capacity 0 asks for the size, and 0 when the file cannot be decoded. */
 QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width, int* height);
 
+/* A whole frame of a control's titles for a video of width x height pixels: one transparent picture
+ * (ARGB as above) holding every shown area as TextWndSaveImage2 draws it for that width, placed
+ * where the preview shows it in the video frame: the picture is the video frame on screen scaled by
+ * s = (float)(width / its width), each box's top-left corner at trunc(x * s), x its distance from
+ * the frame's corner on screen, and what reaches past the picture is cut. Areas stack as the screen
+ * stacks them; video areas (the host plays the video) and hidden areas are left out; a box larger
+ * than QVTX_MAX_EXPORT_SIDE keeps the scale here. As an export does, it ends editing and leaves each
+ * box's picture at the export's scale until its next change. Fills `pixels` when `capacity` holds
+ * width x height values and returns that number, so a call with capacity 0 asks for the size; 0
+ * (nothing written) for a bad control, a size beyond QVTX_MAX_PICTURE_SIDE or
+ * QVTX_MAX_PICTURE_PIXELS, an image area whose picture cannot be read, or a box that cannot be drawn
+ * at that scale. */
+QVTX_API int qvtxHostComposeFrame(SubtitleCtrl* ctrl, int width, int height, uint32_t* pixels, int capacity);
+/* The same picture as a PNG file; 1 when it was written (errno holds the reason when it was not). */
+QVTX_API int qvtxHostComposeFramePng(SubtitleCtrl* ctrl, int width, int height, const char* pathUtf8);
+/* Where area `index` stands on that picture for a video `width` pixels wide: its box as left, top,
+ * right, bottom in the picture's pixels (a turned box: the square of its diagonal). Returns 1, or 0
+ * for a bad control or index, an area without a window, or a width of 0 or less. */
+QVTX_API int qvtxHostGetFrameBox(SubtitleCtrl* ctrl, int index, int width, int box[4]);
+
 /* ---- Introspection: what a control and its boxes hold ----
  *
  * A snapshot for tools and host developers (qvtx inspect prints it as JSON under these names). The

@@ -9,6 +9,7 @@
 #include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
 #include "render/ImageExport.h"
+#include "window/BoxExport.h"
 #include "window/BoxPicture.h"
 #include "window/TextDlg.h"
 
@@ -29,7 +30,13 @@ int ReturnVideoPath(CTextDlg* dlg, WCHAR* path)
     return 1;
 }
 
-// No caret may end up in an exported picture: editing ends and the bitmap is drawn again.
+REAL Real(int value)
+{
+    return static_cast<REAL>(value);
+}
+
+} // namespace
+
 void EndEditing(CTextDlg* dlg)
 {
     if (!dlg->m_bEditing)
@@ -38,13 +45,6 @@ void EndEditing(CTextDlg* dlg)
     dlg->m_bCaretShow = 0;
     RenderTextWindow(dlg);
 }
-
-REAL Real(int value)
-{
-    return static_cast<REAL>(value);
-}
-
-} // namespace
 
 int CTextDlg::SaveImage(WCHAR* path)
 {
@@ -109,53 +109,107 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
     debugPrintf("TextWnd SaveImage2 IN! index:%d %d x %d", m_pTextArea->nIndex, nWidth, nHeight);
     OutputDebugStringW(path);
 
-    const int T = m_nTextWidth, U = m_nTextHeight, s = m_nHandleSize;
-    // Without a frame or a box there is nothing to scale by: the screen-size picture is written.
-    if (m_nVideoWidth <= 0 || T <= 0 || U <= 0)
+    std::unique_ptr<Bitmap> canvas;
+    switch (DrawScaledCanvas(this, nWidth, nHeight, ExportLimit::Applies, "SaveImage2", canvas)) {
+    case ScaledExport::Unscaled:
         return SaveImage(path);
-    const float scale = static_cast<float>(static_cast<double>(nWidth) / m_nVideoWidth);
-
-    CRect client;
-    GetClientRect(&client);
-    RECT inner{};
-    const bool turned = IsRotated(m_nAngle);
-    if (turned)
-        GetInnerRect(&inner);
-    const ExportSize size = ScaledExportSize(T, U, client.Width(), client.Height(), s, turned, inner, scale);
-    const int w = size.width, h = size.height;
-    if (w > qvtx::kMaxExportSide || h > qvtx::kMaxExportSide)
-        return SaveImage(path);
-
-    Bitmap canvas(w + s, h + s, PixelFormat32bppARGB);
-    if (canvas.GetLastStatus() != Ok) {
-        debugPrintf("SaveImage2 failed! %d x %d", nWidth, nHeight);
+    case ScaledExport::Failed:
         return 0;
+    case ScaledExport::Made:
+        break;
+    }
+    if (!SavePng(*canvas, path)) {
+        debugPrintf("SaveImage2 failed! Save  %d x %d", nWidth, nHeight);
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+float ExportScale(const CTextDlg& dlg, int nWidth)
+{
+    return static_cast<float>(static_cast<double>(nWidth) / dlg.m_nVideoWidth);
+}
+
+// The scaled box and, for a turned box, its text rectangle inside the window.
+ExportSize ScaledBox(CTextDlg& dlg, float scale, RECT* inner)
+{
+    CRect client;
+    dlg.GetClientRect(&client);
+    const bool turned = IsRotated(dlg.m_nAngle);
+    if (turned)
+        dlg.GetInnerRect(inner);
+    return ScaledExportSize(dlg.m_nTextWidth, dlg.m_nTextHeight, client.Width(), client.Height(), dlg.m_nHandleSize,
+                            turned, *inner, scale);
+}
+
+} // namespace
+
+ScaledExport DrawScaledCanvas(CTextDlg* dlg, int nWidth, int nHeight, ExportLimit limit, const char* operation,
+                              std::unique_ptr<Bitmap>& canvas)
+{
+    const int T = dlg->m_nTextWidth, U = dlg->m_nTextHeight, s = dlg->m_nHandleSize;
+    // Without a frame or a box there is nothing to scale by.
+    if (dlg->m_nVideoWidth <= 0 || T <= 0 || U <= 0)
+        return ScaledExport::Unscaled;
+    const float scale = ExportScale(*dlg, nWidth);
+    RECT inner{};
+    const bool turned = IsRotated(dlg->m_nAngle);
+    const ExportSize size = ScaledBox(*dlg, scale, &inner);
+    const int w = size.width, h = size.height;
+    if (limit == ExportLimit::Applies && (w > qvtx::kMaxExportSide || h > qvtx::kMaxExportSide))
+        return ScaledExport::Unscaled;
+
+    auto made = std::make_unique<Bitmap>(w + s, h + s, PixelFormat32bppARGB);
+    if (made->GetLastStatus() != Ok) {
+        debugPrintf("%s failed! %d x %d", operation, nWidth, nHeight);
+        return ScaledExport::Failed;
     }
     // The renderers draw at the export's scale for this one render only. A picture that cannot be
     // drawn at it fails the export; the window's picture is drawn again at its own.
-    m_fImageScale = scale;
-    const int rendered = RenderTextWindow(this);
-    m_fImageScale = 1.0f;
+    dlg->m_fImageScale = scale;
+    const int rendered = RenderTextWindow(dlg);
+    dlg->m_fImageScale = 1.0f;
     if (!rendered) {
-        debugPrintf("SaveImage2 failed! the picture cannot be drawn at %d x %d", nWidth, nHeight);
-        RenderTextWindow(this);
-        return 0;
+        debugPrintf("%s failed! the picture cannot be drawn at %d x %d", operation, nWidth, nHeight);
+        RenderTextWindow(dlg);
+        return ScaledExport::Failed;
     }
     CanvasPlacement placement;
     if (turned) {
         const int l = qvtx::truncToInt(inner.left * scale), t = qvtx::truncToInt(inner.top * scale);
         const int r = qvtx::truncToInt(inner.right * scale), b = qvtx::truncToInt(inner.bottom * scale);
         placement.box = RectF(Real(l), Real(t), Real(r - l), Real(b - t));
-        placement.angle = m_nAngle;
+        placement.angle = dlg->m_nAngle;
         placement.cx = (w + s) / 2;
         placement.cy = (h + s) / 2;
     } else {
         placement.box = RectF(Real(s / 2), Real(s / 2), Real(w), Real(h));
     }
-    DrawOnCanvas(canvas, m_pBitmap, placement);
-    if (!SavePng(canvas, path)) {
-        debugPrintf("SaveImage2 failed! Save  %d x %d", nWidth, nHeight);
-        return 0;
+    DrawOnCanvas(*made, dlg->m_pBitmap, placement);
+    canvas = std::move(made);
+    return ScaledExport::Made;
+}
+
+FramePlacement PlaceOnFrame(CTextDlg& dlg, int nWidth)
+{
+    const float scale = ExportScale(dlg, nWidth);
+    RECT inner{};
+    const ExportSize size = ScaledBox(dlg, scale, &inner);
+    const int s = dlg.m_nHandleSize, k = s / 2;
+    CRect w;
+    dlg.GetWindowRect(&w);
+    const double x = w.left - dlg.m_rtVideo.left, y = w.top - dlg.m_rtVideo.top;
+    FramePlacement out;
+    if (IsRotated(dlg.m_nAngle)) {
+        // The square canvas turns about its centre, which stands where the window's centre does.
+        const int cx = qvtx::truncToInt((x + w.Width() / 2) * scale);
+        const int cy = qvtx::truncToInt((y + w.Height() / 2) * scale);
+        out.canvas = POINT{cx - (size.width + s) / 2, cy - (size.height + s) / 2};
+    } else {
+        out.canvas = POINT{qvtx::truncToInt((x + k) * scale) - k, qvtx::truncToInt((y + k) * scale) - k};
     }
-    return 1;
+    out.box = RECT{out.canvas.x + k, out.canvas.y + k, out.canvas.x + k + size.width, out.canvas.y + k + size.height};
+    return out;
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -50,6 +52,28 @@ TEST(Exports, LibraryExportsTheSystemFunctionsAndTheHostApiOnly)
     for (const std::string& name : names) {
         bool expected = kSystemExports.count(name) || name.rfind("qvtxHost", 0) == 0;
         EXPECT_TRUE(expected) << "unexpected exported symbol " << name;
+    }
+}
+
+// Every function the public header declares is exported, and every host-side export is declared:
+// a call added to one and not the other is found here.
+TEST(Exports, EveryDeclarationOfThePublicHeaderIsExported)
+{
+    std::ifstream in(std::string(QVTX_SOURCE_DIR) + "/include/QVTXTextCtrl.h");
+    std::set<std::string> declared;
+    const std::regex declaration(R"(^QVTX_API\s+[^(]*?\b(\w+)\s*\()");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, m, declaration))
+            declared.insert(m[1]);
+    ASSERT_GT(declared.size(), kSystemExports.size());
+    const std::set<std::string> names = DefinedDynamicSymbols(QVTX_LIBRARY_PATH);
+    for (const std::string& name : declared)
+        EXPECT_TRUE(names.count(name)) << name << " is declared but not exported";
+    for (const std::string& name : names) {
+        if (name.rfind("qvtxHost", 0) == 0) {
+            EXPECT_TRUE(declared.count(name)) << name << " is exported but not declared in the public header";
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Captions.h"
 #include "Check.h"
 #include "Export.h"
 #include "Help.h"
@@ -123,6 +124,41 @@ const std::vector<Command>& commandTable()
          "0 when there is nothing to report; 1 with findings; 2 for a usage error or a file that cannot be read "
          "as a JSON object.",
          check},
+        {"captions", "turn an SRT or WebVTT track into overlay pictures and a burnt-in video",
+         "Reads TRACK (WebVTT when it starts with WEBVTT, SRT otherwise), creates the control from TEMPLATE and, "
+         "for every cue, gives the cue's text to the --area text area (TextWndUpdateText) and writes "
+         "DIR/cue-NNNN.png: a full frame of the video (--width pixels wide, the height from --aspect), "
+         "transparent but for the template's shown areas, each where the preview shows it "
+         "(qvtxHostComposeFramePng). Every cue starts from the template's own state, so its picture is the same "
+         "whatever cues come before it. A cue that cannot be read is skipped with a warning naming its line; a "
+         "file that is not a caption track is an error naming the first bad line.\n\n"
+         "Cue settings: align sets the text's alignment, line and position move the box to that place in the "
+         "frame (a line number counts lines of the box's own height from the top, or from the bottom when "
+         "negative), vertical makes the text vertical; size and region are read and ignored. A cue wholly inside "
+         "<b>, <i> or <u> (and an SRT cue inside <font color>) sets the area's bold, italic, underline or "
+         "colour; other tags are dropped from the text, which the area draws in one style. A text longer than "
+         "1023 UTF-16 units is cut there, with a warning.\n\n"
+         "DIR/captions.jsonl gets one line per cue ({\"index\":…,\"start\":…,\"end\":…,\"text\":…,"
+         "\"file\":…,\"box\":[x,y,width,height]}, times in milliseconds, the box in frame pixels) and a "
+         "{\"summary\":…} line, which stdout gets too. DIR/captions.ffconcat lists the pictures with their "
+         "durations and DIR/blank.png for the gaps, one cue at a time (a cue overlapping the next ends where "
+         "it starts): 'ffmpeg -i in.mp4 -f concat -safe 0 -i DIR/captions.ffconcat -filter_complex overlay "
+         "out.mp4' burns them in. --burn runs that itself, in H.264 with the audio copied, printing ffmpeg's "
+         "progress as {\"progress\":{…}} lines.\n\n"
+         "--shard K/N renders only the cues K, K+N, K+2N, … so that N processes (a job runner's array index as "
+         "K) share the work; their overlays are the very files one run writes, and their "
+         "captions.shard-K-of-N.jsonl files merge by index. docs/captions.md shows GNU parallel and a "
+         "Kubernetes Indexed Job. A count of cues done is shown on stderr when it is a terminal.",
+         {kTemplate, {"TRACK", "the caption track: SRT, or WebVTT (a file whose first line starts with WEBVTT)"}},
+         2,
+         {{&kOptOutFolder, Presence::Required}, {&kOptWidthCaptions}, {&kOptAspect}, {&kOptHost}, {&kOptArea},
+          {&kOptFps}, {&kOptShard}, {&kOptBurn}},
+         {"captions examples/captions/captions.json examples/captions/harbour.srt -o captions",
+          "captions examples/captions/captions.json examples/captions/harbour.vtt -o captions --width 1280 --fps 25",
+          "captions examples/captions/captions.json examples/captions/harbour.vtt -o captions --shard 1/4"},
+         "0 when every overlay and list was written; 2 for a usage error, a template or track that cannot be "
+         "read, a cue that cannot be laid out, a file that cannot be written, or ffmpeg missing or failing.",
+         captions},
         {"help", "print the help of the tool or of one command",
          "Without COMMAND prints the list of commands; with it, the command's arguments, every option with "
          "its default and an example, and examples of the whole command. The same text is printed by "

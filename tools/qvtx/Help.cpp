@@ -158,8 +158,8 @@ std::string roffParagraphs(const std::string& text)
 const char* kToolDescription =
     "qvtx drives libQVTXTextCtrl the way a video-editing host does: it creates a host window on the "
     "library's virtual desktop, creates the control from a caption or title template over it and then "
-    "renders the preview, exports the areas, prints the control's state, checks a template or replays a "
-    "scripted session of host calls.";
+    "renders the preview, exports the areas, prints the control's state, checks a template, replays a "
+    "scripted session of host calls or turns a caption track into overlay pictures and a burnt-in video.";
 
 const char* kToolExit =
     "0 on success; 1 when check found something to report; 2 for a usage error, a template or script "
@@ -170,8 +170,9 @@ const char* kToolExit =
 
 const char* kToolFiles =
     "docs/template-format.md describes every key of a template; docs/play-scripts.md the language of "
-    "'qvtx play' scripts; docs/host-guide.md every call a host makes. examples/ holds the templates, media "
-    "and scripts the examples here use, and sample hosts in C and with Qt.";
+    "'qvtx play' scripts; docs/captions.md the caption tracks, their overlays, shards and burning in; "
+    "docs/host-guide.md every call a host makes. examples/ holds the templates, media, caption tracks and "
+    "scripts the examples here use, and sample hosts in C and with Qt.";
 
 } // namespace
 

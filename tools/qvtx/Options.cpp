@@ -84,6 +84,27 @@ void applyWidth(Options& o, const std::string& v)
     o.width = w;
 }
 
+void applyShard(Options& o, const std::string& v)
+{
+    const auto slash = v.find('/');
+    int k = 0, n = 0;
+    if (slash == std::string::npos || !parseInt(v.substr(slash + 1), 1, 1000000, n) ||
+        !parseInt(v.substr(0, slash), 0, n - 1, k))
+        throw UsageError{"--shard takes K/N, the shard K (from 0) of N shards, such as 0/4 or 3/4, not '" + v + "'"};
+    o.shardIndex = k;
+    o.shardCount = n;
+}
+
+void applyBurn(Options& o, const std::string& v)
+{
+    const auto split = v.find('\0');
+    const std::string video = v.substr(0, split), out = v.substr(split + 1);
+    if (video.empty() || out.empty())
+        throw UsageError{"--burn takes two paths, VIDEO and OUT, not empty words"};
+    o.burnVideo = video;
+    o.burnOutput = out;
+}
+
 void applyOutput(Options& o, const std::string& v)
 {
     if (v.empty())
@@ -117,6 +138,38 @@ const Option kOptWidth = {
     "width in pixels of the video the pictures are meant for (TextWndSaveImage2); a box that would be "
     "larger than " QVTX_LIMIT_TEXT(QVTX_MAX_EXPORT_SIDE) " pixels is written at screen size, with a warning",
     "--width 1920", applyWidth};
+const Option kOptWidthCaptions = {
+    "--width", "W", "1920, or the video's width with --burn",
+    "width in pixels of the video the overlays are made for; their height follows from the aspect ratio",
+    "--width 1280", applyWidth};
+const Option kOptArea = {
+    "--area", "I", "the template's first text area", "the text area (by index) that takes each cue's text",
+    "--area 1", [](Options& o, const std::string& v) {
+        int i = 0;
+        if (!parseInt(v, 0, 65535, i))
+            throw UsageError{"--area takes an area index such as 0 or 2, not '" + v + "'"};
+        o.area = i;
+    }};
+const Option kOptFps = {
+    "--fps", "F", "times kept to the millisecond; the video's frame rate with --burn",
+    "frame rate of the video: each cue starts on the first frame at or after its start and ends before the first "
+    "frame at or after its end, and the list's times fall between frames",
+    "--fps 25", [](Options& o, const std::string& v) {
+        double fps = 0;
+        if (!parseRatio(v, fps) || !(fps >= 1 && fps <= 1000))
+            throw UsageError{"--fps takes frames per second from 1 to 1000, such as 25 or 30000/1001, not '" + v + "'"};
+        o.fps = fps;
+    }};
+const Option kOptShard = {
+    "--shard", "K/N", "0/1: every cue",
+    "render only the cues K, K+N, K+2N, ... (counting from 0), so that N processes share a track; each writes "
+    "captions.shard-K-of-N.jsonl, and every overlay is the same file whichever shard wrote it",
+    "--shard 2/8", applyShard};
+const Option kOptBurn = {
+    "--burn", "VIDEO OUT", "no video written",
+    "burn the overlays into VIDEO with ffmpeg and write OUT: H.264 (libx264, CRF 18, preset veryfast, yuv420p), "
+    "the audio copied as it is; prints ffmpeg's progress as JSON lines",
+    "--burn clip.mp4 clip-captioned.mp4", applyBurn, nullptr, 2};
 const Option kOptOnlySaveImage = {
     "--only-save-image", nullptr, "an interactive control",
     "create the control only to render pictures: no hooks, hidden and disabled windows",
@@ -184,7 +237,14 @@ Options parseArguments(const std::string& command, const std::vector<OptionUse>&
                 option = common;
         if (!option)
             throw UsageError{command + " has no option " + name};
-        if (option->value && !inlineValue) {
+        if (option->value && option->arguments > 1) {
+            if (inlineValue || i + static_cast<std::size_t>(option->arguments) >= args.size())
+                throw UsageError{"option " + name + " takes " + std::to_string(option->arguments) +
+                                 " values: " + name + " " + option->value};
+            value = args[++i];
+            for (int k = 1; k < option->arguments; ++k)
+                value += std::string(1, '\0') + args[++i];
+        } else if (option->value && !inlineValue) {
             if (i + 1 >= args.size())
                 throw UsageError{"option " + name + " needs a value: " + name + " " + option->value};
             value = args[++i];

@@ -25,6 +25,12 @@ struct Options {
     std::string exportDir;
     std::vector<int> select;
     std::optional<int> width;
+    std::optional<int> area;
+    std::optional<double> fps;
+    int shardIndex = 0;
+    int shardCount = 1;
+    std::string burnVideo;
+    std::string burnOutput;
     bool json = false;
     bool jsonLines = false;
     bool man = false;
@@ -34,7 +40,8 @@ struct Options {
 };
 
 // One option. `value` names its argument in the help (null for a flag); `apply` reads the argument
-// into Options and throws UsageError when it is not acceptable.
+// into Options and throws UsageError when it is not acceptable. An option of two arguments gets
+// them in one string, separated by a NUL character.
 struct Option {
     const char* name;
     const char* value;
@@ -43,6 +50,7 @@ struct Option {
     const char* example;
     void (*apply)(Options& options, const std::string& value);
     const char* alias = nullptr; // a second name, given in the help text
+    int arguments = 1;
 };
 
 enum class Presence { Optional, Required };
@@ -66,6 +74,11 @@ extern const Option kOptJson;
 extern const Option kOptMan;
 extern const Option kOptExport;
 extern const Option kOptHelp;
+extern const Option kOptArea;
+extern const Option kOptFps;
+extern const Option kOptShard;
+extern const Option kOptBurn;
+extern const Option kOptWidthCaptions;
 // Every command takes these two besides its own.
 extern const Option kOptLog;
 
