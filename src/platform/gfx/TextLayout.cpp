@@ -544,42 +544,26 @@ int fractionBits(REAL v)
     return std::max(0, 150 - exponent - __builtin_ctz(mantissa));
 }
 
-// The least and the greatest of values[from, to) (to > from), four at a time.
-REAL least(const REAL* values, std::size_t from, std::size_t to)
+// The least (or, not `Least`, the greatest) of values[from, to), to > from, four at a time.
+template <bool Least>
+REAL extremeOf(const REAL* values, std::size_t from, std::size_t to)
 {
+    auto pick = [](REAL a, REAL b) { return Least ? std::min(a, b) : std::max(a, b); };
     REAL most = values[from];
     std::size_t i = from + 1;
 #if defined(__SSE2__)
+    auto pick4 = [](__m128 a, __m128 b) { return Least ? _mm_min_ps(a, b) : _mm_max_ps(a, b); };
     if (to - i >= 4) {
         __m128 m = _mm_loadu_ps(values + i);
         for (i += 4; i + 4 <= to; i += 4)
-            m = _mm_min_ps(m, _mm_loadu_ps(values + i));
-        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
-        m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
-        most = std::min(most, _mm_cvtss_f32(m));
+            m = pick4(m, _mm_loadu_ps(values + i));
+        m = pick4(m, _mm_movehl_ps(m, m));
+        m = pick4(m, _mm_shuffle_ps(m, m, 1));
+        most = pick(most, _mm_cvtss_f32(m));
     }
 #endif
     for (; i < to; ++i)
-        most = std::min(most, values[i]);
-    return most;
-}
-
-REAL greatest(const REAL* values, std::size_t from, std::size_t to)
-{
-    REAL most = values[from];
-    std::size_t i = from + 1;
-#if defined(__SSE2__)
-    if (to - i >= 4) {
-        __m128 m = _mm_loadu_ps(values + i);
-        for (i += 4; i + 4 <= to; i += 4)
-            m = _mm_max_ps(m, _mm_loadu_ps(values + i));
-        m = _mm_max_ps(m, _mm_movehl_ps(m, m));
-        m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-        most = std::max(most, _mm_cvtss_f32(m));
-    }
-#endif
-    for (; i < to; ++i)
-        most = std::max(most, values[i]);
+        most = pick(most, values[i]);
     return most;
 }
 
@@ -665,17 +649,17 @@ void LinePieces::take(std::size_t first, std::size_t aligned, std::size_t last, 
 {
     const REAL origin = pen_[first];
     if (aligned > first)
-        m->alignAdvance = std::max(REAL(0), greatest(after_.data(), first, aligned) - origin);
+        m->alignAdvance = std::max(REAL(0), extremeOf<false>(after_.data(), first, aligned) - origin);
     if (last == first)
         return;
-    const REAL top = least(top_.data(), first, last);
+    const REAL top = extremeOf<true>(top_.data(), first, last);
     m->hasInk = top != std::numeric_limits<REAL>::infinity();
     if (!m->hasInk)
         return;
-    m->ink[0] = least(left_.data(), first, last) - origin;
+    m->ink[0] = extremeOf<true>(left_.data(), first, last) - origin;
     m->ink[1] = top;
-    m->ink[2] = greatest(right_.data(), first, last) - origin;
-    m->ink[3] = greatest(bottom_.data(), first, last);
+    m->ink[2] = extremeOf<false>(right_.data(), first, last) - origin;
+    m->ink[3] = extremeOf<false>(bottom_.data(), first, last);
 }
 
 void LinePieces::walk(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
