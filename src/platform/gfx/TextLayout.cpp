@@ -544,26 +544,23 @@ int fractionBits(REAL v)
     return std::max(0, 150 - exponent - __builtin_ctz(mantissa));
 }
 
-// The least (or, not `Least`, the greatest) of values[from, to), to > from, four at a time.
-template <bool Least>
-REAL extremeOf(const REAL* values, std::size_t from, std::size_t to)
+// The greatest of values[from, to), to > from, four at a time.
+REAL greatestOf(const REAL* values, std::size_t from, std::size_t to)
 {
-    auto pick = [](REAL a, REAL b) { return Least ? std::min(a, b) : std::max(a, b); };
     REAL most = values[from];
     std::size_t i = from + 1;
 #if defined(__SSE2__)
-    auto pick4 = [](__m128 a, __m128 b) { return Least ? _mm_min_ps(a, b) : _mm_max_ps(a, b); };
     if (to - i >= 4) {
         __m128 m = _mm_loadu_ps(values + i);
         for (i += 4; i + 4 <= to; i += 4)
-            m = pick4(m, _mm_loadu_ps(values + i));
-        m = pick4(m, _mm_movehl_ps(m, m));
-        m = pick4(m, _mm_shuffle_ps(m, m, 1));
-        most = pick(most, _mm_cvtss_f32(m));
+            m = _mm_max_ps(m, _mm_loadu_ps(values + i));
+        m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_max_ps(m, _mm_shuffle_ps(m, m, 1));
+        most = std::max(most, _mm_cvtss_f32(m));
     }
 #endif
     for (; i < to; ++i)
-        most = pick(most, values[i]);
+        most = std::max(most, values[i]);
     return most;
 }
 
@@ -604,12 +601,16 @@ LinePieces::LinePieces(const ShapedLine& line) : simple_(line.simple)
     if (exact_) {
         pen_.resize(n + 1);
         after_.resize(n);
+        edges_.resize(4 * n);
         pen_[0] = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const REAL x = pen_[i] + offset_[i];
             pen_[i + 1] = after_[i] = pen_[i] + advance_[i];
-            left_[i] = x + left_[i];
-            right_[i] = x + right_[i];
+            REAL* e = &edges_[4 * i];
+            e[0] = x + left_[i];
+            e[1] = top_[i];
+            e[2] = -(x + right_[i]);
+            e[3] = -bottom_[i];
         }
     }
 
@@ -649,17 +650,32 @@ void LinePieces::take(std::size_t first, std::size_t aligned, std::size_t last, 
 {
     const REAL origin = pen_[first];
     if (aligned > first)
-        m->alignAdvance = std::max(REAL(0), extremeOf<false>(after_.data(), first, aligned) - origin);
+        m->alignAdvance = std::max(REAL(0), greatestOf(after_.data(), first, aligned) - origin);
     if (last == first)
         return;
-    const REAL top = extremeOf<true>(top_.data(), first, last);
-    m->hasInk = top != std::numeric_limits<REAL>::infinity();
+    // The least of each edge over the piece, its right and bottom edges negated.
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    REAL box[4] = {inf, inf, inf, inf};
+    const REAL* e = edges_.data();
+    std::size_t i = first;
+#if defined(__SSE2__)
+    __m128 a = _mm_set1_ps(inf), b = a;
+    for (; i + 2 <= last; i += 2) {
+        a = _mm_min_ps(a, _mm_loadu_ps(e + 4 * i));
+        b = _mm_min_ps(b, _mm_loadu_ps(e + 4 * i + 4));
+    }
+    _mm_storeu_ps(box, _mm_min_ps(a, b));
+#endif
+    for (; i < last; ++i)
+        for (int k = 0; k < 4; ++k)
+            box[k] = std::min(box[k], e[4 * i + std::size_t(k)]);
+    m->hasInk = box[1] != inf;
     if (!m->hasInk)
         return;
-    m->ink[0] = extremeOf<true>(left_.data(), first, last) - origin;
-    m->ink[1] = top;
-    m->ink[2] = extremeOf<false>(right_.data(), first, last) - origin;
-    m->ink[3] = extremeOf<false>(bottom_.data(), first, last);
+    m->ink[0] = box[0] - origin;
+    m->ink[1] = box[1];
+    m->ink[2] = -box[2] - origin;
+    m->ink[3] = -box[3];
 }
 
 void LinePieces::walk(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
@@ -834,15 +850,12 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
     // Across, every line starts at the origin: the extremes are those of the em values, since
     // scaling keeps their order. Down, line i lies i line spacings lower.
     const double spacing = layout.lineSpacing;
-    std::vector<double> tops(lines.size()), bottoms(lines.size());
-    std::vector<bool> drawn(lines.size());
-    double top = 0, bottom = 0;
-    bool anyDown = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Where line i reaches down, from the layout's top; false when it draws nothing.
+    auto extent = [&](std::size_t i, double* top, double* bottom) {
         const LineMetrics& m = lines[i];
         const bool bars = (underline_ || strikeout_) && m.alignAdvance > 0;
         if (!m.hasInk && !bars)
-            continue;
+            return false;
         double low = 0, high = 0;
         bool any = false;
         auto take = [&](double y0, double y1) {
@@ -850,28 +863,35 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
             high = any ? std::max(high, y1) : y1;
             any = true;
         };
+        if (m.hasInk)
+            take(m.ink[1], m.ink[3]);
+        if (underline_ && bars)
+            take(underlineTop_, double(underlineTop_) + underlineThickness_);
+        if (strikeout_ && bars)
+            take(strikeoutTop_, double(strikeoutTop_) + strikeoutThickness_);
+        const double baseline = double(i) * spacing + ascent_;
+        *top = baseline + low;
+        *bottom = baseline + high;
+        return true;
+    };
+    double top = 0, bottom = 0;
+    bool anyDown = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double t = 0, b = 0;
+        if (!extent(i, &t, &b))
+            continue;
+        const LineMetrics& m = lines[i];
         auto across = [&](REAL x0, REAL x1) {
             left_ = anyAcross_ ? std::min(left_, x0) : x0;
             right_ = anyAcross_ ? std::max(right_, x1) : x1;
             anyAcross_ = true;
         };
-        if (m.hasInk) {
-            take(m.ink[1], m.ink[3]);
+        if (m.hasInk)
             across(m.ink[0], m.ink[2]);
-        }
-        if (bars) {
-            if (underline_)
-                take(underlineTop_, double(underlineTop_) + underlineThickness_);
-            if (strikeout_)
-                take(strikeoutTop_, double(strikeoutTop_) + strikeoutThickness_);
+        if ((underline_ || strikeout_) && m.alignAdvance > 0)
             across(0, m.alignAdvance);
-        }
-        const double baseline = double(i) * spacing + ascent_;
-        tops[i] = baseline + low;
-        bottoms[i] = baseline + high;
-        drawn[i] = true;
-        top = anyDown ? std::min(top, tops[i]) : tops[i];
-        bottom = anyDown ? std::max(bottom, bottoms[i]) : bottoms[i];
+        top = anyDown ? std::min(top, t) : t;
+        bottom = anyDown ? std::max(bottom, b) : b;
         anyDown = true;
     }
     // How far placing a line in floats can stray from its place in exact arithmetic, in em units:
@@ -880,9 +900,11 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
     const double k = double(lines.size());
     const double slack =
         std::ldexp(k * k * std::fabs(spacing) + 4 * (k * std::fabs(spacing) + std::fabs(ascent_) + 4), -20);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (drawn[i] && (tops[i] <= top + slack || bottoms[i] >= bottom - slack))
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double t = 0, b = 0;
+        if (extent(i, &t, &b) && (t <= top + slack || b >= bottom - slack))
             extremes_.push_back({i, lines[i]});
+    }
 }
 
 void ScaledBounds::grow(const Line& line, REAL scale, REAL across, REAL box[4], bool* any) const
