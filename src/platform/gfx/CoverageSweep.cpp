@@ -73,20 +73,25 @@ inline __m128i blendPair(__m128i d, __m128i color, __m128i m)
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-[[gnu::target("avx2")]] inline __m256i blendPairs(__m256i d, __m256i color, __m256i m)
+[[gnu::target("avx2")]] inline __m256i blendPairs(__m256i d, __m256i color, __m256i m, bool opaque)
 {
     const __m256i s = mul255x16(color, m);
-    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    // An opaque colour through coverage m has alpha m.
+    const __m256i alpha = opaque ? m : _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m256i inverse = _mm256_xor_si256(alpha, _mm256_set1_epi16(0xFF));
     return _mm256_add_epi16(s, mul255x16(d, inverse));
 }
 
 // blendSpan eight pixels at a time; returns how many it took.
-[[gnu::target("avx2")]] int blendSpanAvx2(std::uint32_t* out, const std::uint8_t* mask, int n, std::uint32_t color)
+template <bool First>
+[[gnu::target("avx2")]] int blendSpanAvx2(std::uint32_t* out, const std::uint8_t* mask, int n, std::uint32_t color,
+                                          std::uint32_t background)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i solid = _mm256_set1_epi32(int(color));
     const __m256i channels = _mm256_unpacklo_epi8(solid, zero);
+    const __m256i back = _mm256_set1_epi32(int(background));
+    const __m256i back16 = _mm256_unpacklo_epi8(back, zero);
     const bool opaque = color >> 24 == 0xFF;
     // Unpacking eight pixels within the halves of a register gives pixels 0, 1, 4, 5 and 2, 3,
     // 6, 7: the coverages are spread over their channels in the same order.
@@ -98,65 +103,86 @@ inline __m128i blendPair(__m128i d, __m128i color, __m128i m)
     for (; x + 8 <= n; x += 8) {
         long long q;
         std::memcpy(&q, mask + x, 8);
-        if (!q)
-            continue;
         __m256i* at = reinterpret_cast<__m256i*>(out + x);
+        if (!q) {
+            if (First)
+                _mm256_storeu_si256(at, back);
+            continue;
+        }
         if (q == -1 && opaque) {
             _mm256_storeu_si256(at, solid);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(at);
         const __m256i m = _mm256_broadcastq_epi64(_mm_cvtsi64_si128(q));
-        const __m256i lo = blendPairs(_mm256_unpacklo_epi8(d, zero), channels, _mm256_shuffle_epi8(m, spreadLow));
-        const __m256i hi = blendPairs(_mm256_unpackhi_epi8(d, zero), channels, _mm256_shuffle_epi8(m, spreadHigh));
+        __m256i lo = back16, hi = back16;
+        if (!First) {
+            const __m256i d = _mm256_loadu_si256(at);
+            lo = _mm256_unpacklo_epi8(d, zero);
+            hi = _mm256_unpackhi_epi8(d, zero);
+        }
+        lo = blendPairs(lo, channels, _mm256_shuffle_epi8(m, spreadLow), opaque);
+        hi = blendPairs(hi, channels, _mm256_shuffle_epi8(m, spreadHigh), opaque);
         _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
     }
     return x;
 }
 #endif
 
-void blendSpan(std::uint32_t* out, const Span& span)
+// Blends one span's colour over the row's pixels from..to, four at a time; columns it covers not
+// at all are skipped, and wholly covered ones of an opaque colour take it as it is. The first span
+// of a row is blended over the background and sets every pixel of its part, which no fill has set.
+template <bool First>
+void blendSpan(std::uint32_t* out, const Span& span, std::uint32_t background)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i color = _mm_unpacklo_epi8(_mm_set1_epi32(int(span.color)), zero);
     const bool opaque = span.color >> 24 == 0xFF;
     const __m128i solid = _mm_set1_epi32(int(span.color));
+    const __m128i back = _mm_set1_epi32(int(background));
     out += span.from;
     const int n = span.to - span.from;
     int x = 0;
 #if defined(QVTX_SWEEP_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
-        x = blendSpanAvx2(out, span.mask, n, span.color);
+        x = blendSpanAvx2<First>(out, span.mask, n, span.color, background);
 #endif
     for (; x + 4 <= n; x += 4) {
         std::uint32_t q;
         std::memcpy(&q, span.mask + x, 4);
-        if (!q)
-            continue;
         __m128i* at = reinterpret_cast<__m128i*>(out + x);
+        if (!q) {
+            if (First)
+                _mm_storeu_si128(at, back);
+            continue;
+        }
         if (q == 0xFFFFFFFFu && opaque) {
             _mm_storeu_si128(at, solid);
             continue;
         }
-        const __m128i d = _mm_loadu_si128(at);
+        const __m128i d = First ? back : _mm_loadu_si128(at);
         __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(q)), zero);
         m = _mm_unpacklo_epi16(m, m);
         const __m128i lo = blendPair(_mm_unpacklo_epi8(d, zero), color, _mm_unpacklo_epi32(m, m));
         const __m128i hi = blendPair(_mm_unpackhi_epi8(d, zero), color, _mm_unpackhi_epi32(m, m));
         _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
     }
-    for (; x < n; ++x)
-        if (const std::uint32_t m = span.mask[x])
-            out[x] = blend(span.color, m, out[x]);
+    for (; x < n; ++x) {
+        const std::uint32_t d = First ? background : out[x];
+        const std::uint32_t m = span.mask[x];
+        out[x] = m ? blend(span.color, m, d) : d;
+    }
 }
 #else
-void blendSpan(std::uint32_t* out, const Span& span)
+template <bool First>
+void blendSpan(std::uint32_t* out, const Span& span, std::uint32_t background)
 {
     out += span.from;
-    for (int x = 0; x < span.to - span.from; ++x)
-        if (const std::uint32_t m = span.mask[x])
-            out[x] = blend(span.color, m, out[x]);
+    for (int x = 0; x < span.to - span.from; ++x) {
+        const std::uint32_t d = First ? background : out[x];
+        const std::uint32_t m = span.mask[x];
+        out[x] = m ? blend(span.color, m, d) : d;
+    }
 }
 #endif
 
@@ -168,8 +194,9 @@ void sweepCoverages(std::uint32_t* pixels, int width, int height, int strideByte
     for (int y = 0; y < height; ++y) {
         std::uint32_t* out =
             reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(pixels) + std::ptrdiff_t(y) * strideBytes);
-        std::fill_n(out, width, background);
-        // The row stays in the cache while each paint blends over its part of it.
+        // The row stays in the cache while each paint blends over its part of it; the first paint
+        // sets its part, the background the rest.
+        bool first = true;
         for (int k = 0; k < count; ++k) {
             const Coverage& c = *paints[k].coverage;
             const long long cy = static_cast<long long>(y) - c.top - paints[k].y;
@@ -178,10 +205,21 @@ void sweepCoverages(std::uint32_t* pixels, int width, int height, int strideByte
             const long long left = static_cast<long long>(c.left) + paints[k].x;
             const int from = int(std::max<long long>(left, 0));
             const int to = int(std::min<long long>(left + c.width, width));
-            if (from < to)
-                blendSpan(out, Span{c.alpha.data() + std::size_t(cy) * std::size_t(c.stride) + std::size_t(from - left),
-                                    from, to, paints[k].color});
+            if (from >= to)
+                continue;
+            const Span span{c.alpha.data() + std::size_t(cy) * std::size_t(c.stride) + std::size_t(from - left), from,
+                            to, paints[k].color};
+            if (first) {
+                std::fill_n(out, from, background);
+                std::fill_n(out + to, width - to, background);
+                blendSpan<true>(out, span, background);
+                first = false;
+            } else {
+                blendSpan<false>(out, span, background);
+            }
         }
+        if (first)
+            std::fill_n(out, width, background);
     }
 }
 
