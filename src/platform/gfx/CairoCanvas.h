@@ -56,7 +56,7 @@ public:
     // world transform; the clip and the compositing mode apply.
     Gdiplus::Status paintCoverage(Gdiplus::ARGB color, const Gdiplus::Coverage& coverage, int x, int y);
     // The pixels of clear(background) followed by paintCoverage of each paint (their colours
-    // straight ARGB here) in turn, every pixel written once. False, with nothing drawn, on a
+    // straight ARGB here) in turn, in one pass over the picture. False, with nothing drawn, on a
     // bottom-up picture, while a clip is set or while drawing replaces pixels: the calls one by one
     // must draw then.
     bool sweepCoverages(Gdiplus::ARGB background, const Gdiplus::CoveragePaint* paints, int count);

@@ -63,10 +63,9 @@ inline __m128i blendPair(__m128i d, __m128i color, __m128i m)
     return _mm_add_epi16(s, mul255x8(d, inverse));
 }
 
-// Blends one span's colour over the row's pixels from..to, four at a time; columns it covers not
-// at all are skipped, and wholly covered ones of an opaque colour take it as it is.
 #if defined(__x86_64__)
 #define QVTX_SWEEP_AVX2 1
+// mul255x8 and blendPair on sixteen lanes: four pixels.
 [[gnu::target("avx2")]] inline __m256i mul255x16(__m256i x, __m256i m)
 {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, m), _mm256_set1_epi16(128));

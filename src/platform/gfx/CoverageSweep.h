@@ -1,6 +1,7 @@
 // A picture made in one pass from a background colour and solid colours painted through coverages:
-// every pixel is written once, and each paint blends as pixman's OVER of a solid colour through an
-// 8-bit mask rounds, so the pixels are those of clearing the picture and painting each in turn.
+// each row is set from the background and the first coverage on it and the others blend over it
+// while it is in the cache. Each paint blends as pixman's OVER of a solid colour through an 8-bit
+// mask rounds, so the pixels are those of clearing the picture and painting each in turn.
 #pragma once
 
 #include "platform/gfx/GdiplusTypes.h"

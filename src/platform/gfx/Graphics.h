@@ -135,7 +135,7 @@ public:
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     // Clear(background), then each layer in turn as FillPath or DrawPath draws it: the same pixels.
     // Where every layer comes from the coverage of the text's glyphs (see FillPath), no clip is set
-    // and drawing blends, every pixel is written once instead of once a layer.
+    // and drawing blends, they are drawn in one pass over the picture instead of one a layer.
     Status DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);

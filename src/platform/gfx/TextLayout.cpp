@@ -600,12 +600,11 @@ LinePieces::LinePieces(const ShapedLine& line) : simple_(line.simple)
     exact_ = std::ldexp(2 * (advances + reach), bits) < std::ldexp(1.0, std::numeric_limits<REAL>::digits);
     if (exact_) {
         pen_.resize(n + 1);
-        after_.resize(n);
         edges_.resize(4 * n);
         pen_[0] = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const REAL x = pen_[i] + offset_[i];
-            pen_[i + 1] = after_[i] = pen_[i] + advance_[i];
+            pen_[i + 1] = pen_[i] + advance_[i];
             REAL* e = &edges_[4 * i];
             e[0] = x + left_[i];
             e[1] = top_[i];
@@ -650,7 +649,7 @@ void LinePieces::take(std::size_t first, std::size_t aligned, std::size_t last, 
 {
     const REAL origin = pen_[first];
     if (aligned > first)
-        m->alignAdvance = std::max(REAL(0), greatestOf(after_.data(), first, aligned) - origin);
+        m->alignAdvance = std::max(REAL(0), greatestOf(pen_.data() + 1, first, aligned) - origin);
     if (last == first)
         return;
     // The least of each edge over the piece, its right and bottom edges negated.

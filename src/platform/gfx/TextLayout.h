@@ -103,9 +103,9 @@ private:
     bool exact_ = false;
     // Per glyph: its advance and offset, and its ink box across from the pen plus offset and down
     // from the baseline; a glyph without ink has inward infinities. Where no sum rounds, the pen
-    // before each glyph and after it, and the ink box from the line's start as four edges to take
-    // the least of: left, top, right and bottom negated.
-    std::vector<REAL> advance_, offset_, left_, top_, right_, bottom_, pen_, after_, edges_;
+    // before each glyph (and after the last), and the ink box from the line's start as four edges
+    // to take the least of: left, top, right and bottom negated.
+    std::vector<REAL> advance_, offset_, left_, top_, right_, bottom_, pen_, edges_;
     // Per unit u (and the end of the text): the first glyph of a cluster at u or later, whether a
     // piece may be cut at u, and where the text before u ends without its trailing blanks.
     std::vector<std::uint32_t> firstGlyph_;
