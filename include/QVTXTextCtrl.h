@@ -15,12 +15,18 @@
  * destroyed or unknown control, an index out of range, an area without a window, or a failed
  * operation. A call that fails changes nothing, and writes a line to the debug sink saying why.
  *
- * Threads: one thread per process drives the library. The windows, timers, input hooks and the
- * library's state belong to the process, not to a control, and nothing in the library locks them.
- * The thread that creates the first control drives the library until the last control is
- * destroyed; every call from another thread meanwhile, to these functions or to the host-side API
- * below, is refused (failure value, and a log line). Every callback runs on the driving thread,
- * inside the library call that caused it.
+ * Threads: one thread per process drives the library. The windows, timers, input hooks, fonts and
+ * the library's state belong to the process, not to a control. A call takes the library for its
+ * whole length; the thread that creates a control keeps it until the last control is destroyed.
+ * Every call from another thread meanwhile, to these functions or to the host-side API below, is
+ * refused with its failure value. A refusal is counted (QvtxState.refusedCalls) and never reaches
+ * the debug sink on the refused thread: the driving thread writes its line at its next call. Every
+ * callback and every debug line runs on the driving thread, inside the library call that caused it.
+ *
+ * A callback may destroy its own control (or another): DestoryTextWnd returns 1, every call on the
+ * control fails from then on, no further callback of it is fired, and its windows go when the
+ * library's outermost call under way returns. A destroyed control's handle is never accepted again,
+ * even when a later control is created. A debug sink that throws is caught inside the library.
  */
 #ifndef QVTX_TEXT_CTRL_H
 #define QVTX_TEXT_CTRL_H
@@ -40,6 +46,10 @@
 #define QVTX_MAX_PICTURE_PIXELS (1 << 26)
 /* The largest box side of an export scaled for a video width: the width of 4K UHD video. */
 #define QVTX_MAX_EXPORT_SIDE 3840
+/* The largest template file CreateTextWnd reads: 4 MiB, thousands of times a real template's size.
+ * A larger file, or one that is not a regular file (a FIFO, a device, a folder), is refused with a
+ * log line. */
+#define QVTX_MAX_TEMPLATE_BYTES (4 << 20)
 
 #ifdef __cplusplus
 extern "C" {
@@ -218,10 +228,11 @@ QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, 
  * capacity 0 asks for the size; 0 for a bad control or index, or an area that is not a video. */
 QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, QVTX_WCHAR* buffer, int capacity);
 
-/* The memory the pictures of one control's windows may take together (default 512 MiB): a
- * creation that would need more fails (CreateTextWnd returns null with a log line), and so does a
- * later change that would grow them past it. Applies to every control from the next picture on.
- * Returns 1, or 0 (nothing changes) for a budget of 0 or less. */
+/* The memory the pictures of every control's windows in the process may take together (default
+ * 512 MiB), so that a host bounds the library's pictures as a whole: a creation that would take
+ * them over it fails (CreateTextWnd returns null with a log line), and so does a later change that
+ * would grow them past it, in any control. Applies from the next picture on. Returns 1, or 0
+ * (nothing changes) for a budget of 0 or less. */
 QVTX_API int qvtxHostSetPictureBudget(int64_t bytes);
 
 /* CreateTextWnd from a template held in memory (e.g. inside a project file): `jsonUtf8` is the
@@ -481,6 +492,7 @@ typedef struct QvtxState {
     QvtxAreaState area;
     int32_t hasWindow; /* whether the area has a window, described in `window` */
     QvtxWindowState window;
+    uint64_t refusedCalls; /* calls of the process refused so far for coming from another thread */
 } QvtxState;
 
 /* Fills `state` with the control and, unless `index` is -1, with area `index` and its window.

@@ -7,6 +7,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Utf.h"
+#include "template/MediaPath.h"
 #include "template/ReadTemplate.h"
 #include "window/ControlState.h"
 #include "window/FocusCoordination.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 
 using qvtx::win::debugPrintf;
@@ -54,11 +56,13 @@ using MadeWindow = std::unique_ptr<CTextDlg, PartMadeWindow>;
 
 // A window being made for `ctrl` over `parent`, holding its own copy of `area`; null when the
 // memory for either cannot be had.
-MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, double aspectRatio)
+MadeWindow NewWindow(SubtitleCtrl* ctrl, const TextArea& area, HWND parent, double aspectRatio,
+                     const std::string& mediaFolder)
 {
     MadeWindow dlg(new (std::nothrow) CTextDlg);
     if (!dlg)
         return nullptr;
+    dlg->m_strMediaFolder = mediaFolder;
     dlg->m_pCtrl = ctrl;
     dlg->m_hParentWnd = parent;
     dlg->m_dAspectRatio = aspectRatio;
@@ -90,9 +94,9 @@ CTextDlg* CreatePresented(MadeWindow dlg, TextArea& area, int nShow)
 // Creates the window of one area: its own copy of the area, its first sizing, then the platform
 // window, whose initialisation places, renders and presents it.
 CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, double aspectRatio, int nShow,
-                           int nOnlySaveImg)
+                           int nOnlySaveImg, const std::string& mediaFolder)
 {
-    MadeWindow dlg = NewWindow(ctrl, area, parent, aspectRatio);
+    MadeWindow dlg = NewWindow(ctrl, area, parent, aspectRatio, mediaFolder);
     if (!dlg)
         return nullptr;
     if (nOnlySaveImg == 0) {
@@ -110,7 +114,8 @@ CTextDlg* CreateAreaWindow(SubtitleCtrl* ctrl, TextArea& area, HWND parent, doub
 // No placement runs, so the areas keep their rectangles as read. The window of an interactive
 // control is interactive as every other box is: it follows its host, takes the keyboard focus and
 // is edited. Its mouse events reach the group handler, also for an only-save-image control.
-bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
+bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg,
+                            const std::string& mediaFolder)
 {
     // Without an area there is nothing to show the background with, and nowhere to keep a window.
     if (ctrl->nCount <= 0)
@@ -119,7 +124,7 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
     // measures them in box pixels, which is scale 1.
     for (int i = 0; i < ctrl->nCount; ++i)
         ctrl->pAreas[i].fScale = 1.0;
-    MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio);
+    MadeWindow dlg = NewWindow(ctrl, ctrl->pAreas[0], parent, aspectRatio, mediaFolder);
     if (!dlg)
         return false;
     if (nOnlySaveImg == 0) {
@@ -144,14 +149,16 @@ bool CreateBackgroundWindow(SubtitleCtrl* ctrl, HWND parent, double aspectRatio,
 // Two passes in index order: every area that is not a text first, then the texts, so that the
 // text windows are created after (and so above) the others. A window whose pictures would take the
 // control over its budget ends the creation.
-bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg)
+bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nShow, int nOnlySaveImg,
+                   const std::string& mediaFolder)
 {
     for (bool texts : {false, true}) {
         for (int i = 0; i < ctrl->nCount; ++i) {
             TextArea& area = ctrl->pAreas[i];
             if ((area.nType == kAreaText) != texts)
                 continue;
-            const CTextDlg* made = CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg);
+            const CTextDlg* made =
+                CreateAreaWindow(ctrl, area, parent, aspectRatio, nShow, nOnlySaveImg, mediaFolder);
             if (PictureBudgetExceeded(ctrl)) {
                 debugPrintf("CreateTextWnd failed: the pictures of the windows would take more than the budget of "
                             "%lld bytes",
@@ -165,27 +172,16 @@ bool CreateWindows(SubtitleCtrl* ctrl, HWND parent, double aspectRatio, int nSho
     return true;
 }
 
-// Releases a control whose creation failed part-way, with the windows made so far.
-void ReleaseControl(SubtitleCtrl* ctrl)
-{
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
-            dlg->DestroyWindow();
-            delete dlg;
-        }
-    }
-    FreeTemplateData(ctrl);
-    UnregisterControl(ctrl);
-    std::free(ctrl);
-}
-
-// Creates a control over `hParent`, its template read by `read`; null, with what it made released,
-// when the template cannot be read or a window cannot be made.
+// Creates a control over `hParent`, its template read by `read` with its media in `templateFolder`
+// (as TemplateFolder gives it); null, with what it made released, when the template cannot be read
+// or a window cannot be made.
 SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nOnlySaveImg,
-                            const std::function<int(SubtitleCtrl*)>& read)
+                            const std::u16string& templateFolder, const std::function<int(SubtitleCtrl*)>& read)
 {
-    if (!OnLibraryThread("CreateTextWnd") || !IsWindow(hParent))
+    if (!IsWindow(hParent)) {
+        debugPrintf("CreateTextWnd refused: %p is not a window", static_cast<void*>(hParent));
         return nullptr;
+    }
     g_fDpi = 1.0f;
     debugPrintf("CreateTextWnd g_fDpi:%.1f cxScreen:%d cyScreen:%d nShow:%d nOnlySaveImg:%d", g_fDpi,
                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nShow, nOnlySaveImg);
@@ -197,33 +193,30 @@ SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nO
         return nullptr;
     }
 
-    auto* ctrl = static_cast<SubtitleCtrl*>(std::calloc(1, sizeof(SubtitleCtrl)));
+    SubtitleCtrl* ctrl = NewControl("CreateTextWnd");
     if (!ctrl)
         return nullptr;
-    if (!RegisterControl(ctrl, "CreateTextWnd")) {
-        std::free(ctrl);
-        return nullptr;
-    }
     ctrl->nFocusIndex = -1;
     ctrl->hParent = hParent;
     // What is thrown part-way takes the control made so far with it on its way to the guard.
     try {
         if (!read(ctrl)) {
-            UnregisterControl(ctrl);
-            std::free(ctrl);
+            ReleaseFailedControl(ctrl);
             return nullptr;
         }
+        // Every picture the windows draw must lie inside the template's folder, links resolved.
+        const std::string mediaFolder = tmpl::ResolvedFolder(templateFolder);
         if (ctrl->nBgCount > 0 && ctrl->pBackground && ctrl->pBackground->nStretch) {
-            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
-                ReleaseControl(ctrl);
+            if (!CreateBackgroundWindow(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg, mediaFolder)) {
+                ReleaseFailedControl(ctrl);
                 return nullptr;
             }
             ctrl->bBgStretchMode = 1;
             debugPrintf("CreateTextWnd nBgCount nStretch");
         } else {
             PlaceAreas(ctrl, hParent, dAspectRatio);
-            if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg)) {
-                ReleaseControl(ctrl);
+            if (!CreateWindows(ctrl, hParent, dAspectRatio, nShow, nOnlySaveImg, mediaFolder)) {
+                ReleaseFailedControl(ctrl);
                 return nullptr;
             }
         }
@@ -235,9 +228,7 @@ SubtitleCtrl* CreateControl(HWND hParent, double dAspectRatio, int nShow, int nO
             g_hKeyboardHook = InstallKeyboardHook();
         }
     } catch (...) {
-        if (g_pHookOwner == ctrl)
-            RemoveHooks();
-        ReleaseControl(ctrl);
+        ReleaseFailedControl(ctrl);
         throw;
     }
     ctrl->nOnlySaveImg = nOnlySaveImg;
@@ -271,7 +262,11 @@ extern "C" QVTX_API SubtitleCtrl* CreateTextWnd(HWND hParent, double dAspectRati
                                                int nShow, int nOnlySaveImg)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg,
+    const LibraryCall call;
+    if (!call)
+        return nullptr;
+    const std::u16string folder = pszTemplate ? tmpl::TemplateFolder(pszTemplate) : std::u16string();
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, folder,
                          [&](SubtitleCtrl* ctrl) { return ReadTemplate(ctrl, pszTemplate); });
 } catch (...) {
     return ExportFailed(__func__, static_cast<SubtitleCtrl*>(nullptr));
@@ -282,7 +277,8 @@ extern "C" QVTX_API SubtitleCtrl* qvtxHostCreateTextWndFromJson(HWND hParent, do
                                                                int nShow, int nOnlySaveImg)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return nullptr;
     if (!jsonUtf8) {
         debugPrintf("qvtxHostCreateTextWndFromJson failed: no JSON text");
@@ -291,7 +287,7 @@ try {
     std::u16string folder;
     if (!MediaFolderOf(mediaFolderUtf8, folder))
         return nullptr;
-    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, [&](SubtitleCtrl* ctrl) {
+    return CreateControl(hParent, dAspectRatio, nShow, nOnlySaveImg, folder, [&](SubtitleCtrl* ctrl) {
         if (ReadTemplateText(ctrl, jsonUtf8, folder))
             return 1;
         debugPrintf("qvtxHostCreateTextWndFromJson failed: the JSON text is not a template (an object with a "

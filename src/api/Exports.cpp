@@ -5,13 +5,11 @@
 #include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
 #include "platform/win/DebugFormat.h"
-#include "template/ReadTemplate.h"
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using qvtx::win::debugPrintf;
 
@@ -19,7 +17,12 @@ namespace {
 
 bool ValidIndex(const SubtitleCtrl* ctrl, int index, const char* caller = __builtin_FUNCTION())
 {
-    return IsUsableControl(ctrl, caller) && index >= 0 && index < ctrl->nCount;
+    if (!IsUsableControl(ctrl, caller))
+        return false;
+    if (index >= 0 && index < ctrl->nCount)
+        return true;
+    debugPrintf("%s refused: index %d is not an area of the control (it has %d)", caller, index, ctrl->nCount);
+    return false;
 }
 
 // Calls `apply` on every window of the control.
@@ -42,28 +45,8 @@ extern "C" {
 QVTX_API int DestoryTextWnd(SubtitleCtrl* ctrl)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!IsUsableControl(ctrl))
-        return 0;
-    debugPrintf("%s IN this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
-                static_cast<void*>(g_pSubtitleCtrl));
-    // The hooks belong to the interactive control that installed them.
-    if (g_pHookOwner == ctrl)
-        RemoveHooks();
-    if (ctrl->nOnlySaveImg == 0 && g_pSubtitleCtrl == ctrl)
-        g_pSubtitleCtrl = nullptr;
-    for (int i = 0; i < ctrl->nCount; ++i) {
-        if (CTextDlg* dlg = ctrl->pAreas[i].pTextDlg) {
-            dlg->DestroyWindow();
-            delete dlg;
-            ctrl->pAreas[i].pTextDlg = nullptr;
-        }
-    }
-    FreeTemplateData(ctrl);
-    debugPrintf("%s OUT this:%p g_pSubtitleCtrl:%p", "DestoryTextWnd", static_cast<void*>(ctrl),
-                static_cast<void*>(g_pSubtitleCtrl));
-    UnregisterControl(ctrl);
-    std::free(ctrl);
-    return 1;
+    const LibraryCall call;
+    return call && DestroyControl(ctrl) ? 1 : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -71,6 +54,9 @@ try {
 QVTX_API int TextWndGetWindowCount(SubtitleCtrl* ctrl)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return IsUsableControl(ctrl) ? ctrl->nCount : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
@@ -79,6 +65,9 @@ try {
 QVTX_API HWND TextWndGetWindowHwnd(SubtitleCtrl* ctrl, int index)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return static_cast<HWND>(nullptr);
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetSafeHwnd() : nullptr;
 } catch (...) {
@@ -88,6 +77,9 @@ try {
 QVTX_API float TextWndGetScale(SubtitleCtrl* ctrl, int index)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0.0f;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !dlg->m_pTextArea)
         return 0.0f;
@@ -99,6 +91,9 @@ try {
 QVTX_API int TextWndGetAngle(SubtitleCtrl* ctrl, int index)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->m_nAngle : 0;
 } catch (...) {
@@ -108,11 +103,14 @@ try {
 QVTX_API int TextWndShow(SubtitleCtrl* ctrl, int index, int show)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     if (!ValidIndex(ctrl, index))
         return 0;
     if (ctrl->nOnlySaveImg)
         return 1;
-    CTextDlg* dlg = ctrl->pAreas[index].pTextDlg;
+    CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
     dlg->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -124,6 +122,9 @@ try {
 QVTX_API int TextWndSetFocusStatus(SubtitleCtrl* ctrl, int index, int focus)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
@@ -150,6 +151,9 @@ try {
 QVTX_API int TextWndUpdateCurSel(SubtitleCtrl* ctrl, int index, int position)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
@@ -176,6 +180,9 @@ try {
 QVTX_API int TextWndSetAllFocusStatus(SubtitleCtrl* ctrl)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return IsUsableControl(ctrl) ? 1 : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
@@ -184,6 +191,9 @@ try {
 QVTX_API int TextWndKeepAspect(SubtitleCtrl* ctrl, int index, int keep)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg)
         return 0;
@@ -196,6 +206,9 @@ try {
 QVTX_API int TextWndSetMouseEventFun(SubtitleCtrl* ctrl, MouseEventProc proc, void* user)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnMouseEvent = proc;
         dlg->m_pMouseEventUser = user;
@@ -207,6 +220,9 @@ try {
 QVTX_API int TextWndSetFocusEventFun(SubtitleCtrl* ctrl, FocusEventProc proc, void* user)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnFocusEvent = proc;
         dlg->m_pFocusEventUser = user;
@@ -218,6 +234,9 @@ try {
 QVTX_API int TextWndKillFocusEventFun(SubtitleCtrl* ctrl, KillFocusEventProc proc, void* user)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnKillFocusEvent = proc;
         dlg->m_pKillFocusEventUser = user;
@@ -229,6 +248,9 @@ try {
 QVTX_API int TextWndSetTextChangeEventFun(SubtitleCtrl* ctrl, TextChangeEventProc proc, void* user)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnTextChangeEvent = proc;
         dlg->m_pTextChangeEventUser = user;
@@ -240,6 +262,9 @@ try {
 QVTX_API int TextWndSetChangeEventFun(SubtitleCtrl* ctrl, ChangeEventProc proc, void* user)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     return ForEachWindow(ctrl, [&](CTextDlg* dlg) {
         dlg->m_pfnChangeEvent = proc;
         dlg->m_pChangeEventUser = user;

@@ -7,6 +7,7 @@
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
 #include "platform/win/Clock.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
@@ -19,6 +20,7 @@
 #include "window/ControlState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -28,10 +30,63 @@ using qvtx::win::Desktop;
 using qvtx::win::WindowKind;
 
 namespace {
-bool IsHostWindow(HWND hwnd)
+
+using qvtx::win::debugPrintf;
+
+// The checks of the host-side calls: each one that fails writes the line saying why.
+bool HostWindow(const char* call, HWND hwnd)
 {
     const qvtx::win::Window* w = Desktop::instance().find(hwnd);
-    return w && w->kind == WindowKind::Host;
+    if (w && w->kind == WindowKind::Host)
+        return true;
+    debugPrintf("%s refused: %p is not a host window", call, static_cast<void*>(hwnd));
+    return false;
+}
+
+bool Given(const char* call, const void* pointer, const char* what)
+{
+    if (!pointer)
+        debugPrintf("%s refused: a null %s", call, what);
+    return pointer != nullptr;
+}
+
+// The screen rectangle of a window (a host window's client area too: windows have no frame).
+bool WindowOnScreen(const char* call, HWND hwnd, RECT* area)
+{
+    if (GetWindowRect(hwnd, area))
+        return true;
+    debugPrintf("%s refused: %p is not a window", call, static_cast<void*>(hwnd));
+    return false;
+}
+
+// The pixels of a picture crossing the API; refused beyond the surface limits, which every
+// picture the library keeps or makes stays within.
+bool PixelCount(const char* call, int width, int height, std::size_t* count)
+{
+    if (!qvtx::surfaceFits(width, height)) {
+        debugPrintf("%s refused: a picture of %d x %d is beyond the picture limits", call, width, height);
+        return false;
+    }
+    *count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return true;
+}
+
+// Host windows stay within kMaxCoordinate of the origin and no larger than that.
+bool ValidPosition(const char* call, int x, int y)
+{
+    const int k = qvtx::kMaxCoordinate;
+    if (x >= -k && x <= k && y >= -k && y <= k)
+        return true;
+    debugPrintf("%s refused: (%d, %d) is beyond %d pixels from the origin", call, x, y, k);
+    return false;
+}
+
+bool ValidSize(const char* call, int width, int height)
+{
+    if (width >= 0 && height >= 0 && width <= qvtx::kMaxCoordinate && height <= qvtx::kMaxCoordinate)
+        return true;
+    debugPrintf("%s refused: %d x %d is not a size from 0 to %d", call, width, height, qvtx::kMaxCoordinate);
+    return false;
 }
 
 void CopyRect(const RECT& r, int out[4])
@@ -55,33 +110,6 @@ int InputResult(qvtx::win::InputFate fate)
     return QVTX_INPUT_NO_TARGET;
 }
 
-// The pixels of a picture crossing the API; false beyond the surface limits, which every picture
-// the library keeps or makes stays within.
-bool PixelCount(int width, int height, std::size_t* count)
-{
-    if (!qvtx::surfaceFits(width, height))
-        return false;
-    *count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    return true;
-}
-
-// Host windows stay within kMaxCoordinate of the origin and no larger than that.
-bool ValidPosition(int x, int y)
-{
-    const int k = qvtx::kMaxCoordinate;
-    return x >= -k && x <= k && y >= -k && y <= k;
-}
-
-bool ValidSize(int width, int height)
-{
-    return width >= 0 && height >= 0 && width <= qvtx::kMaxCoordinate && height <= qvtx::kMaxCoordinate;
-}
-
-// The screen rectangle of a window's client area (windows have no frame).
-bool ClientAreaOnScreen(HWND hwnd, RECT* area)
-{
-    return GetWindowRect(hwnd, area) != FALSE;
-}
 } // namespace
 
 extern "C" {
@@ -93,6 +121,10 @@ QVTX_API const char* qvtxHostVersion(void)
 
 QVTX_API int qvtxHostFontFamily(const char* nameUtf8, char* familyUtf8, int capacity)
 try {
+    // The font caches are the driving thread's like everything else.
+    const LibraryCall call;
+    if (!call)
+        return 0;
     // A text area with only the name set goes through the same rule as every text the library draws.
     auto area = std::make_unique<TextArea>();
     if (nameUtf8)
@@ -116,6 +148,10 @@ try {
 QVTX_API int qvtxHostTextCoverage(const char* nameUtf8, const char* textUtf8, char* missingUtf8, int capacity,
                                   int* characters, int* drawnByFamily)
 try {
+    // The font caches are the driving thread's like everything else.
+    const LibraryCall call;
+    if (!call)
+        return -1;
     auto area = std::make_unique<TextArea>();
     if (nameUtf8)
         qvtx::win::utf8ToUtf16(nameUtf8, std::strlen(nameUtf8), area->szFontName, kNameCapacity);
@@ -149,7 +185,8 @@ try {
 
 QVTX_API void qvtxHostSetDebugSink(QvtxDebugSink sink, void* user)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return;
     qvtx::win::setDebugSink(sink, user);
 } catch (...) {
@@ -158,19 +195,26 @@ try {
 
 QVTX_API void qvtxHostSetScreenSize(int width, int height)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return;
-    if (width > 0 && height > 0 && ValidSize(width, height))
-        Desktop::instance().setScreenSize(width, height);
+    if (!ValidSize(__func__, width, height))
+        return;
+    if (width == 0 || height == 0) {
+        debugPrintf("%s refused: a screen of %d x %d", __func__, width, height);
+        return;
+    }
+    Desktop::instance().setScreenSize(width, height);
 } catch (...) {
     LogExportFailure(__func__);
 }
 
 QVTX_API HWND qvtxHostCreateWindow(int x, int y, int width, int height)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return nullptr;
-    if (!ValidPosition(x, y) || !ValidSize(width, height))
+    if (!ValidPosition(__func__, x, y) || !ValidSize(__func__, width, height))
         return nullptr;
     return Desktop::instance().create(WindowKind::Host, qvtx::win::windowRect(x, y, width, height), WS_VISIBLE, 0,
                                       nullptr, nullptr);
@@ -180,9 +224,10 @@ try {
 
 QVTX_API int qvtxHostMoveWindow(HWND hwnd, int x, int y)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
-    return IsHostWindow(hwnd) && ValidPosition(x, y) &&
+    return HostWindow(__func__, hwnd) && ValidPosition(__func__, x, y) &&
            SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 } catch (...) {
     return ExportFailed(__func__, 0);
@@ -190,9 +235,10 @@ try {
 
 QVTX_API int qvtxHostResizeWindow(HWND hwnd, int width, int height)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
-    if (!IsHostWindow(hwnd) || !ValidSize(width, height))
+    if (!HostWindow(__func__, hwnd) || !ValidSize(__func__, width, height))
         return 0;
     return SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 } catch (...) {
@@ -201,19 +247,21 @@ try {
 
 QVTX_API int qvtxHostDestroyWindow(HWND hwnd)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
-    return IsHostWindow(hwnd) && DestroyWindow(hwnd);
+    return HostWindow(__func__, hwnd) && DestroyWindow(hwnd);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostGetWindowRect(HWND hwnd, int rect[4])
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     RECT r{};
-    if (!rect || !GetWindowRect(hwnd, &r))
+    if (!Given(__func__, rect, "rectangle") || !WindowOnScreen(__func__, hwnd, &r))
         return 0;
     CopyRect(r, rect);
     return 1;
@@ -223,11 +271,13 @@ try {
 
 QVTX_API int qvtxHostGetClientRect(HWND hwnd, int rect[4])
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     RECT r{};
-    if (!rect || !GetClientRect(hwnd, &r))
+    if (!Given(__func__, rect, "rectangle") || !WindowOnScreen(__func__, hwnd, &r))
         return 0;
+    GetClientRect(hwnd, &r);
     CopyRect(r, rect);
     return 1;
 } catch (...) {
@@ -236,7 +286,8 @@ try {
 
 QVTX_API int qvtxHostIsWindowVisible(HWND hwnd)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     return IsWindowVisible(hwnd) ? 1 : 0;
 } catch (...) {
@@ -246,6 +297,9 @@ try {
 QVTX_API HWND qvtxHostCreateWindowWithContent(int x, int y, int width, int height, const uint32_t* pixels,
                                               int pictureWidth, int pictureHeight)
 try {
+    const LibraryCall call;
+    if (!call)
+        return nullptr;
     HWND hwnd = qvtxHostCreateWindow(x, y, width, height);
     if (hwnd && pixels && !qvtxHostSetContent(hwnd, pixels, pictureWidth, pictureHeight)) {
         qvtxHostDestroyWindow(hwnd);
@@ -258,14 +312,15 @@ try {
 
 QVTX_API int qvtxHostSetContent(HWND hwnd, const uint32_t* pixels, int width, int height)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
-    if (!IsHostWindow(hwnd))
+    if (!HostWindow(__func__, hwnd))
         return 0;
     qvtx::win::Picture picture;
     std::size_t count = 0;
     if (pixels) {
-        if (!PixelCount(width, height, &count))
+        if (!PixelCount(__func__, width, height, &count))
             return 0;
         picture.width = width;
         picture.height = height;
@@ -282,7 +337,8 @@ try {
 
 QVTX_API void qvtxHostUseVirtualClock(int useVirtual)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return;
     if (useVirtual)
         qvtx::win::useVirtualClock();
@@ -294,7 +350,8 @@ try {
 
 QVTX_API void qvtxHostAdvanceClock(int milliseconds)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return;
     qvtx::win::advanceClock(milliseconds);
 } catch (...) {
@@ -303,7 +360,8 @@ try {
 
 QVTX_API int64_t qvtxHostClockNow(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     return qvtx::win::clockNow();
 } catch (...) {
@@ -312,7 +370,8 @@ try {
 
 QVTX_API int qvtxHostPump(int milliseconds)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     return qvtx::win::pumpMessages(milliseconds);
 } catch (...) {
@@ -321,7 +380,8 @@ try {
 
 QVTX_API int64_t qvtxHostNextTimerDue(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return -1;
     return qvtx::win::nextTimerDue().value_or(-1);
 } catch (...) {
@@ -330,7 +390,8 @@ try {
 
 QVTX_API uint64_t qvtxHostScreenChanges(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     return Desktop::instance().changeCount();
 } catch (...) {
@@ -339,7 +400,8 @@ try {
 
 QVTX_API int qvtxHostMouseMove(int x, int y)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseMove(x, y));
 } catch (...) {
@@ -348,7 +410,8 @@ try {
 
 QVTX_API int qvtxHostMouseDown(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseDown());
 } catch (...) {
@@ -357,7 +420,8 @@ try {
 
 QVTX_API int qvtxHostMouseUp(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectMouseUp());
 } catch (...) {
@@ -366,7 +430,8 @@ try {
 
 QVTX_API int qvtxHostKeyDown(int virtualKey)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyDown(static_cast<UINT>(virtualKey)));
 } catch (...) {
@@ -375,7 +440,8 @@ try {
 
 QVTX_API int qvtxHostKeyUp(int virtualKey)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectKeyUp(static_cast<UINT>(virtualKey)));
 } catch (...) {
@@ -384,7 +450,8 @@ try {
 
 QVTX_API int qvtxHostChar(int character)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return QVTX_INPUT_NO_TARGET;
     return InputResult(qvtx::win::injectChar(static_cast<WCHAR>(character)));
 } catch (...) {
@@ -393,7 +460,8 @@ try {
 
 QVTX_API int qvtxHostGetCursorId(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     return qvtx::win::cursorId(GetCursor());
 } catch (...) {
@@ -402,7 +470,8 @@ try {
 
 QVTX_API HWND qvtxHostGetFocus(void)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return nullptr;
     return GetFocus();
 } catch (...) {
@@ -411,10 +480,12 @@ try {
 
 QVTX_API int qvtxHostCaptureScreen(int left, int top, int width, int height, uint32_t* pixels)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     std::size_t count = 0;
-    if (!pixels || !ValidPosition(left, top) || !PixelCount(width, height, &count))
+    if (!Given(__func__, pixels, "picture") || !ValidPosition(__func__, left, top) ||
+        !PixelCount(__func__, width, height, &count))
         return 0;
     qvtx::win::Picture shot = qvtx::win::captureScreen(RECT{left, top, left + width, top + height});
     // The screen is opaque, so its premultiplied pixels are already straight.
@@ -426,11 +497,13 @@ try {
 
 QVTX_API int qvtxHostCaptureWindow(HWND hwnd, uint32_t* pixels, int capacity)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
     RECT area{};
     std::size_t count = 0;
-    if (!ClientAreaOnScreen(hwnd, &area) || !PixelCount(area.right - area.left, area.bottom - area.top, &count))
+    if (!WindowOnScreen(__func__, hwnd, &area) ||
+        !PixelCount(__func__, area.right - area.left, area.bottom - area.top, &count))
         return 0;
     if (pixels && capacity >= static_cast<int>(count)) {
         qvtx::win::Picture shot = qvtx::win::captureScreen(area);
@@ -443,34 +516,47 @@ try {
 
 QVTX_API int qvtxHostCapturePng(HWND hwnd, const char* pathUtf8)
 try {
-    if (!OnLibraryThread())
+    const LibraryCall call;
+    if (!call)
         return 0;
-    if (!pathUtf8)
+    if (!Given(__func__, pathUtf8, "path"))
         return 0;
     RECT area{};
     if (hwnd) {
-        if (!ClientAreaOnScreen(hwnd, &area))
+        if (!WindowOnScreen(__func__, hwnd, &area))
             return 0;
     } else {
         SIZE screen = Desktop::instance().screenSize();
         area = RECT{0, 0, screen.cx, screen.cy};
     }
     std::size_t count = 0;
-    if (!PixelCount(area.right - area.left, area.bottom - area.top, &count) || count == 0)
+    if (!PixelCount(__func__, area.right - area.left, area.bottom - area.top, &count))
         return 0;
+    if (count == 0) {
+        debugPrintf("%s refused: the window has no pixels", __func__);
+        return 0;
+    }
     qvtx::win::Picture shot = qvtx::win::captureScreen(area);
     qvtx::gfx::PngRows rows(shot.width, shot.height, shot.pixels.data(), shot.width * 4);
     // The capture is let go before compressing, so that the two never take memory together.
     std::vector<std::uint32_t>().swap(shot.pixels);
-    return qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok;
+    if (qvtx::gfx::writePngRows(pathUtf8, std::move(rows)) == Gdiplus::Ok)
+        return 1;
+    debugPrintf("%s failed: %s cannot be written: %s", __func__, pathUtf8, std::strerror(errno));
+    return 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
 
 QVTX_API int qvtxHostSetPictureBudget(int64_t bytes)
 try {
-    if (!OnLibraryThread() || bytes <= 0)
+    const LibraryCall call;
+    if (!call)
         return 0;
+    if (bytes <= 0) {
+        debugPrintf("qvtxHostSetPictureBudget refused: a budget of %lld bytes", static_cast<long long>(bytes));
+        return 0;
+    }
     SetPictureBudget(bytes);
     return 1;
 } catch (...) {

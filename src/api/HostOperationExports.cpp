@@ -28,6 +28,39 @@ bool Finite(const char* call, std::initializer_list<double> values)
     return true;
 }
 
+// A pointer the call cannot do without; a null one refuses the call.
+bool Given(const char* call, const void* pointer, const char* what)
+{
+    if (!pointer)
+        debugPrintf("%s refused: a null %s", call, what);
+    return pointer != nullptr;
+}
+
+const char* KindName(int type)
+{
+    switch (type) {
+    case kAreaText:
+        return "a text";
+    case kAreaColorRect:
+        return "a colour rectangle";
+    case kAreaImage:
+        return "an image";
+    case kAreaVideo:
+        return "a video";
+    default:
+        return "an area of no known kind";
+    }
+}
+
+// The operations that only texts have.
+bool IsText(const char* call, const CTextDlg* dlg, int index)
+{
+    const int type = dlg->m_pTextArea->nType;
+    if (type != kAreaText)
+        debugPrintf("%s refused: area %d is %s, not a text", call, index, KindName(type));
+    return type == kAreaText;
+}
+
 } // namespace
 
 extern "C" {
@@ -35,8 +68,13 @@ extern "C" {
 QVTX_API int TextWndGetTextParam(SubtitleCtrl* ctrl, int index, TextParam* param)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? GetTextWndTextParam(dlg, 1, param) : 0;
+    if (!dlg || !Given("TextWndGetTextParam", param, "TextParam"))
+        return 0;
+    return GetTextWndTextParam(dlg, 1, param);
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -44,8 +82,11 @@ try {
 QVTX_API int TextWndUpdateTextParam(SubtitleCtrl* ctrl, int index, const TextParam* param)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg || !param)
+    if (!dlg || !Given("TextWndUpdateTextParam", param, "TextParam"))
         return 0;
     // The update works on a copy of the host's record.
     TextParam copy = *param;
@@ -59,8 +100,11 @@ try {
 QVTX_API int TextWndUpdateText(SubtitleCtrl* ctrl, int index, const WCHAR* text)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? UpdateText(dlg, 1, text) : 0;
+    return dlg && IsText("TextWndUpdateText", dlg, index) ? UpdateText(dlg, 1, text) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -68,6 +112,9 @@ try {
 QVTX_API int TextWndSetVertical(SubtitleCtrl* ctrl, int index, int vertical)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? SetVertical(dlg, vertical) : 0;
 } catch (...) {
@@ -77,6 +124,9 @@ try {
 QVTX_API int TextWndSetScale(SubtitleCtrl* ctrl, int index, float scale)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !Finite("TextWndSetScale", {scale}))
         return 0;
@@ -88,6 +138,9 @@ try {
 QVTX_API int TextWndUpdateAngle(SubtitleCtrl* ctrl, int index, int angle)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->UpdateAngle(angle) : 0;
 } catch (...) {
@@ -98,6 +151,9 @@ QVTX_API int TextWndGetShowRect(SubtitleCtrl* ctrl, int index, double* left, dou
                                 double* bottom)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetShowRect(left, top, right, bottom) : 0;
 } catch (...) {
@@ -108,6 +164,9 @@ QVTX_API int TextWndGetShowRect2(SubtitleCtrl* ctrl, int index, double* left, do
                                  double* bottom)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     return dlg ? dlg->GetShowRect2(left, top, right, bottom) : 0;
 } catch (...) {
@@ -118,6 +177,9 @@ QVTX_API int TextWndSetShowRect(SubtitleCtrl* ctrl, int index, double left, doub
                                 double bottom)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
     if (!dlg || !Finite("TextWndSetShowRect", {left, top, right, bottom}))
         return 0;
@@ -136,8 +198,11 @@ try {
 QVTX_API int TextWndSaveImage(SubtitleCtrl* ctrl, int index, WCHAR* path)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SaveImage(path) : 0;
+    return dlg && Given("TextWndSaveImage", path, "path") ? dlg->SaveImage(path) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -145,8 +210,11 @@ try {
 QVTX_API int TextWndSaveImage2(SubtitleCtrl* ctrl, int index, WCHAR* path, int width, int height)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg ? dlg->SaveImage2(path, width, height) : 0;
+    return dlg && Given("TextWndSaveImage2", path, "path") ? dlg->SaveImage2(path, width, height) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }
@@ -154,9 +222,20 @@ try {
 QVTX_API int qvtxHostGetVideoPath(SubtitleCtrl* ctrl, int index, WCHAR* buffer, int capacity)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CTextDlg* dlg = AreaWindow(ctrl, index);
-    if (!dlg || !dlg->m_pTextArea || dlg->m_pTextArea->nType != kAreaVideo || capacity < 0)
+    const LibraryCall call;
+    if (!call)
         return 0;
+    CTextDlg* dlg = AreaWindow(ctrl, index);
+    if (!dlg)
+        return 0;
+    if (dlg->m_pTextArea->nType != kAreaVideo) {
+        debugPrintf("qvtxHostGetVideoPath refused: area %d is %s, not a video", index, KindName(dlg->m_pTextArea->nType));
+        return 0;
+    }
+    if (capacity < 0) {
+        debugPrintf("qvtxHostGetVideoPath refused: a capacity of %d", capacity);
+        return 0;
+    }
     const std::size_t length = qvtx::win::wideLength(dlg->m_pTextArea->szVideoPath, kPathCapacity - 1);
     const int needed = static_cast<int>(length) + 1;
     if (buffer && capacity >= needed)

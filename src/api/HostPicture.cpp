@@ -51,12 +51,20 @@ std::unique_ptr<Gdiplus::Bitmap> ComposedFrame(SubtitleCtrl* ctrl, int width, in
 extern "C" QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width,
                                             int* height)
 try {
-    if (!OnLibraryThread() || !pathUtf8)
+    const LibraryCall call;
+    if (!call)
         return 0;
+    if (!pathUtf8) {
+        qvtx::win::debugPrintf("qvtxHostLoadPicture refused: a null path");
+        return 0;
+    }
     std::u16string path = qvtx::win::utf8ToUtf16(pathUtf8, std::strlen(pathUtf8));
     Gdiplus::Image image(path.c_str());
-    if (image.GetLastStatus() != Gdiplus::Ok || !image.pixels())
+    if (image.GetLastStatus() != Gdiplus::Ok || !image.pixels()) {
+        qvtx::win::debugPrintf("qvtxHostLoadPicture failed: %s cannot be decoded (status %d)", pathUtf8,
+                               image.GetLastStatus());
         return 0;
+    }
     int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
     if (width)
         *width = w;
@@ -77,6 +85,9 @@ extern "C" QVTX_API int qvtxHostComposeFrame(SubtitleCtrl* ctrl, int width, int 
                                              int capacity)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const LibraryCall call;
+    if (!call)
+        return 0;
     if (!FrameRequest(ctrl, width, height, __func__))
         return 0;
     const int needed = width * height;
@@ -96,8 +107,15 @@ try {
 extern "C" QVTX_API int qvtxHostComposeFramePng(SubtitleCtrl* ctrl, int width, int height, const char* pathUtf8)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!pathUtf8 || !FrameRequest(ctrl, width, height, __func__))
+    const LibraryCall call;
+    if (!call)
         return 0;
+    if (!FrameRequest(ctrl, width, height, __func__))
+        return 0;
+    if (!pathUtf8) {
+        debugPrintf("%s refused: a null path", __func__);
+        return 0;
+    }
     std::unique_ptr<Gdiplus::Bitmap> frame = ComposedFrame(ctrl, width, height, __func__);
     if (!frame)
         return 0;
@@ -112,8 +130,13 @@ try {
 extern "C" QVTX_API int qvtxHostGetFrameBox(SubtitleCtrl* ctrl, int index, int width, int box[4])
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!box || width <= 0)
+    const LibraryCall call;
+    if (!call)
         return 0;
+    if (!box || width <= 0) {
+        debugPrintf("%s refused: %s", __func__, box ? "a frame width of 0 or less" : "a null box");
+        return 0;
+    }
     RECT r{};
     if (!FrameBoxOf(ctrl, index, width, &r))
         return 0;

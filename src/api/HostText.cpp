@@ -49,7 +49,8 @@ extern "C" {
 
 QVTX_API int qvtxHostUtf8ToUtf16(const char* utf8, QVTX_WCHAR* buffer, int capacity)
 try {
-    if (!OnLibraryThread() || !Acceptable(__func__, utf8, capacity))
+    const LibraryCall call;
+    if (!call || !Acceptable(__func__, utf8, capacity))
         return 0;
     return Deliver(__func__, qvtx::win::utf8ToUtf16(utf8, std::strlen(utf8)), buffer, capacity);
 } catch (...) {
@@ -58,7 +59,8 @@ try {
 
 QVTX_API int qvtxHostUtf16ToUtf8(const QVTX_WCHAR* utf16, char* buffer, int capacity)
 try {
-    if (!OnLibraryThread() || !Acceptable(__func__, utf16, capacity))
+    const LibraryCall call;
+    if (!call || !Acceptable(__func__, utf16, capacity))
         return 0;
     return Deliver(__func__, qvtx::win::utf16ToUtf8(utf16), buffer, capacity);
 } catch (...) {

@@ -4,6 +4,7 @@
 #include "api/ExportGuard.h"
 #include "layout/TextMeasure.h"
 #include "platform/afx/ModuleState.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
 #include "window/ControlState.h"
@@ -132,16 +133,29 @@ void FillControl(QvtxState& out, const SubtitleCtrl& c)
 extern "C" QVTX_API int qvtxHostGetState(SubtitleCtrl* ctrl, int index, QvtxState* state)
 try {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    if (!IsUsableControl(ctrl) || !state || state->size != sizeof(QvtxState))
+    const LibraryCall call;
+    if (!call)
         return 0;
-    if (index != -1 && (index < 0 || index >= ctrl->nCount))
+    if (!IsUsableControl(ctrl))
         return 0;
+    if (!state || state->size != sizeof(QvtxState)) {
+        qvtx::win::debugPrintf("qvtxHostGetState refused: %s", state ? "the state's size is not sizeof(QvtxState)"
+                                                                      : "a null state");
+        return 0;
+    }
+    if (index != -1 && (index < 0 || index >= ctrl->nCount)) {
+        qvtx::win::debugPrintf("qvtxHostGetState refused: index %d is neither -1 nor an area of the control (it has "
+                               "%d)",
+                               index, ctrl->nCount);
+        return 0;
+    }
     // Built apart and copied out whole, so that a refused call leaves the caller's record alone.
     auto out = std::make_unique<QvtxState>();
     std::memset(out.get(), 0, sizeof(QvtxState));
     out->size = sizeof(QvtxState);
     FillControl(*out, *ctrl);
     out->index = index;
+    out->refusedCalls = RefusedCalls();
     if (index >= 0) {
         const TextArea& area = ctrl->pAreas[index];
         FillArea(out->area, area);

@@ -14,6 +14,7 @@
 #include "platform/gfx/StringFormat.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/Utf.h"
 
 #include <cstdint>
 
@@ -229,11 +230,17 @@ int DrawBackgroundPicture(const BgRenderView& view, BoxPicture picture)
         return 0;
     Graphics& graphics = *picture.graphics;
     {
-        Image image(view.background->szImagePath);
+        qvtx::win::OpenRules rules;
+        rules.folder = view.mediaFolder;
+        Image image(view.background->szImagePath, rules);
         const unsigned iw = image.GetWidth();
         const unsigned ih = image.GetHeight();
-        if (iw == 0 || ih == 0)
+        if (iw == 0 || ih == 0) {
+            qvtx::win::debugPrintf("apiDrawEffectText2Graphic background \"%s\" cannot be read (status %d%s%s)",
+                                   qvtx::win::utf16ToUtf8(view.background->szImagePath).c_str(), image.GetLastStatus(),
+                                   image.openFailure().empty() ? "" : ": ", image.openFailure().c_str());
             return 0;
+        }
         // The middle row takes the height left after the top and bottom rows keep their box size.
         const int M = (B - T) - BH + H;
         GridSpan columns[3];

@@ -6,6 +6,8 @@
 #include "render/RenderSurface.h"
 #include "template/TextArea.h"
 
+#include <string>
+
 // What the background renderer draws from: the background sizing's results. Read only.
 struct BgRenderView {
     const TextArea* areas = nullptr;   // the window's areas: their styles
@@ -20,6 +22,7 @@ struct BgRenderView {
     int textHeight = 0;
     float imageScale = 1.0f;
     PictureGate allowPicture;
+    const std::string* mediaFolder = nullptr; // the resolved folder the picture must lie in; null: anywhere
 };
 
 // The background and the areas' texts, each area's text drawn in the family its working copy names

@@ -44,15 +44,18 @@ bool SavePng(Image& image, const WCHAR* path)
     return image.Save(path, &png) == Ok;
 }
 
-bool PictureReadable(const TextArea& area, const char* operation)
+bool PictureReadable(const TextArea& area, const std::string* mediaFolder, const char* operation)
 {
     if (area.nType != kAreaImage)
         return true;
-    Image picture(area.szImagePath);
+    qvtx::win::OpenRules rules;
+    rules.folder = mediaFolder;
+    Image picture(area.szImagePath, rules);
     if (picture.GetLastStatus() == Ok)
         return true;
-    debugPrintf("%s failed! index:%d picture \"%s\" cannot be read (status %d)", operation, area.nIndex,
-                qvtx::win::utf16ToUtf8(area.szImagePath).c_str(), picture.GetLastStatus());
+    debugPrintf("%s failed! index:%d picture \"%s\" cannot be read (status %d%s%s)", operation, area.nIndex,
+                qvtx::win::utf16ToUtf8(area.szImagePath).c_str(), picture.GetLastStatus(),
+                picture.openFailure().empty() ? "" : ": ", picture.openFailure().c_str());
     return false;
 }
 

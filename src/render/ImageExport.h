@@ -7,6 +7,8 @@
 #include "platform/win/WinTypes.h"
 #include "template/TextArea.h"
 
+#include <string>
+
 namespace Gdiplus {
 class Bitmap;
 class Image;
@@ -19,9 +21,10 @@ int GetEncoderClsid(const WCHAR* mimeType, Gdiplus::CLSID* clsid);
 // Saves the image as PNG; false when there is no PNG encoder or the file cannot be written.
 bool SavePng(Gdiplus::Image& image, const WCHAR* path);
 
-// Whether the area can be exported: an image area whose picture cannot be read would export as an
-// empty box, so it fails, with a log line naming `operation`. Every other kind can.
-bool PictureReadable(const TextArea& area, const char* operation);
+// Whether the area can be exported: an image area whose picture cannot be read (from inside
+// `mediaFolder`, when not null) would export as an empty box, so it fails, with a log line naming
+// `operation`. Every other kind can.
+bool PictureReadable(const TextArea& area, const std::string* mediaFolder, const char* operation);
 
 // Where a box's picture goes on an export canvas: stretched into `box`, turned by `angle` degrees
 // about (cx, cy) when the angle is not 0.

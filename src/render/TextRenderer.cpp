@@ -99,12 +99,16 @@ private:
 };
 
 // A picture that cannot be read leaves the box transparent, with a log line naming it.
-void DrawImageFile(Graphics& graphics, const TextArea& area, const WCHAR* path, int width, int height)
+void DrawImageFile(Graphics& graphics, const TextArea& area, const WCHAR* path, const std::string* folder, int width,
+                   int height)
 {
-    Image image(path);
+    qvtx::win::OpenRules rules;
+    rules.folder = folder;
+    Image image(path, rules);
     if (image.GetLastStatus() != Ok) {
-        qvtx::win::debugPrintf("apiDrawText2Graphic index:%d picture \"%s\" cannot be read (status %d)", area.nIndex,
-                               qvtx::win::utf16ToUtf8(path).c_str(), image.GetLastStatus());
+        qvtx::win::debugPrintf("apiDrawText2Graphic index:%d picture \"%s\" cannot be read (status %d%s%s)", area.nIndex,
+                               qvtx::win::utf16ToUtf8(path).c_str(), image.GetLastStatus(),
+                               image.openFailure().empty() ? "" : ": ", image.openFailure().c_str());
         return;
     }
     graphics.DrawImage(&image, RectF(0, 0, REAL(width), REAL(height)), 0, 0, REAL(image.GetWidth()),
@@ -399,10 +403,10 @@ int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_
 
     switch (area->nType) {
     case kAreaVideo:
-        DrawImageFile(graphics, *area, area->szThumbPath, W, H);
+        DrawImageFile(graphics, *area, area->szThumbPath, view.mediaFolder, W, H);
         return 1;
     case kAreaImage:
-        DrawImageFile(graphics, *area, area->szImagePath, W, H);
+        DrawImageFile(graphics, *area, area->szImagePath, view.mediaFolder, W, H);
         return 1;
     case kAreaColorRect: {
         SolidBrush brush{Color(ArgbOf(0xFF, area->clrRect))};

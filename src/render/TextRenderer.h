@@ -7,6 +7,7 @@
 #include "render/RenderSurface.h"
 #include "template/TextArea.h"
 
+#include <string>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,7 @@ struct TextRenderView {
     // the last render left it may keep that picture when only the caret phase differs.
     std::uint64_t areaChanges = 0;
     PictureGate allowPicture;         // asked before a new picture is made
+    const std::string* mediaFolder = nullptr; // the resolved folder pictures must lie in; null: anywhere
 };
 
 // The picture of the text box, and where the caret stands: 1, or 0 when the picture cannot be had

@@ -1,5 +1,8 @@
 #include "template/MediaPath.h"
 
+#include "platform/win/RegularFile.h"
+#include "platform/win/Utf.h"
+
 namespace tmpl {
 
 namespace {
@@ -37,6 +40,22 @@ std::u16string MediaPath(const std::u16string& folder, const std::u16string& nam
             c = u'/';
     }
     return joined;
+}
+
+std::string ResolvedFolder(const std::u16string& folder)
+{
+    std::u16string path = folder.empty() ? u"." : folder;
+    for (char16_t& c : path) {
+        if (c == u'\\')
+            c = u'/';
+    }
+    return qvtx::win::resolvedPath(qvtx::win::utf16ToUtf8(path));
+}
+
+std::string OutsideTarget(const std::string& resolvedFolder, const std::u16string& mediaPath)
+{
+    const std::string target = qvtx::win::resolvedPath(qvtx::win::utf16ToUtf8(mediaPath));
+    return target.empty() || qvtx::win::liesInside(target, resolvedFolder) ? std::string() : target;
 }
 
 } // namespace tmpl

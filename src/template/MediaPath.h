@@ -13,4 +13,13 @@ std::u16string TemplateFolder(const std::u16string& templatePath);
 // is empty, absolute or holds a ".." component would leave the template folder and gives "".
 std::u16string MediaPath(const std::u16string& folder, const std::u16string& name);
 
+// The template folder (as TemplateFolder gives it) with every link resolved: where media must lie.
+// "" when it does not exist.
+std::string ResolvedFolder(const std::u16string& folder);
+
+// Where an existing media path leads, its links resolved, when that is outside the resolved
+// template folder `resolvedFolder` (through a link to a file, or to a folder on the way); "" when
+// it lies inside or does not exist.
+std::string OutsideTarget(const std::string& resolvedFolder, const std::u16string& mediaPath);
+
 } // namespace tmpl

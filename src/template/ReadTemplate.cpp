@@ -3,17 +3,16 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Utf.h"
 #include "template/MediaPath.h"
 #include "template/TemplateValues.h"
 
-#include <cerrno>
 #include <cjson/cJSON.h>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
+#include <utility>
 
 using namespace tmpl;
 using qvtx::kMaxAreas;
@@ -44,41 +43,19 @@ int ListLength(const cJSON* root, const char* key)
     return list ? cJSON_GetArraySize(list) : 0;
 }
 
-// Reads the whole file into a zero-terminated buffer; null, with the system's reason in the log,
-// when it cannot be read.
-char* ReadFileBuffer(const std::u16string& path)
+// Line and column (from 1) of a byte offset into the text.
+std::pair<int, int> LineAndColumn(const char* text, std::size_t offset)
 {
-    std::string utf8 = qvtx::win::utf16ToUtf8(path);
-    auto fail = [&](FILE* file, const char* reason) -> char* {
-        debugPrintf("ReadTemplate cannot read %s: %s", utf8.c_str(), reason);
-        if (file)
-            std::fclose(file);
-        return nullptr;
-    };
-    FILE* file = std::fopen(utf8.c_str(), "rb");
-    if (!file)
-        return fail(nullptr, std::strerror(errno));
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0)
-        return fail(file, std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        return fail(file, "not a file");
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-        return fail(file, std::strerror(errno));
-    auto* buffer = static_cast<char*>(std::calloc(static_cast<std::size_t>(length) + 1, 1));
-    if (!buffer)
-        return fail(file, "out of memory");
-    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
-    if (got < static_cast<std::size_t>(length) && std::ferror(file)) {
-        std::free(buffer);
-        return fail(file, std::strerror(errno));
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && text[i]; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
-    buffer[got] = 0;
-    std::fclose(file);
-    return buffer;
+    return {line, column};
 }
 
 // A string that holds U+0000 would end at it in every fixed field, silently dropping the rest:
@@ -115,19 +92,35 @@ void ReadTiming(const cJSON* item, TextArea* area)
     area->dFadeOutTime = ReadReal(Member(item, "fadeOutTime"));
 }
 
+// The template's folder, as named and with its links resolved.
+struct Folder {
+    std::u16string named;
+    std::string resolved;
+};
+
 // A media path into its field. A name over the format's limit, or a path too long for the field,
-// would be cut into the name of another file: that media is missing instead.
-void StorePath(const std::u16string& path, WCHAR* field, std::size_t capacity, const char* what)
+// would be cut into the name of another file; a path that leads out of the template folder through
+// a link would show what the template's maker may not read: that media is missing instead.
+void StorePath(const Folder& folder, const std::u16string& path, WCHAR* field, std::size_t capacity,
+               const char* what)
 {
+    if (path.empty())
+        return;
     if (path.size() >= capacity) {
         debugPrintf("ReadTemplate %s path is %zu units, longer than %zu: the media is missing", what, path.size(),
                     capacity - 1);
         return;
     }
+    const std::string outside = OutsideTarget(folder.resolved, path);
+    if (!outside.empty()) {
+        debugPrintf("ReadTemplate %s \"%s\" leads outside the template folder, to %s: the media is missing", what,
+                    qvtx::win::utf16ToUtf8(path).c_str(), outside.c_str());
+        return;
+    }
     qvtx::win::wideCopy(field, capacity, path.c_str());
 }
 
-void ReadMediaName(const cJSON* item, const char* key, const std::u16string& folder, WCHAR* field)
+void ReadMediaName(const cJSON* item, const char* key, const Folder& folder, WCHAR* field)
 {
     const cJSON* value = Member(item, key);
     if (!cJSON_IsString(value) || !value->valuestring)
@@ -139,7 +132,7 @@ void ReadMediaName(const cJSON* item, const char* key, const std::u16string& fol
                     kMaxMediaName);
         return;
     }
-    StorePath(MediaPath(folder, name), field, kPathCapacity, what);
+    StorePath(folder, MediaPath(folder.named, name), field, kPathCapacity, what);
 }
 
 void ReadTextMembers(const cJSON* item, TextArea* area)
@@ -198,11 +191,13 @@ void MapTextRect(const SubtitleCtrl* ctrl, const cJSON* rect, TextArea* area)
     area->rtShow[3] = qvtx::toFloat(1.0 - (static_cast<double>(y0) + boxH) / 360.0);
 }
 
-int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& folder)
+int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const Folder& folder, const char* file)
 {
     const cJSON* nameItem = Member(root, "name");
-    if (!cJSON_IsString(nameItem))
+    if (!cJSON_IsString(nameItem)) {
+        debugPrintf("ReadTemplate cannot read %s: it has no \"name\" string", file);
         return 0;
+    }
     const std::u16string name = nameItem->valuestring ? qvtx::win::utf8ToUtf16(nameItem->valuestring) : u"";
 
     ctrl->fWidth = ReadFlexReal(Member(root, "width"));
@@ -214,16 +209,21 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
     if (background) {
         ctrl->nBgCount = ReadInteger(Member(background, "count"));
         if (ctrl->nBgCount > 0) {
-            if (ctrl->nBgCount > kMaxAreas)
+            if (ctrl->nBgCount > kMaxAreas) {
+                debugPrintf("ReadTemplate cannot read %s: it asks for %d background areas, more than %lld", file,
+                            ctrl->nBgCount, kMaxAreas);
                 return 0;
+            }
             ctrl->pBackground = static_cast<BgRecord*>(std::calloc(1, sizeof(BgRecord)));
-            if (!ctrl->pBackground)
+            if (!ctrl->pBackground) {
+                debugPrintf("ReadTemplate cannot read %s: out of memory", file);
                 return 0;
+            }
             if (name.size() > kMaxMediaName)
                 debugPrintf("ReadTemplate template name is %zu units, longer than %zu: the background picture is missing",
                             name.size(), kMaxMediaName);
             else
-                StorePath(MediaPath(folder, name + u"0.png"), ctrl->pBackground->szImagePath, kBgPathCapacity,
+                StorePath(folder, MediaPath(folder.named, name + u"0.png"), ctrl->pBackground->szImagePath, kBgPathCapacity,
                           "background");
             const cJSON* stretch = Member(background, "stretchRect");
             if (ReadInteger(Member(background, "stretchability")) != 0 && cJSON_IsArray(stretch) &&
@@ -245,13 +245,17 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
 
     long long count = static_cast<long long>(ListLength(root, "text")) + ListLength(root, "colorRect") +
                       ListLength(root, "image") + ListLength(root, "video") + bgAreas;
-    if (count > kMaxAreas)
+    if (count > kMaxAreas) {
+        debugPrintf("ReadTemplate cannot read %s: it has %lld areas, more than %lld", file, count, kMaxAreas);
         return 0;
+    }
     ctrl->nCount = static_cast<int>(count);
     if (count > 0) {
         ctrl->pAreas = static_cast<TextArea*>(std::calloc(static_cast<std::size_t>(count), sizeof(TextArea)));
-        if (!ctrl->pAreas)
+        if (!ctrl->pAreas) {
+            debugPrintf("ReadTemplate cannot read %s: out of memory for %lld areas", file, count);
             return 0;
+        }
     }
 
     int next = 0;
@@ -300,8 +304,9 @@ int ReadDocument(SubtitleCtrl* ctrl, const cJSON* root, const std::u16string& fo
     return 1;
 }
 
-// Reads the template text in `buffer` (changed in place) with its media in `folder`.
-int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string& folder)
+// Reads the template text in `buffer` (changed in place) with its media in `folder`, which its
+// failure lines name `source`.
+int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string& folder, const char* source)
 {
     ReplaceEscapedNuls(buffer);
     const char* text = buffer;
@@ -310,8 +315,19 @@ int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string
         text += 3;
     cJSON* root = cJSON_ParseWithOpts(text, nullptr, 0);
     int result = 0;
-    if (cJSON_IsObject(root) && root->child)
-        result = ReadDocument(control, root, folder);
+    if (!root) {
+        const char* at = cJSON_GetErrorPtr();
+        const std::size_t offset = at && at >= text ? static_cast<std::size_t>(at - text) : 0;
+        const auto [line, column] = LineAndColumn(text, offset);
+        if (text[0] == 0)
+            debugPrintf("ReadTemplate cannot read %s: the file is empty", source);
+        else
+            debugPrintf("ReadTemplate cannot read %s: not valid JSON (line %d, column %d)", source, line, column);
+    } else if (!cJSON_IsObject(root) || !root->child) {
+        debugPrintf("ReadTemplate cannot read %s: the root is not an object with members", source);
+    } else {
+        result = ReadDocument(control, root, Folder{folder, ResolvedFolder(folder)}, source);
+    }
     cJSON_Delete(root);
     if (!result)
         FreeTemplateData(control);
@@ -322,29 +338,28 @@ int ReadTemplateBuffer(SubtitleCtrl* control, char* buffer, const std::u16string
 
 int ReadTemplate(SubtitleCtrl* control, const WCHAR* path)
 {
-    if (!control || !path)
+    if (!control || !path) {
+        debugPrintf("ReadTemplate refused: a null %s", control ? "path" : "control");
         return 0;
+    }
     std::u16string templatePath(path);
-    char* buffer = ReadFileBuffer(templatePath);
-    if (!buffer)
+    const std::string file = qvtx::win::utf16ToUtf8(templatePath);
+    // Only a regular file within the size limit is read: a FIFO or a device would block the host or
+    // never end.
+    std::string content, why;
+    if (!qvtx::win::readRegularFile(file, qvtx::kMaxTemplateBytes, &content, &why)) {
+        debugPrintf("ReadTemplate cannot read %s: %s", file.c_str(), why.c_str());
         return 0;
-    const int result = ReadTemplateBuffer(control, buffer, TemplateFolder(templatePath));
-    std::free(buffer);
-    return result;
+    }
+    return ReadTemplateBuffer(control, content.data(), TemplateFolder(templatePath), file.c_str());
 }
 
 int ReadTemplateText(SubtitleCtrl* control, const char* text, const std::u16string& folder)
 {
     if (!control || !text)
         return 0;
-    const std::size_t length = std::strlen(text);
-    auto* buffer = static_cast<char*>(std::malloc(length + 1));
-    if (!buffer)
-        return 0;
-    std::memcpy(buffer, text, length + 1);
-    const int result = ReadTemplateBuffer(control, buffer, folder);
-    std::free(buffer);
-    return result;
+    std::string content(text);
+    return ReadTemplateBuffer(control, content.data(), folder, "the JSON text");
 }
 
 void FreeTemplateData(SubtitleCtrl* control)

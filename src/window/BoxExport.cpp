@@ -52,7 +52,7 @@ int CTextDlg::SaveImage(WCHAR* path)
         return 0;
     if (IsVideo(this))
         return ReturnVideoPath(this, path);
-    if (!PictureReadable(*m_pTextArea, "SaveImage"))
+    if (!PictureReadable(*m_pTextArea, MediaFolderOf(this), "SaveImage"))
         return 0;
     EndEditing(this);
 
@@ -102,7 +102,7 @@ int CTextDlg::SaveImage2(WCHAR* path, int nWidth, int nHeight)
         debugPrintf("SaveImage2 failed! %d x %d is not a frame size", nWidth, nHeight);
         return 0;
     }
-    if (!PictureReadable(*m_pTextArea, "SaveImage2"))
+    if (!PictureReadable(*m_pTextArea, MediaFolderOf(this), "SaveImage2"))
         return 0;
     EndEditing(this);
 

@@ -1,6 +1,7 @@
 #include "window/BoxMotion.h"
 
 #include "platform/win/Desktop.h"
+#include "window/ControlState.h"
 #include "window/TextDlg.h"
 
 int AreaIndexOf(const CTextDlg* dlg)
@@ -8,9 +9,18 @@ int AreaIndexOf(const CTextDlg* dlg)
     return dlg->m_pTextArea ? dlg->m_pTextArea->nIndex : 0;
 }
 
+namespace {
+// Checked right before the host's code runs: what the library does to get there (a log line the
+// host's sink receives) may already have given the control up.
+bool Heard(const CTextDlg* dlg, const void* callback)
+{
+    return callback && !ControlGoing(dlg->m_pCtrl);
+}
+} // namespace
+
 void FireMouseEvent(CTextDlg* dlg, int event, POINT screen)
 {
-    if (dlg->m_pfnMouseEvent)
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnMouseEvent)))
         dlg->m_pfnMouseEvent(AreaIndexOf(dlg), event, screen.x, screen.y, dlg->m_pMouseEventUser);
 }
 
@@ -20,7 +30,38 @@ void FireSizeChanged(CTextDlg* dlg)
         return;
     double left = 0, top = 0, right = 0, bottom = 0;
     dlg->GetShowRect(&left, &top, &right, &bottom);
-    dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 0, left, top, right, bottom, dlg->m_pChangeEventUser);
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
+        dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 0, left, top, right, bottom, dlg->m_pChangeEventUser);
+}
+
+bool MoveAllowed(CTextDlg* dlg, const RECT& r)
+{
+    if (!dlg->m_pfnChangeEvent)
+        return !ControlGoing(dlg->m_pCtrl);
+    double left = 0, top = 0, right = 0, bottom = 0;
+    dlg->GetShowRectOf(r, &left, &top, &right, &bottom);
+    if (!Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnChangeEvent)))
+        return false;
+    const int answer = dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 1, left, top, right, bottom, dlg->m_pChangeEventUser);
+    return answer == 1 && !ControlGoing(dlg->m_pCtrl);
+}
+
+void FireTextChanged(CTextDlg* dlg, const WCHAR* text)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnTextChangeEvent)))
+        dlg->m_pfnTextChangeEvent(AreaIndexOf(dlg), text, dlg->m_pTextChangeEventUser);
+}
+
+void FireFocusEvent(CTextDlg* dlg)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnFocusEvent)))
+        dlg->m_pfnFocusEvent(AreaIndexOf(dlg), dlg->m_pFocusEventUser);
+}
+
+void FireKillFocusEvent(CTextDlg* dlg)
+{
+    if (Heard(dlg, reinterpret_cast<const void*>(dlg->m_pfnKillFocusEvent)))
+        dlg->m_pfnKillFocusEvent(AreaIndexOf(dlg), dlg->m_pKillFocusEventUser);
 }
 
 void KeepOffsets(CTextDlg* dlg, const RECT& r)

@@ -49,6 +49,7 @@ int CTextDlg::apiDrawText2Graphic()
     view.caretShow = m_bCaretShow != 0;
     view.areaChanges = m_nAreaChanges;
     view.allowPicture = BudgetGate(this);
+    view.mediaFolder = MediaFolderOf(this);
     return DrawTextPicture(view, BoxPicture{m_pBitmap, m_pGraphics}, m_pRenderCache);
 }
 
@@ -77,7 +78,13 @@ int CTextDlg::apiDrawEffectText2Graphic()
     view.textHeight = m_nTextHeight;
     view.imageScale = m_fImageScale;
     view.allowPicture = BudgetGate(this);
+    view.mediaFolder = MediaFolderOf(this);
     return DrawBackgroundPicture(view, BoxPicture{m_pBitmap, m_pGraphics});
+}
+
+const std::string* MediaFolderOf(const CTextDlg* dlg)
+{
+    return dlg->m_strMediaFolder ? &*dlg->m_strMediaFolder : nullptr;
 }
 
 int RenderTextWindow(CTextDlg* dlg)

@@ -178,8 +178,8 @@ void CTextDlg::OnSetFocus(CWnd* previous)
     bool anyUnselected = false;
     if (SubtitleCtrl* current = g_pSubtitleCtrl)
         ForEachAreaWindow(current, [&](int, CTextDlg* dlg) { anyUnselected = anyUnselected || !dlg->m_bSelected; });
-    if (anyUnselected && m_pfnFocusEvent)
-        m_pfnFocusEvent(AreaIndexOf(this), m_pFocusEventUser);
+    if (anyUnselected)
+        FireFocusEvent(this);
     ReCtrlFocusStatus(m_pCtrl, AreaIndexOf(this));
 }
 
@@ -198,6 +198,5 @@ void CTextDlg::OnKillFocus(CWnd* next)
         m_bCaretShow = 0;
         RedrawArea(this);
     }
-    if (m_pfnKillFocusEvent)
-        m_pfnKillFocusEvent(AreaIndexOf(this), m_pKillFocusEventUser);
+    FireKillFocusEvent(this);
 }

@@ -6,6 +6,7 @@
 #include "platform/win/Desktop.h"
 #include "render/ImageExport.h"
 #include "window/BoxExport.h"
+#include "window/BoxPicture.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
@@ -45,7 +46,7 @@ int ComposeFrame(SubtitleCtrl* ctrl, Bitmap& frame)
             debugPrintf("ComposeFrame failed! area %d has no video frame to scale", dlg->m_pTextArea->nIndex);
             return 0;
         }
-        if (!PictureReadable(*dlg->m_pTextArea, "ComposeFrame"))
+        if (!PictureReadable(*dlg->m_pTextArea, MediaFolderOf(dlg), "ComposeFrame"))
             return 0;
     }
     Graphics graphics(&frame);

@@ -135,6 +135,9 @@ HHOOK InstallKeyboardHook()
 LRESULT MouseHookProc(int code, WPARAM msg, LPARAM data)
 {
     auto passOn = [&] { return CallNextHookEx(g_hMouseHook, code, msg, data); };
+    const LibraryCall call;
+    if (!call)
+        return passOn();
     SubtitleCtrl* ctrl = g_pSubtitleCtrl;
     if (!ctrl) {
         if (IsButtonUp(msg))
@@ -183,7 +186,8 @@ LRESULT MouseHookProc(int code, WPARAM msg, LPARAM data)
 // sees WM_KEYDOWN and passes every key on.
 LRESULT KeyboardHookProc(int code, WPARAM msg, LPARAM data)
 {
-    SubtitleCtrl* ctrl = g_pSubtitleCtrl;
+    const LibraryCall call;
+    SubtitleCtrl* ctrl = call ? g_pSubtitleCtrl : nullptr;
     if (ctrl && msg == WM_KEYDOWN && data) {
         const UINT key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data)->vkCode;
         if (key >= VK_LEFT && key <= VK_DOWN) {

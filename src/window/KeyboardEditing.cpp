@@ -85,8 +85,7 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
         // A text of blanks only is stored empty: the caret stays within what was stored.
         m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
         m_strText = CString(outcome.text.c_str(), static_cast<int>(outcome.text.size()));
-        if (m_pfnTextChangeEvent)
-            m_pfnTextChangeEvent(AreaIndexOf(this), m_strText, m_pTextChangeEventUser);
+        FireTextChanged(this, m_strText);
         FireSizeChanged(this);
     }
     StartCaretBlink(this);

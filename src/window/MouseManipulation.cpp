@@ -84,18 +84,14 @@ enum class Centre { Keep, Later };
 // allows it. Refused, the box stays, and its bookkeeping follows where it is.
 void MoveAsked(CTextDlg* dlg, const CRect& r, Centre centre)
 {
-    if (dlg->m_pfnChangeEvent) {
-        double left = 0, top = 0, right = 0, bottom = 0;
-        dlg->GetShowRectOf(r, &left, &top, &right, &bottom);
-        if (dlg->m_pfnChangeEvent(AreaIndexOf(dlg), 1, left, top, right, bottom, dlg->m_pChangeEventUser) != 1) {
-            CRect w;
-            dlg->GetWindowRect(&w);
-            dlg->UpdateVisibleRect(w);
-            KeepOffsets(dlg, w);
-            if (centre == Centre::Keep)
-                KeepCentre(dlg, w);
-            return;
-        }
+    if (!MoveAllowed(dlg, r)) {
+        CRect w;
+        dlg->GetWindowRect(&w);
+        dlg->UpdateVisibleRect(w);
+        KeepOffsets(dlg, w);
+        if (centre == Centre::Keep)
+            KeepCentre(dlg, w);
+        return;
     }
     UpdateRollback rollback(dlg);
     BoxUpdate update;

@@ -154,6 +154,7 @@ int CTextDlg::SetScale(float scale)
     if (m_pTextArea->nType != kAreaText) {
         m_pTextArea->fScale = scale;
         ++m_nAreaChanges;
+        debugPrintf("TextWndSetScale refused: area %d is not a text; its scale is kept, not drawn", AreaIndexOf(this));
         return 0;
     }
     UpdateRollback rollback(this);

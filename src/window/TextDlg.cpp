@@ -97,6 +97,17 @@ BOOL CTextDlg::PreTranslateMessage(MSG* msg)
 
 // The hot keys go first: the window handle is gone once the base has destroyed the window. A window
 // that holds the focus loses it as it goes; the host destroying the control hears nothing of that.
+// A message is a call into the library like an export: a control its host destroys from a
+// callback the message led to stays until the outermost call returns. A window whose control is
+// going gets default processing only.
+LRESULT CTextDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LibraryCall call("CTextDlg::WindowProc");
+    if (!call || ControlGoing(m_pCtrl))
+        return DefWindowProc(msg, wParam, lParam);
+    return CDialog::WindowProc(msg, wParam, lParam);
+}
+
 BOOL CTextDlg::DestroyWindow()
 {
     m_pfnKillFocusEvent = nullptr;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Gdiplus {
 class Bitmap;
@@ -175,6 +176,12 @@ public:
     std::uint64_t m_nPictureChanges = 0;
     // What the layered window's picture was turned from, while it still shows that turn.
     std::optional<LayerInputs> m_keptTurnedLayer;
+    // The template's folder with its links resolved, which every picture the window draws must lie
+    // in; none for a window made without a template.
+    std::optional<std::string> m_strMediaFolder;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     DECLARE_MESSAGE_MAP()
 };

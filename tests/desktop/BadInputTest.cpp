@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -70,14 +71,17 @@ protected:
         qvtxHostUseVirtualClock(0);
     }
 
-    // Runs each row on the live control; a row that fails must change nothing a host can see.
+    // Runs each row on the live control; a row that fails must write a line saying why and change
+// nothing a host can see.
     void Check(const std::vector<Row>& rows)
     {
         for (const Row& row : rows) {
             const Observed before = Observe(ctrl, host);
+            const std::size_t lines = log.lines().size();
             const double result = row.call();
             EXPECT_EQ(result, row.expected) << row.what;
             if (result == 0) {
+                EXPECT_GT(log.lines().size(), lines) << row.what << ": a failed call wrote no line saying why";
                 EXPECT_TRUE(Observe(ctrl, host) == before) << row.what << ": a failed call changed the control";
             }
         }
@@ -157,6 +161,29 @@ TEST_F(BadInput, NullDestroyedAndMadeUpControlsFailCleanly)
         Check(EveryControlExport(c, 0));
     }
     EXPECT_TRUE(Logged("is not a live control"));
+}
+
+// The allocator hands a freed block's address to the next block of its size: a host keeping a
+// destroyed control's pointer must not reach the control created after it.
+TEST_F(BadInput, ADestroyedHandleNeverNamesALaterControl)
+{
+    // Without a sink, as many hosts run: the lines the log keeps would take the freed blocks first.
+    qvtxHostSetDebugSink(nullptr, nullptr);
+    SubtitleCtrl* gone = nullptr;
+    for (int i = 0; i < 20; ++i) {
+        SubtitleCtrl* later = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+        ASSERT_NE(later, nullptr);
+        if (gone) {
+            EXPECT_NE(later, gone) << "a new control at a destroyed one's address";
+            EXPECT_EQ(TextWndUpdateText(gone, kText, u"through the old handle"), 0);
+            EXPECT_EQ(DestoryTextWnd(gone), 0);
+            TextParam p{};
+            ASSERT_EQ(TextWndGetTextParam(later, kText, &p), 1);
+            EXPECT_EQ(std::u16string(p.szText), u"Caption");
+        }
+        ASSERT_EQ(DestoryTextWnd(later), 1);
+        gone = later;
+    }
 }
 
 TEST_F(BadInput, IndexesOutsideTheControlFail)
@@ -290,6 +317,37 @@ TEST_F(BadInput, HostSideCallsRefuseAbsurdValues)
              const int needed = qvtxHostGetVideoPath(ctrl, kVideo, small, 8);
              return needed > 8 && std::u16string(small) == u"keep"; }, 1},
     });
+}
+
+namespace {
+int sinkCalls = 0, sinkDepth = 0, sinkDeepest = 0;
+} // namespace
+
+// A host's debug sink that throws is caught where the library calls it: each call returns what it
+// would have returned. A sink that calls the library, which writes lines of its own, is not handed
+// those lines while it runs.
+TEST_F(BadInput, ADebugSinkThatThrowsOrCallsBackIsNeverReentered)
+{
+    sinkCalls = 0;
+    qvtxHostSetDebugSink([](const char*, void*) {
+        ++sinkCalls;
+        throw std::runtime_error("sink fault");
+    }, nullptr);
+    EXPECT_EQ(TextWndUpdateText(ctrl, 7, u"x"), 0) << "a refused call keeps its failure value";
+    EXPECT_EQ(TextWndUpdateText(ctrl, kText, u"Logged through a throwing sink"), 1);
+    SubtitleCtrl* other = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(DestoryTextWnd(other), 1);
+    EXPECT_GT(sinkCalls, 3);
+
+    qvtxHostSetDebugSink([](const char*, void*) {
+        sinkDeepest = std::max(sinkDeepest, ++sinkDepth);
+        TextWndGetWindowCount(nullptr);
+        --sinkDepth;
+    }, nullptr);
+    EXPECT_EQ(TextWndGetWindowCount(nullptr), 0);
+    EXPECT_EQ(sinkDeepest, 1);
+    qvtxHostSetDebugSink(nullptr, nullptr);
 }
 
 TEST_F(BadInput, NothingThrownCrossesTheBoundary)

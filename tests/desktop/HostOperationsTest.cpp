@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using qvtx::test::TempDir;
@@ -229,6 +232,67 @@ TEST_F(HostOperations, AnImageThatCannotBeReadFailsToExport)
     EXPECT_TRUE(log.has("apiDrawText2Graphic " + reason));
     EXPECT_TRUE(log.has("SaveImage failed! " + reason));
     EXPECT_TRUE(log.has("SaveImage2 failed! " + reason));
+}
+
+namespace {
+// A PNG file of `width` x `height` pixels of one colour, written through the host-side API.
+void WritePicture(const std::string& path, uint32_t argb)
+{
+    std::vector<uint32_t> pixels(16 * 16, argb);
+    HWND w = qvtxHostCreateWindowWithContent(0, 0, 16, 16, pixels.data(), 16, 16);
+    ASSERT_EQ(qvtxHostCapturePng(w, path.c_str()), 1);
+    qvtxHostDestroyWindow(w);
+}
+} // namespace
+
+// A picture is checked as what it is when it is opened to be drawn or exported: one swapped for a
+// link out of the template's folder after the control was made is refused, and a FIFO or a device
+// named as a picture is never waited on.
+TEST_F(HostOperations, PicturesAreReadOnlyFromRegularFilesInsideTheTemplateFolder)
+{
+    TempDir outside;
+    const std::string secret = outside.path() + "/secret.png";
+    WritePicture(secret, 0xFFFF0000);
+    const std::string picture = dir.path() + "/p.png";
+    WritePicture(picture, 0xFF00FF00);
+    const std::u16string path = toWide(dir.write("p.json", R"({"name":"P","image":[{"name":"p.png",
+        "showRect":[0.1,0.1,0.5,0.5]}]})"));
+    HWND other = qvtxHostCreateWindow(0, 0, 640, 360);
+    SubtitleCtrl* images = CreateTextWnd(other, 16.0 / 9.0, path.c_str(), 1, 1);
+    ASSERT_NE(images, nullptr);
+    const std::string out = dir.path() + "/out.png";
+    char16_t buffer[1024] = {};
+    toWide(out).copy(buffer, out.size());
+    EXPECT_EQ(TextWndSaveImage(images, 0, buffer), 1);
+
+    qvtx::test::HostLog log;
+    ASSERT_EQ(std::remove(picture.c_str()), 0);
+    ASSERT_EQ(symlink(secret.c_str(), picture.c_str()), 0);
+    EXPECT_EQ(TextWndSaveImage(images, 0, buffer), 0) << "the picture now leads outside";
+    EXPECT_TRUE(log.has("SaveImage failed! index:0 picture \"" + picture + "\" cannot be read (status 10: leads outside " +
+                        qvtx::test::Resolved(dir.path()) + ", to " + qvtx::test::Resolved(secret) + ")"));
+    DestoryTextWnd(images);
+    qvtxHostDestroyWindow(other);
+
+    // In a child that an alarm ends, so that a reader that blocks fails the test instead of hanging it.
+    const std::string fifo = dir.path() + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::u16string fifoTemplate = toWide(dir.write("f.json", R"({"name":"F","image":[{"name":"fifo.png",
+        "showRect":[0.1,0.1,0.5,0.5]}]})"));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(5);
+        HWND h = qvtxHostCreateWindow(0, 0, 640, 360);
+        SubtitleCtrl* c = CreateTextWnd(h, 16.0 / 9.0, fifoTemplate.c_str(), 1, 1);
+        const bool drawnEmpty = c && TextWndSaveImage(c, 0, buffer) == 0;
+        const bool refused = qvtxHostLoadPicture(fifo.c_str(), nullptr, 0, nullptr, nullptr) == 0 &&
+                             qvtxHostLoadPicture("/dev/zero", nullptr, 0, nullptr, nullptr) == 0;
+        _exit(drawnEmpty && refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(HostOperations, SetVerticalTurnsTheBoxUpright)

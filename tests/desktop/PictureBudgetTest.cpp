@@ -1,5 +1,6 @@
-// A control's windows keep their pictures within a budget the host can set: a template of many
-// large areas fails to create, and a change that would grow the pictures past it is refused.
+// The windows of every control keep their pictures within one budget the host can set: a template
+// of many large areas fails to create, and a change that would grow the pictures past it is
+// refused, whichever control it comes from.
 #include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
 
@@ -52,7 +53,34 @@ TEST_F(PictureBudget, TheHostSetsTheBudgetAndGrowthPastItIsRefused)
     const float scale = TextWndGetScale(ctrl, 0);
     EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 4), 0) << "sixteen times the pictures";
     EXPECT_EQ(TextWndGetScale(ctrl, 0), scale);
-    EXPECT_TRUE(Logged("over its budget of 400000"));
+    EXPECT_TRUE(Logged("over the budget of 400000"));
     EXPECT_EQ(TextWndSetScale(ctrl, 0, scale * 0.5f), 1) << "smaller pictures are always allowed";
     DestoryTextWnd(ctrl);
+}
+
+// The budget bounds what the library's pictures take in the host's process, however many controls
+// share it: a second control that would take them over it fails to create.
+TEST_F(PictureBudget, HoldsForEveryControlTogether)
+{
+    const std::u16string path = toWide(dir.write("t.json", R"({"name":"T","text":[{"textContent":"Caption",
+        "fontSize":30,"alignment":"center","showRect":[0.1,0.1,0.5,0.7]}]})"));
+    // What one control's pictures take, from the line refusing it a budget of one byte.
+    ASSERT_EQ(qvtxHostSetPictureBudget(1), 1);
+    ASSERT_EQ(CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0), nullptr);
+    long long one = 0;
+    for (const std::string& line : log.lines()) {
+        const std::size_t at = line.find("would take the library's pictures to ");
+        if (at != std::string::npos)
+            one = std::stoll(line.substr(at + 37));
+    }
+    ASSERT_GT(one, 0);
+
+    ASSERT_EQ(qvtxHostSetPictureBudget(one * 3 / 2), 1);
+    SubtitleCtrl* first = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1), nullptr) << "two controls' pictures";
+    ASSERT_EQ(DestoryTextWnd(first), 1);
+    SubtitleCtrl* again = CreateTextWnd(host, 16.0 / 9.0, path.c_str(), 1, 1);
+    EXPECT_NE(again, nullptr) << "what the first took is free again";
+    DestoryTextWnd(again);
 }

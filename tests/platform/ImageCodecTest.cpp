@@ -3,18 +3,23 @@
 #include "platform/gfx/JpegCodec.h"
 #include "platform/gfx/PngWriter.h"
 #include "platform/gfx/Premultiply.h"
+#include "platform/win/DebugOutput.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Gdiplus;
@@ -375,6 +380,67 @@ TEST(ImageCodec, FailedSavesLeaveNoFileBehind)
     const std::string path = dir.write("existing.png", "old content");
     EXPECT_EQ(bitmap->Save(toWide(path).c_str(), &png), Ok);
     EXPECT_EQ(Image(toWide(path).c_str()).GetWidth(), 4u);
+}
+
+// A save puts a new picture where the host asked and keeps what was there: a name as long as the
+// file system allows, the old file's mode, owner and other names. What is no regular file (a link,
+// a FIFO) is refused and left alone, and nothing is left behind.
+TEST(ImageCodec, SavesKeepWhatIsThere)
+{
+    TempDir dir;
+    auto bitmap = sample();
+    const CLSID png = encoderClsid(u"image/png");
+    auto save = [&](const std::string& path) { return bitmap->Save(toWide(path).c_str(), &png); };
+    auto width = [](const std::string& path) { return Image(toWide(path).c_str()).GetWidth(); };
+
+    const std::string longest = dir.path() + "/" + std::string(NAME_MAX - 4, 'n') + ".png";
+    EXPECT_EQ(save(longest), Ok) << "a name of NAME_MAX bytes";
+
+    const std::string privateFile = dir.write("private.png", "old");
+    chmod(privateFile.c_str(), 0600);
+    ASSERT_EQ(save(privateFile), Ok);
+    struct stat info {};
+    ASSERT_EQ(stat(privateFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(privateFile.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(save(privateFile), Ok);
+        ASSERT_EQ(stat(privateFile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u) << "root keeps the owner";
+    }
+
+    const std::string linked = dir.write("linked.png", "old");
+    const std::string other = dir.path() + "/other-name.png";
+    ASSERT_EQ(link(linked.c_str(), other.c_str()), 0);
+    ASSERT_EQ(save(linked), Ok);
+    EXPECT_EQ(width(other), 4u) << "the other name sees the new picture";
+
+    static std::vector<std::string> lines;
+    qvtx::win::setDebugSink([](const char* line, void*) { lines.emplace_back(line); }, nullptr);
+    const std::string fifo = dir.path() + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(save(fifo), Win32Error);
+    EXPECT_EQ(errno, EEXIST);
+    qvtx::win::setDebugSink(nullptr, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "cannot write " + fifo + ": it is a FIFO, not a regular file, and is left as it is");
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO stays";
+
+    const std::string target = dir.write("target.png", "not to be written");
+    const std::string symbolic = dir.path() + "/symbolic.png";
+    ASSERT_EQ(symlink(target.c_str(), symbolic.c_str()), 0);
+    EXPECT_EQ(save(symbolic), Win32Error);
+    EXPECT_EQ(errno, ELOOP);
+    ASSERT_EQ(lstat(symbolic.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be written");
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), 7u) << "no temporary file is left";
 }
 
 TEST(ImageCodec, WidePathsReachTheFileSystemAsUtf8)

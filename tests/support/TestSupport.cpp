@@ -64,6 +64,7 @@ HostLog::HostLog()
             auto* log = static_cast<HostLog*>(user);
             std::lock_guard<std::mutex> lock(log->mutex_);
             log->lines_.emplace_back(line);
+            log->threads_.push_back(std::this_thread::get_id());
         },
         this);
 }
@@ -71,6 +72,15 @@ HostLog::HostLog()
 HostLog::~HostLog()
 {
     qvtxHostSetDebugSink(nullptr, nullptr);
+}
+
+bool HostLog::allFrom(std::thread::id id) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::thread::id t : threads_)
+        if (t != id)
+            return false;
+    return true;
 }
 
 bool HostLog::has(const std::string& part) const
@@ -147,6 +157,16 @@ std::u16string toWide(const std::string& utf8)
 std::string toUtf8(const std::u16string& wide)
 {
     return qvtx::win::utf16ToUtf8(wide.c_str());
+}
+
+std::string Resolved(const std::string& path)
+{
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return std::string();
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
 }
 
 } // namespace qvtx::test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,8 +29,8 @@ private:
     std::string path_;
 };
 
-// The library's log lines written while it lives, through the host-side debug sink; lines may
-// come from any thread.
+// The library's log lines written while it lives, through the host-side debug sink, with the
+// thread that wrote each.
 class HostLog {
 public:
     HostLog();
@@ -40,10 +41,13 @@ public:
     // Whether a line holds `part`.
     bool has(const std::string& part) const;
     std::vector<std::string> lines() const;
+    // Whether every line came from the thread `id`.
+    bool allFrom(std::thread::id id) const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
+    std::vector<std::thread::id> threads_;
 };
 
 // What the qvtx tool printed and its exit status. `out` holds standard output and error together,
@@ -76,6 +80,8 @@ bool LoadPicture(const std::string& path, Picture& picture);
 std::pair<int, int> pngSize(const std::string& path);
 
 std::u16string toWide(const std::string& utf8);
+// The path with every link resolved, as the library compares media paths.
+std::string Resolved(const std::string& path);
 std::string toUtf8(const std::u16string& wide);
 
 } // namespace qvtx::test

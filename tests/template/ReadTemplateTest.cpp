@@ -1,3 +1,4 @@
+#include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
 #include "template/ReadTemplate.h"
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,22 +50,25 @@ using Log = qvtx::test::HostLog;
 
 } // namespace
 
-TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplates)
+TEST(ReadTemplate, FailsOnUnreadableOrMalformedTemplatesWithALineSayingWhy)
 {
-    const char* cases[] = {
-        "",                          // empty file
-        "{",                         // does not parse
-        "[1, 2]",                    // root is an array
-        "{}",                        // root has no members
-        R"({"name": 5})",            // name not a string
-        R"({"width": 0.5})",         // no name
-        "\"name\"",                  // root is a string
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "the file is empty"},
+        {"{", "not valid JSON (line 1, column 2)"},
+        {"{\n  \"name\": \"T\",\n  oops\n}", "not valid JSON (line 3, column 4)"},
+        {"[1, 2]", "the root is not an object with members"},
+        {"{}", "the root is not an object with members"},
+        {"\"name\"", "the root is not an object with members"},
+        {R"({"name": 5})", "it has no \"name\" string"},
+        {R"({"width": 0.5})", "it has no \"name\" string"},
     };
-    for (const char* json : cases) {
+    for (const auto& [json, why] : cases) {
+        Log log;
         Read r(json);
         EXPECT_EQ(r.ok, 0) << json;
         EXPECT_EQ(r.ctrl.pAreas, nullptr) << json;
         EXPECT_EQ(r.ctrl.pBackground, nullptr) << json;
+        EXPECT_TRUE(log.has("ReadTemplate cannot read " + r.path + ": " + why)) << json;
     }
     SubtitleCtrl ctrl{};
     EXPECT_EQ(ReadTemplate(&ctrl, u"/nonexistent/folder/t.json"), 0);
@@ -286,6 +291,35 @@ TEST(ReadTemplate, MediaNamesStayInsideTheTemplateFolder)
     EXPECT_EQ(wide(escaping.ctrl.pBackground->szImagePath), "") << "the background picture stays inside too";
 }
 
+// A link inside the template's folder may lead elsewhere: to a file outside it, or through a folder
+// on the way. What lies outside once every link is resolved is refused like an absolute name, with
+// a line; a link that stays inside is followed.
+TEST(ReadTemplate, MediaLinksThatLeadOutsideTheFolderAreRefused)
+{
+    TempDir outside, dir;
+    const std::string secret = outside.write("secret.png", "a picture the template may not show");
+    outside.write("secret0.png", "the same as a background");
+    const std::string inside = dir.write("inside.png", "a picture of the template's");
+    ASSERT_EQ(symlink(secret.c_str(), (dir.path() + "/file-link.png").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir.path() + "/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink("inside.png", (dir.path() + "/inside-link.png").c_str()), 0);
+    const std::string path = dir.write("t.json", R"({"name":"folder-link/secret","background":{"count":1},
+        "video":[{"name":"clip.mp4","thumb":"file-link.png"}],
+        "image":[{"name":"folder-link/secret.png"},{"name":"inside-link.png"},{"name":"missing.png"}]})");
+    Log log;
+    SubtitleCtrl ctrl{};
+    ASSERT_EQ(ReadTemplate(&ctrl, toWide(path).c_str()), 1);
+    EXPECT_EQ(wide(ctrl.pAreas[0].szThumbPath), "");
+    EXPECT_EQ(wide(ctrl.pAreas[1].szImagePath), "");
+    EXPECT_EQ(wide(ctrl.pAreas[2].szImagePath), dir.path() + "/inside-link.png");
+    EXPECT_EQ(wide(ctrl.pAreas[3].szImagePath), dir.path() + "/missing.png") << "missing is not outside";
+    EXPECT_EQ(wide(ctrl.pBackground->szImagePath), "");
+    EXPECT_TRUE(log.has("ReadTemplate thumb \"" + dir.path() + "/file-link.png\" leads outside the template folder, to " +
+                        secret + ": the media is missing"));
+    EXPECT_TRUE(log.has("ReadTemplate background \"" + dir.path() + "/folder-link/secret0.png\" leads outside"));
+    FreeTemplateData(&ctrl);
+}
+
 TEST(ReadTemplate, ListsThatAreNotArraysAddNothing)
 {
     Read r(R"({"name":"T","text":{"textContent":"x"},"image":5,"video":[1, "x"]})");
@@ -380,4 +414,33 @@ TEST(ReadTemplate, UnreadableTemplatesLogTheSystemsReason)
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// What is no regular file is refused without being opened for reading in earnest: a FIFO would
+// block the host until a writer came, a device would never end. A file beyond the size limit is
+// refused before it is read.
+TEST(ReadTemplate, OnlyRegularFilesWithinTheSizeLimitAreRead)
+{
+    TempDir dir;
+    const std::string fifo = dir.path() + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // In a child that an alarm ends, so that a reader that blocks fails the test instead of hanging it.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(5);
+        _exit(FailsWithReason(fifo, "not a file") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(FailsWithReason("/dev/zero", "not a file"));
+
+    const std::string large = dir.write("large.json", R"({"name":"T"})");
+    ASSERT_EQ(truncate(large.c_str(), QVTX_MAX_TEMPLATE_BYTES + 1), 0);
+    EXPECT_TRUE(FailsWithReason(large, "larger than 4194304 bytes"));
+    ASSERT_EQ(truncate(large.c_str(), 1 << 20), 0);
+    SubtitleCtrl ctrl{};
+    EXPECT_EQ(ReadTemplate(&ctrl, toWide(large).c_str()), 1) << "a megabyte of trailing zeros is read";
+    FreeTemplateData(&ctrl);
 }

@@ -109,6 +109,11 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
     TempDir dir;
     std::filesystem::copy_file(std::string(QVTX_SOURCE_DIR) + "/examples/media/logo.png", dir.path() + "/logo.png");
     dir.write("notes.png", "not a picture");
+    TempDir elsewhere;
+    std::filesystem::copy_file(dir.path() + "/logo.png", elsewhere.path() + "/secret.png");
+    std::filesystem::copy_file(dir.path() + "/logo.png", elsewhere.path() + "/b0.png");
+    std::filesystem::create_symlink(elsewhere.path() + "/secret.png", dir.path() + "/out-link.png");
+    std::filesystem::create_directory_symlink(elsewhere.path(), dir.path() + "/linked");
     const struct {
         std::string name, json;
         std::vector<Expected> expected;
@@ -149,7 +154,16 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
         {"leaves the folder",
          templateWith(R"(, "image": [{"name": "../logo.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"),
          {{"$.image[0].name", "media", ""}}},
+        {"link out of the folder",
+         templateWith(R"(, "image": [{"name": "out-link.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"),
+         {{"$.image[0].name", "media", ""}}},
+        {"picture in a linked folder",
+         templateWith(R"(, "image": [{"name": "linked/secret.png", "showRect": [0.1, 0.1, 0.6, 0.6]}])"),
+         {{"$.image[0].name", "media", ""}}},
         {"background picture missing", templateWith(R"(, "background": {"count": 1})"), {{"$.background", "media", ""}}},
+        {"background through a linked folder",
+         R"({"name": "linked/b", "width": 0.8, "height": 0.3, "centerX": 0.5, "centerY": 0.5, "background": {"count": 1}})",
+         {{"$.background", "media", ""}}},
         {"misspelt top-level key", templateWith(R"(, "colourRect": [])"), {{"$.colourRect", "unknown-key", "colorRect"}}},
         {"list that is not a list", templateWith(R"(, "text": {})"), {{"$.text", "wrong-type", ""}}},
         {"no name", R"({"width": 1, "height": 1})", {{"$", "required", ""}}},
@@ -168,6 +182,13 @@ TEST(QvtxCheck, BrokenTemplatesGiveEachFindingOnceWithItsPath)
                           << describe(c.expected) << "got:\n"
                           << describe(got);
     }
+    const std::string linked = dir.write("t.json", templateWith(R"(, "image": [{"name": "out-link.png",
+        "showRect": [0.1, 0.1, 0.6, 0.6]}])"));
+    const qvtx::test::ToolRun run = qvtx::test::runQvtx("check " + linked);
+    EXPECT_NE(run.out.find("\"out-link.png\" leads outside the template's folder through a link, to " +
+                           qvtx::test::Resolved(elsewhere.path()) + "/secret.png: the library refuses it"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(QvtxCheck, TextOutputNamesThePathAndAStatusPerOutcome)

@@ -139,16 +139,32 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"shot ../..", ":1: '../..' is not a file name inside the -o folder"},
         {"shot /tmp/escape", ":1: '/tmp/escape' is not a file name inside the -o folder"},
         {"shot ..", ":1: '..' is not a file name inside the -o folder"},
+        {"call TextWndSaveImage 3 ../up.png", ":1: '../up.png' leaves the -o folder"},
+        {"call TextWndSaveImage2 3 sub/../../up.png 1920 1080", ":1: 'sub/../../up.png' leaves the -o folder"},
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");
-        ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path());
+        ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path() + "/out");
         EXPECT_EQ(run.status, 2) << lines;
         EXPECT_TRUE(Has(run.out, message)) << lines << ": " << run.out;
     }
-    ToolRun missing = runQvtx("play " + kMedia + " " + dir.path() + "/none.txt -o " + dir.path());
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_TRUE(Has(missing.out, "cannot read script")) << missing.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/up.png"));
+    // What is no script: nothing missing, a folder or a device that never ends runs as an empty one.
+    for (const std::string& path : {dir.path() + "/none.txt", dir.path(), std::string("/dev/zero")}) {
+        ToolRun run = runQvtx("play " + kMedia + " " + path + " -o " + dir.path());
+        EXPECT_EQ(run.status, 2) << path;
+        EXPECT_TRUE(Has(run.out, "cannot read script " + path + ": ")) << run.out;
+    }
+}
+
+// Drags between any two points on the screen, the farthest too: the moves between them are worked
+// out without overflowing (the sanitizer build stops at an overflow).
+TEST(QvtxPlay, ADragAcrossTheWholeCoordinateRangeRuns)
+{
+    TempDir dir;
+    std::string script = dir.write("far.play", "drag -2147483648 0 2147483647 0 3\ndrag 2147483647 -2147483648 -2147483648 2147483647\n");
+    ToolRun run = runQvtx("play " + kMedia + " " + script + " -o " + dir.path());
+    EXPECT_EQ(run.status, 0) << run.out;
 }
 
 // A scripted session with the mouse and the keyboard on the title example (its box at 178, 272).

@@ -40,6 +40,9 @@ TEST(QvtxInspect, BadInputGivesStatusTwoAndOneLine)
         {"inspect " + dir.write("bad.json", "{\"name\":"), "not valid JSON"},
         {"inspect " + dir.write("array.json", "[1]"), "not an object"},
         {"inspect " + dir.write("noname.json", "{\"width\":1}"), "\"name\""},
+        {"inspect " + dir.write("empty.json", ""), "the file is empty"},
+        {"inspect " + dir.path(), "not a file"},
+        {"inspect /dev/zero", "not a file"},
         {"inspect", "inspect takes one argument, TEMPLATE (got 0)"},
         {"inspect x.json --host big", "--host"},
         {"inspect x.json --aspect 0", "--aspect"},
@@ -75,4 +78,49 @@ TEST(QvtxInspect, UnreadableTemplateGivesTheSystemsReason)
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
     EXPECT_NE(out.find("cannot read template " + locked + ": Permission denied"), std::string::npos) << out;
+}
+
+namespace {
+// What a shell command printed and its exit status.
+std::pair<std::string, int> Shell(const std::string& command)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buf[512];
+    for (std::size_t n; pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+} // namespace
+
+// A template the tool cannot take, however it came: a FIFO, which would block whoever opened it for
+// reading, or a file of a gigabyte, refused before it is read (here under a memory limit of 512 MB,
+// which the sanitizers' shadow memory does not fit in).
+TEST(QvtxInspect, TemplatesNoOneMadeAreRefusedWithoutWaitingOrReading)
+{
+    qvtx::test::TempDir dir;
+    const std::string fifo = dir.path() + "/fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* command : {"inspect", "render", "check"}) {
+        const std::string out = dir.path() + "/out.png";
+        const auto [text, status] = Shell("timeout 20 " QVTX_BINARY_DIR "/qvtx " + std::string(command) + " " + fifo +
+                                          (std::string(command) == "render" ? " -o " + out : ""));
+        EXPECT_EQ(status, 2) << command << ": " << text;
+        EXPECT_NE(text.find("cannot read template " + fifo + ": not a file"), std::string::npos) << text;
+    }
+
+    const std::string large = dir.write("large.json", R"({"name":"T"})");
+    ASSERT_EQ(truncate(large.c_str(), 1L << 30), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 512000; ";
+#endif
+    for (const char* command : {"inspect", "check"}) {
+        const auto [text, status] = Shell(limit + QVTX_BINARY_DIR "/qvtx " + command + " " + large);
+        EXPECT_EQ(status, 2) << command << ": " << text;
+        EXPECT_NE(text.find("cannot read template " + large + ": larger than 4194304 bytes"), std::string::npos)
+            << text;
+    }
 }

@@ -122,7 +122,11 @@ std::size_t utf16Length(const std::string& utf8)
 
 class Checker {
 public:
-    explicit Checker(std::vector<Finding>& findings) : findings_(findings) {}
+    Checker(std::vector<Finding>& findings, const std::string& templatePath)
+        : findings_(findings), folder_(tmpl::TemplateFolder(utf8ToUtf16(templatePath))),
+          resolvedFolder_(tmpl::ResolvedFolder(folder_))
+    {
+    }
 
     void run(const cJSON* root, const SubtitleCtrl* read);
 
@@ -147,7 +151,12 @@ private:
                     const char* what);
     void checkPicture(const std::string& path, const std::string& file, const std::string& what);
 
+    // Why the library left a media field empty for the name the template gives.
+    std::string whyRefused(const std::u16string& name, const std::u16string& joined) const;
+
     std::vector<Finding>& findings_;
+    const std::u16string folder_;
+    const std::string resolvedFolder_;
     const SubtitleCtrl* read_ = nullptr;
     bool stretched_ = false;
 };
@@ -448,6 +457,16 @@ void Checker::checkPicture(const std::string& path, const std::string& file, con
                 std::to_string(QVTX_MAX_PICTURE_SIDE) + " pixels a side); the area is drawn empty");
 }
 
+std::string Checker::whyRefused(const std::u16string& name, const std::u16string& joined) const
+{
+    if (tmpl::MediaPath(u"", name).empty())
+        return "leaves the template's folder (absolute, or with a \"..\"): the library refuses it";
+    const std::string outside = tmpl::OutsideTarget(resolvedFolder_, joined);
+    if (!outside.empty())
+        return "leads outside the template's folder through a link, to " + outside + ": the library refuses it";
+    return "is too long for the library's path: it is refused";
+}
+
 void Checker::checkMedia(const cJSON* item, const char* key, const std::string& path, const WCHAR* libraryPath,
                          const char* what)
 {
@@ -464,13 +483,10 @@ void Checker::checkMedia(const cJSON* item, const char* key, const std::string& 
     const std::string at = memberPath(path, name->string);
     const std::string file = utf16ToUtf8(libraryPath);
     if (file.empty()) {
-        std::u16string wide = utf8ToUtf16(name->valuestring);
-        bool escapes = !wide.empty() && tmpl::MediaPath(u"", wide).empty();
+        const std::u16string wide = utf8ToUtf16(name->valuestring);
         add(at, "media",
             wide.empty() ? std::string("the name is empty: the area is drawn empty")
-            : escapes    ? "\"" + std::string(name->valuestring) +
-                            "\" leaves the template's folder (absolute, or with a \"..\"): the library refuses it"
-                         : "\"" + std::string(name->valuestring) + "\" is too long for the library's path: it is refused");
+                         : "\"" + std::string(name->valuestring) + "\" " + whyRefused(wide, tmpl::MediaPath(folder_, wide)));
         return;
     }
     // The library hands a video's own file to the host and never opens it.
@@ -572,8 +588,16 @@ void Checker::checkBackground(const cJSON* root)
     if (n > 1 && !stretched_)
         add(memberPath(path, count->string), "surprise",
             "count " + std::to_string(n) + " adds " + std::to_string(n) + " background areas, all showing the one picture");
-    if (record)
-        checkPicture(path, utf16ToUtf8(record->szImagePath), "the background picture");
+    if (!record)
+        return;
+    if (record->szImagePath[0] == 0) {
+        const cJSON* name = member(root, "name");
+        const std::u16string wide = utf8ToUtf16(cJSON_IsString(name) ? name->valuestring : "") + u"0.png";
+        add(path, "media", "the background picture \"" + utf16ToUtf8(wide) + "\" " +
+                               whyRefused(wide, tmpl::MediaPath(folder_, wide)));
+        return;
+    }
+    checkPicture(path, utf16ToUtf8(record->szImagePath), "the background picture");
 }
 
 void Checker::checkRoot(const cJSON* root)
@@ -694,7 +718,7 @@ bool checkTemplate(const std::string& path, std::vector<Finding>& findings, std:
     SubtitleCtrl read{};
     std::u16string wide = utf8ToUtf16(path);
     bool readOk = ReadTemplate(&read, wide.c_str()) == 1;
-    Checker(findings).run(root, readOk ? &read : nullptr);
+    Checker(findings, path).run(root, readOk ? &read : nullptr);
     FreeTemplateData(&read);
     cJSON_Delete(root);
     return true;

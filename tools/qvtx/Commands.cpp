@@ -11,6 +11,8 @@
 #include "View.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
 namespace qvtxtool {
 
@@ -257,6 +259,10 @@ int runTool(int argc, char** argv)
         return runCommand(*command, std::vector<std::string>(args.begin() + 1, args.end()));
     } catch (const UsageError& e) {
         return usageFailure(e.message, command->name);
+    } catch (const std::bad_alloc&) {
+        return fail(std::string(command->name) + ": out of memory");
+    } catch (const std::exception& e) {
+        return fail(std::string(command->name) + ": " + e.what());
     }
 }
 

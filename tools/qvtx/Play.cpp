@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include "platform/win/RegularFile.h"
+
+#include <algorithm>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,10 +336,19 @@ private:
             throw ScriptError{name + " takes " + usage};
     }
 
-    // A file an export call names, as a host would pass it: relative names are inside the -o folder.
+    // A file an export call names, as a host would pass it: relative names are inside the -o folder,
+    // and none of their folders may be "..", which would leave it.
     std::string pathIn(const std::string& name)
     {
-        return !name.empty() && name[0] == '/' ? name : dir_ + "/" + name;
+        if (!name.empty() && name[0] == '/')
+            return name;
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+            if (name.compare(start, end - start, "..") == 0)
+                throw ScriptError{"'" + name + "' leaves the -o folder: a relative file name stays inside it"};
+            start = end + 1;
+        }
+        return dir_ + "/" + name;
     }
 
     // A shot's name is a plain file name inside the -o folder: no folder part, nothing that leaves it.
@@ -533,9 +545,12 @@ private:
                 throw ScriptError{"drag takes 1 to 10000 moves"};
             moveTo(from);
             button(true);
+            // In 64 bits: the distance between two ints need not fit an int.
+            auto between = [&](int a, int b, int i) {
+                return static_cast<int>(a + (static_cast<long long>(b) - a) * i / steps);
+            };
             for (int i = 1; i <= steps; ++i)
-                moveTo(Point{from.x + static_cast<int>((to.x - from.x) * static_cast<long long>(i) / steps),
-                             from.y + static_cast<int>((to.y - from.y) * static_cast<long long>(i) / steps)});
+                moveTo(Point{between(from.x, to.x, i), between(from.y, to.y, i)});
             button(false);
         } else if (command == "key") {
             if (args.empty())
@@ -649,14 +664,19 @@ private:
     int cursor_;
 };
 
+// A script a person writes or a tool records is far smaller; a larger file, like a device that never
+// ends, is not a script.
+constexpr std::int64_t kMaxScriptBytes = std::int64_t(16) << 20;
+
 } // namespace
 
 int play(const Options& options)
 {
     const std::string& scriptPath = options.positional[1];
-    std::ifstream script(scriptPath);
-    if (!script)
-        return fail("cannot read script " + scriptPath + ": " + std::strerror(errno));
+    std::string text, why;
+    if (!qvtx::win::readRegularFile(scriptPath, kMaxScriptBytes, &text, &why))
+        return fail("cannot read script " + scriptPath + ": " + why);
+    std::istringstream script(text);
     std::string error;
     if (!ensureFolder(options.output, error))
         return fail(error);

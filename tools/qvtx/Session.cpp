@@ -1,12 +1,11 @@
 #include "Session.h"
 
 #include "Frame.h"
+#include "Output.h"
 
-#include <cerrno>
-#include <cjson/cJSON.h>
+#include "platform/win/RegularFile.h"
+
 #include <cstring>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace qvtxtool {
 
@@ -18,13 +17,50 @@ Session::~Session()
         qvtxHostDestroyWindow(host_);
 }
 
+namespace {
+
+// The library's line saying why it could not create the control, kept while CreateTextWnd runs;
+// with --log every line goes on to stderr as well.
+struct CreationFailure {
+    std::string line;
+    bool log = false;
+
+    static void collect(const char* text, void* user)
+    {
+        auto* failure = static_cast<CreationFailure*>(user);
+        if (failure->log)
+            printLibraryLine(text, nullptr);
+        static const char* const reasons[] = {"ReadTemplate ", "CreateTextWnd failed", "CreateTextWnd refused"};
+        for (const char* reason : reasons) {
+            if (std::strncmp(text, reason, std::strlen(reason)) == 0 && failure->line.empty())
+                failure->line = text;
+        }
+    }
+
+    // One line for the user: "cannot read template PATH: why", as the library said it.
+    std::string describe(const std::string& templatePath) const
+    {
+        static const char prefix[] = "ReadTemplate cannot read ";
+        if (line.compare(0, sizeof prefix - 1, prefix) == 0)
+            return "cannot read template " + line.substr(sizeof prefix - 1);
+        return "cannot create the control from " + templatePath + ": " +
+               (line.empty() ? std::string("the library gave no reason") : line);
+    }
+};
+
+} // namespace
+
 bool Session::open(const Options& options, const std::string& templatePath, std::string& error)
 {
     host_ = qvtxHostCreateWindow(0, 0, options.hostWidth, options.hostHeight);
     std::u16string path = utf8ToUtf16(templatePath);
+    CreationFailure failure;
+    failure.log = options.log;
+    qvtxHostSetDebugSink(&CreationFailure::collect, &failure);
     ctrl_ = CreateTextWnd(host_, options.aspect, path.c_str(), 1, options.onlySaveImage ? 1 : 0);
+    qvtxHostSetDebugSink(options.log ? printLibraryLine : nullptr, nullptr);
     if (!ctrl_) {
-        error = describeTemplateFailure(templatePath);
+        error = failure.describe(templatePath);
         return false;
     }
     return true;
@@ -56,56 +92,11 @@ bool Session::showFrameAt(const Options& options, int width, int height, std::st
 
 bool readTemplateFile(const std::string& path, std::string& text, std::string& error)
 {
-    const std::string failure = "cannot read template " + path + ": ";
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = failure + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = failure + "not a file";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = failure + std::strerror(errno);
-        return false;
-    }
-    std::string read;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        read.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int savedErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = failure + std::strerror(savedErrno);
-        return false;
-    }
-    text = std::move(read);
-    return true;
-}
-
-std::string describeTemplateFailure(const std::string& path)
-{
-    std::string text, error;
-    if (!readTemplateFile(path, text, error))
-        return error;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    cJSON* root = cJSON_ParseWithOpts(text.c_str(), nullptr, 0);
-    std::string reason;
-    if (!root)
-        reason = "not valid JSON";
-    else if (!cJSON_IsObject(root) || !root->child)
-        reason = "the root is not an object with members";
-    else if (!cJSON_IsString(cJSON_GetObjectItem(root, "name")))
-        reason = "it has no \"name\" string";
-    else
-        reason = "the library could not create the control";
-    cJSON_Delete(root);
-    return "cannot read template " + path + ": " + reason;
+    std::string why;
+    if (qvtx::win::readRegularFile(path, QVTX_MAX_TEMPLATE_BYTES, &text, &why))
+        return true;
+    error = "cannot read template " + path + ": " + why;
+    return false;
 }
 
 } // namespace qvtxtool

@@ -19,7 +19,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Creates the host window and the control; on failure returns false with one clear line in
-    // `error`.
+    // `error`: the library's own reason.
     bool open(const Options& options, const std::string& templatePath, std::string& error);
 
     // Shows the host's preview: the --frame picture, or a neutral test frame, letterboxed into the
@@ -41,11 +41,8 @@ private:
 };
 
 // The bytes of the template file at `path`; false with `error` set to one line when it is missing,
-// not a file or cannot be read.
+// not a file, larger than the library reads or cannot be read.
 bool readTemplateFile(const std::string& path, std::string& text, std::string& error);
-
-// Why a template cannot be read, in one line.
-std::string describeTemplateFailure(const std::string& path);
 
 using qvtx::win::utf16ToUtf8;
 using qvtx::win::utf8ToUtf16;

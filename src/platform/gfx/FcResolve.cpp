@@ -1,6 +1,7 @@
 #include "platform/gfx/FcResolve.h"
 
 #include "platform/gfx/Startup.h"
+#include "platform/win/LeakCheck.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -29,7 +30,16 @@ FcConfig* config()
 {
     static bool releasedAtExit = false;
     if (!ownConfig) {
-        ownConfig = FcInitLoadConfigAndFonts();
+        {
+#ifdef QVTX_LEAK_CHECKED
+            // The patterns of a configuration hold their values at an offset from themselves, not
+            // through a pointer: a leak check that runs while the configuration lives (the fuzzers
+            // check after every input) finds those values unreferenced. The configuration goes at
+            // shutdown, with all it holds; what its loading allocates is not counted as leaked.
+            __lsan::ScopedDisabler loading;
+#endif
+            ownConfig = FcInitLoadConfigAndFonts();
+        }
         if (!ownConfig)
             return nullptr;
         registerShutdownHandler(releaseConfig);

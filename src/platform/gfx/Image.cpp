@@ -32,14 +32,18 @@ FileFormat sniff(std::FILE* file)
 
 } // namespace
 
-Image::Image(const char16_t* filename, int)
+Image::Image(const char16_t* filename, int) : Image(filename, qvtx::win::OpenRules{})
+{
+}
+
+Image::Image(const char16_t* filename, const qvtx::win::OpenRules& rules)
 {
     if (!filename) {
         record(InvalidParameter);
         return;
     }
     const std::string path = qvtx::win::utf16ToUtf8(filename);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = qvtx::win::openRegularFile(path, rules, &openFailure_);
     if (!file) {
         record(FileNotFound);
         return;

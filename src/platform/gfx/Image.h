@@ -4,11 +4,13 @@
 
 #include "platform/gfx/GdiplusTypes.h"
 #include "platform/gfx/ImageEncoders.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace Gdiplus {
 
@@ -24,7 +26,11 @@ class Image {
 public:
     // Loads a PNG or JPEG file named by a UTF-16 path. Pictures wider or higher than 16384 pixels or
     // of more than 2^26 pixels are refused from their header (OutOfMemory), before any decoding.
+    // Only a regular file is opened: any other (a FIFO or a device, never waited on), like a missing
+    // one, gives FileNotFound, and openFailure() says why.
     explicit Image(const char16_t* filename, int useEmbeddedColorManagement = 0);
+    // The same, opening only what `rules` allow.
+    Image(const char16_t* filename, const qvtx::win::OpenRules& rules);
     static Image* FromFile(const char16_t* filename, int useEmbeddedColorManagement = 0);
     virtual ~Image();
     Image(const Image&) = delete;
@@ -42,6 +48,8 @@ public:
 
     // Sticky: the first failure is kept.
     Status GetLastStatus() const { return status_; }
+    // Why a file could not be opened, for a log line; empty when it was.
+    const std::string& openFailure() const { return openFailure_; }
 
     // Raw pixels, premultiplied ARGB; null for an image that failed.
     std::uint32_t* pixels() { return pixels_.get(); }
@@ -63,6 +71,7 @@ protected:
     int width_ = 0;
     int height_ = 0;
     Status status_ = Ok;
+    std::string openFailure_;
 };
 
 } // namespace Gdiplus

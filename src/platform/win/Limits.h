@@ -34,9 +34,17 @@ constexpr int kMaxCoordinate = 1 << 24;
 constexpr double kMinAspectRatio = 0.01;
 constexpr double kMaxAspectRatio = 100.0;
 
-// What the pictures of one control's windows may take together, unless the host sets another
-// budget: a template of many full-frame areas fails to create instead of exhausting memory.
+// What the pictures of every control's windows may take together, unless the host sets another
+// budget: a template of many full-frame areas, or many controls, fail to create instead of
+// exhausting the host's memory.
 constexpr std::int64_t kDefaultPictureBudget = std::int64_t(512) << 20;
+
+// The templates people make take a few kilobytes; 4 MiB still holds the most areas a template may
+// have (kMaxAreas, below) with texts of some 300 characters in any script, or a thousand areas with
+// the longest texts. The parse tree costs up to forty times the file (a file of 4 MiB of numbers
+// took 175 MB at its peak, one of 16 MiB 680 MB), so the limit bounds what a template costs the
+// host while it is read.
+constexpr std::int64_t kMaxTemplateBytes = QVTX_MAX_TEMPLATE_BYTES;
 
 // More areas than this cannot be shown or edited by anyone, and each costs three records of 7 KB
 // (the control's and its window's two copies) before any picture: a template of more is refused,
