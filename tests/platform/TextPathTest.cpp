@@ -707,11 +707,15 @@ TEST_F(TextPath, EmptiedCachesFillAgainWithTheSameOutlines)
 
 // The fitting search reads its candidates' lines as pieces of one shaped line. A piece it takes that
 // way must measure exactly as the piece shaped alone; where a cut would change the shaping (kerning
-// across it, a mark after it, another face), the piece is refused.
+// across it, a mark after it, another face), the piece is refused. The faces of 2048 units an em
+// give advances that add up without rounding, which pieces take from the line's sums; a face of
+// 1000 units gives sums that round, which pieces add up again.
 TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
 {
     REQUIRE_FACE("Liberation Serif");
+    REQUIRE_FACE("DejaVu Math TeX Gyre");
     const FontFamily serif(u"Liberation Serif");
+    const FontFamily math(u"DejaVu Math TeX Gyre");
     struct Case {
         const FontFamily* family;
         int style;
@@ -723,16 +727,17 @@ TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
         {&serif, FontStyleItalic, u"offer fi ffl \tfjord  end", true},
         {&serif, FontStyleBold | FontStyleUnderline, u"cafe\u0301 e\u0300 x\u0323y\r\nz", true},
         {&sans, 0, u"abc \u6587\u5B57 def", false},
+        {&math, 0, u"Types of fine x\u0301 y\u0323, To. AV  ", true},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<FontFace>& face = c.family->faces()->face(c.style);
         ASSERT_TRUE(face);
-        const auto whole = shapeLine(face, c.style, false, c.text.c_str(), c.text.size());
+        const LinePieces pieces(*shapeLine(face, c.style, false, c.text.c_str(), c.text.size()));
         int taken = 0, refused = 0;
         for (std::size_t start = 0; start <= c.text.size(); ++start) {
             for (std::size_t end = start; end <= c.text.size(); ++end) {
                 LineMetrics piece;
-                if (!pieceMetrics(*whole, start, end, &piece)) {
+                if (!pieces.metrics(start, end, &piece)) {
                     ++refused;
                     continue;
                 }
