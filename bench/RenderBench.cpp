@@ -54,7 +54,7 @@ constexpr unsigned kFill = 0xFFFFFF, kStrokeColor = 0x000000, kShadowColor = 0x4
 // Editing with the caret after the 20th character shown, or neither.
 void SetEditing(CTextDlg& dlg, bool editing)
 {
-    EditState edit = dlg.Edit();
+    EditingState edit = dlg.Edit();
     edit.m_bEditing = editing ? 1 : 0;
     edit.m_nCaretPos = 20;
     edit.m_bCaretShow = editing ? 1 : 0;
@@ -109,7 +109,7 @@ void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
             Gdiplus::releaseColorPictures();
             state.ResumeTiming();
         }
-        EditState edit = dlg->Edit();
+        EditingState edit = dlg->Edit();
         edit.m_nCaretPos = edit.m_nCaretPos == 20 ? 21 : 20;
         dlg->SetEdit(edit);
         benchmark::DoNotOptimize(dlg->apiDrawText2Graphic());
@@ -119,7 +119,7 @@ void FullRender(benchmark::State& state, const BoxCase& c, Cache cache)
 // The caret blink's phase, turned as its timer turns it.
 void ToggleCaret(CTextDlg& dlg)
 {
-    EditState edit = dlg.Edit();
+    EditingState edit = dlg.Edit();
     edit.m_bCaretShow = !edit.m_bCaretShow;
     dlg.SetEdit(edit);
 }
@@ -249,6 +249,45 @@ void PangoNewText(benchmark::State& state, const BoxCase& c, PangoWay way)
         state.counters["stroked_glyphs"] = double(strokes.size());
 }
 
+// Pango and cairo drawing the box's layers as the same-cache baseline draws them (the stroke from
+// each glyph's stroke coverage, shadow and fill through pango_cairo_show_layout) at a size never
+// drawn before every render: the box's size plus a new 1/1024 pixel, so that the layout is shaped
+// anew and every glyph's image and stroke is made anew (the font map and its faces stay, as the
+// library's faces do). Afterwards the last render is compared with the library's at the box's size.
+void PangoNewSize(benchmark::State& state, const BoxCase& c)
+{
+    PangoText pango(c.pangoFace);
+    pango.setText(qvtx::win::utf16ToUtf8(c.text));
+    const PangoEffects effects = EffectsOf(c);
+    std::unique_ptr<CairoPicture> picture;
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picture.reset();
+        state.ResumeTiming();
+        auto strokes = std::make_unique<StrokedGlyphs>();
+        pango.setSize(c.fontSize + double(++n % 1000000) / 1024);
+        picture = std::make_unique<CairoPicture>(c.width, c.height);
+        cairo_set_fill_rule(picture->cr, CAIRO_FILL_RULE_EVEN_ODD);
+        double x = 0, y = 0;
+        RendererPlacement(pango.ink(), c.width, &x, &y);
+        DrawSameCacheLayers(picture->cr, pango.layout(), x, y, effects, *strokes);
+        benchmark::DoNotOptimize(picture->finish());
+        state.PauseTiming();
+        strokes.reset();
+        state.ResumeTiming();
+    }
+    if (!picture)
+        return;
+    auto dlg = MakeBox(c);
+    dlg->m_bEditing = 0;
+    dlg->m_bCaretShow = 0;
+    dlg->apiDrawText2Graphic();
+    ReportMatch(state, ComparePictures(dlg->m_pBitmap->pixels(), c.width,
+                                       reinterpret_cast<const std::uint32_t*>(picture->finish()),
+                                       cairo_image_surface_get_stride(picture->surface) / 4, c.width, c.height));
+}
+
 // n characters of caption text on one line at 20 px, in a box just wide enough.
 BoxCase LineCase(int n)
 {
@@ -296,7 +335,7 @@ struct ComposedBox {
     explicit ComposedBox(int angle = 0)
     {
         dlg->apiDrawText2Graphic();
-        EditState edit = dlg->Edit();
+        EditingState edit = dlg->Edit();
         edit.m_bSelected = 1;
         dlg->SetEdit(edit);
         if (angle > 0) {
@@ -449,6 +488,11 @@ int main(int argc, char** argv)
                  "each render (not timed): every glyph shaped and rasterised again", FullRender, c, Cache::Cold);
         Register(figure + "/cold@pango-cairo-as-title-tools-draw", "Pango and cairo drawing every layer from the outlines, as "
                  "above (they keep nothing between renders)", PangoRender, c, false);
+        Register(figure + "/cold@pango-cairo-same-cache-new-size", "Pango and cairo drawing the same layers with the "
+                 "same kind of cache as the library (each glyph's stroke coverage made per glyph, quarter-pixel phase "
+                 "and pen, shadow and fill through pango_cairo_show_layout), at a size never drawn before every render "
+                 "(the box's size plus a new 1/1024 px): the layout shaped anew, every glyph's image and stroke made "
+                 "anew; the font map and its faces stay", PangoNewSize, c);
     }
     const BoxCase mixed = FittedCase(MixedLine(), u"Liberation Sans", "Liberation Sans", 32, true);
     Register("apiDrawText2Graphic/mixed100", "apiDrawText2Graphic of a 100-character line running between English "

@@ -1,8 +1,11 @@
-// Fuzz target: any characters and keys, on the editing tables alone and typed into a live box:
-// the caret stays within the text and never between the halves of a surrogate pair, the text
-// stays within 1023 units, and no half of a pair is left in it.
+// Fuzz target: any characters, keys and modifiers, on the editing tables with their undo history
+// and a composition shown, and typed into a live box: the caret and the anchor stay within the
+// text and between its characters, the text stays within 1023 units and holds no control
+// character (but Tab and CR LF), and no half of a pair is left in it.
 #include "FuzzSupport.h"
+#include "edit/Composition.h"
 #include "edit/EditTable.h"
+#include "edit/UndoHistory.h"
 #include "platform/win/Utf.h"
 #include "window/TextDlg.h"
 
@@ -13,7 +16,7 @@
 namespace {
 
 constexpr std::size_t kMaxText = 1023;
-const int kKeys[] = {37, 38, 39, 40, 8, 13, 27, 46, 36, 35, 65, 17, 16};
+const int kKeys[] = {37, 38, 39, 40, 8, 13, 27, 46, 36, 35, 65, 17, 16, 67, 86, 88, 89, 90, 66};
 
 bool High(char16_t c)
 {
@@ -39,6 +42,21 @@ bool PairsWhole(const std::u16string& text)
     return true;
 }
 
+// Whether the only control characters in `text` are Tab and the CR LF of line breaks.
+bool NoControlCharacters(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
 void Check(bool ok, const char* what)
 {
     if (!ok) {
@@ -48,47 +66,92 @@ void Check(bool ok, const char* what)
 }
 
 // The code of one keystroke: a character (any scalar value, or a surrogate half, or a control
-// character), or a key.
+// character), or a key, with the modifiers held.
 struct Stroke {
     bool key;
     std::uint32_t code;
+    Modifiers held;
 };
 
 Stroke NextStroke(fuzzing::Bytes& in)
 {
     const std::uint8_t kind = in.byte();
+    const std::uint8_t held = in.byte();
+    const Modifiers modifiers{(held & 1) != 0, (held & 6) == 2 || (held & 6) == 6, (held & 6) == 6};
     if (kind < 64)
-        return {true, static_cast<std::uint32_t>(kKeys[kind % (sizeof kKeys / sizeof kKeys[0])])};
+        return {true, static_cast<std::uint32_t>(kKeys[kind % (sizeof kKeys / sizeof kKeys[0])]), modifiers};
     if (kind < 96)
-        return {false, static_cast<std::uint32_t>(in.byte() % 32)};
+        return {false, static_cast<std::uint32_t>(in.byte() % 32), modifiers};
     if (kind < 128)
-        return {false, 0xD800u + in.range(0, 0x7FF)};
+        return {false, 0xD800u + in.range(0, 0x7FF), modifiers};
     if (kind < 144)
-        return {false, 0x10000u + static_cast<std::uint32_t>(in.range(0, 0xFFFF)) * 16u};
-    return {false, static_cast<std::uint32_t>(in.range(0x20, 0xFFFF))};
+        return {false, 0x10000u + static_cast<std::uint32_t>(in.range(0, 0xFFFF)) * 16u, modifiers};
+    return {false, static_cast<std::uint32_t>(in.range(0x20, 0xFFFF)), modifiers};
 }
 
-// The editing tables as the window uses them: a result longer than a text may be is refused.
+// Whether `index` stands between two characters of `text`, as the tables place a caret.
+bool BetweenCharacters(const std::u16string& text, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) <= text.size() && CaretBetweenCharacters(text, index) == index;
+}
+
+void CheckState(const EditState& s)
+{
+    Check(s.text.size() <= kMaxText, "text beyond 1023 units");
+    Check(PairsWhole(s.text), "half a surrogate pair in the text");
+    Check(NoControlCharacters(s.text), "a control character in the text");
+    Check(BetweenCharacters(s.text, s.caret), "caret outside the text or inside a character");
+    Check(BetweenCharacters(s.text, s.anchor), "anchor outside the text or inside a character");
+}
+
+// The editing tables as the window uses them, with the box's undo history and the clipboard: a
+// result longer than a text may be is refused; now and then a composition is shown.
 void Tables(const std::uint8_t* data, std::size_t size)
 {
     fuzzing::Bytes in(data, size);
-    std::u16string text;
-    for (char16_t c : in.text(40))
-        if (!High(c) && !Low(c))
-            text += c;
-    int caret = in.range(-3, 50);
+    const std::u16string start = PastedText(in.text(40));
+    EditState state{start, CaretBetweenCharacters(start, in.range(-3, 50)), in.range(-3, 50)};
+    state.anchor = state.anchor < 0 || static_cast<std::size_t>(state.anchor) > start.size()
+                       ? state.caret
+                       : CaretBetweenCharacters(start, state.anchor);
+    UndoHistory history;
+    std::u16string clipboard = in.text(16);
+    std::int64_t now = 0;
     for (int step = 0; step < 256 && !in.empty(); ++step) {
+        now += in.range(0, 1500);
         const Stroke stroke = NextStroke(in);
-        const EditOutcome outcome =
-            EditText(text, caret, Keystroke{stroke.key ? KeystrokeKind::Key : KeystrokeKind::Character, stroke.code});
+        const EditOutcome outcome = EditText(state.text, state.caret, state.anchor,
+                                             Keystroke{stroke.key ? KeystrokeKind::Key : KeystrokeKind::Character,
+                                                       stroke.code, stroke.held},
+                                             clipboard);
         if (!outcome.accepted || outcome.text.size() > kMaxText)
             continue;
-        text = outcome.text;
-        caret = outcome.caret;
-        Check(caret >= 0 && static_cast<std::size_t>(caret) <= text.size(), "caret outside the text");
-        Check(caret == 0 || static_cast<std::size_t>(caret) == text.size() || !(High(text[caret - 1]) && Low(text[caret])),
-              "caret between the halves of a pair");
-        Check(PairsWhole(text), "half a surrogate pair in the text");
+        if (outcome.action == EditAction::Undo || outcome.action == EditAction::Redo) {
+            const bool undo = outcome.action == EditAction::Undo;
+            if (const EditState* target = undo ? history.undoTarget() : history.redoTarget()) {
+                EditState left = state;
+                state = *target;
+                undo ? history.undone(std::move(left)) : history.redone(std::move(left));
+            }
+        } else {
+            if (outcome.clipboard)
+                clipboard = *outcome.clipboard;
+            history.note(state, outcome, now);
+            state = EditState{outcome.text, outcome.caret, outcome.anchor};
+        }
+        CheckState(state);
+        Check(history.undoSteps() <= UndoHistory::kMaxSteps && history.redoSteps() <= UndoHistory::kMaxSteps,
+              "the history beyond its bound");
+        if (in.byte() < 16) {
+            Composition composition{in.text(8), in.range(-1, 8), in.range(0, 8), in.range(0, 8)};
+            if (!CompositionProblem(&composition)) {
+                const std::optional<ComposedText> shown = ComposeAtCaret(state.text, state.caret, state.anchor, composition);
+                Check(!shown || (shown->text.size() <= kMaxText && PairsWhole(shown->text)), "composition shown whole");
+                Check(!shown || (shown->underline.start <= shown->caret && shown->caret <= shown->underline.end &&
+                                 shown->underline.end <= static_cast<int>(shown->text.size())),
+                      "the composition's caret within its underline");
+            }
+        }
     }
 }
 
@@ -118,6 +181,10 @@ void Typed(const std::uint8_t* data, std::size_t size)
     in.range(0, 1);
     for (int step = 0; step < 96 && !in.empty(); ++step) {
         const Stroke stroke = NextStroke(in);
+        if (stroke.held.control)
+            qvtxHostKeyDown(17);
+        if (stroke.held.shift)
+            qvtxHostKeyDown(16);
         if (stroke.key) {
             qvtxHostKeyDown(static_cast<int>(stroke.code));
             qvtxHostKeyUp(static_cast<int>(stroke.code));
@@ -128,10 +195,15 @@ void Typed(const std::uint8_t* data, std::size_t size)
         } else {
             qvtxHostChar(static_cast<int>(stroke.code));
         }
+        if (stroke.held.shift)
+            qvtxHostKeyUp(16);
+        if (stroke.held.control)
+            qvtxHostKeyUp(17);
         qvtxHostPump(0);
         const std::u16string text(dlg->Areas().m_pTextArea->szText, qvtx::win::wideLength(dlg->Areas().m_pTextArea->szText, kTextCapacity));
         Check(text.size() <= kMaxText, "text beyond 1023 units");
         Check(PairsWhole(text), "half a surrogate pair in the box's text");
+        Check(NoControlCharacters(text), "a control character in the box's text");
         const int caret = dlg->Edit().m_nCaretPos;
         Check(caret >= -1 && caret <= static_cast<int>(text.size()), "caret outside the box's text");
         Check(caret <= 0 || static_cast<std::size_t>(caret) == text.size() || !(High(text[caret - 1]) && Low(text[caret])),

@@ -53,7 +53,7 @@ void Window(const TextArea& area)
     dlg->apiDrawText2Graphic();
     dlg->PlaceWindow();
     dlg->UpdateTextWndLayer();
-    EditState edit = dlg->Edit();
+    EditingState edit = dlg->Edit();
     edit.m_bEditing = edit.m_bCaretShow = 1;
     edit.m_nCaretPos = static_cast<int>(AreaTextLength(&area) / 2);
     dlg->SetEdit(edit);

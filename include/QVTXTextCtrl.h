@@ -337,10 +337,10 @@ QVTX_API int qvtxHostMouseMove(int x, int y);
 /* The left button, at the cursor. */
 QVTX_API int qvtxHostMouseDown(void);
 QVTX_API int qvtxHostMouseUp(void);
-/* Virtual-key codes: 37 to 40 the arrows, 13 Enter, 8 Backspace, 27 Escape, 46 Delete, 17 Ctrl,
- * 16 Shift, 65 to 90 the letters ('A' with Ctrl held selects every box), 97 the keypad's 1. A key
- * that makes a character on a US keyboard also types it; a host with its toolkit's text forwards
- * only the keys that are not text, and the text through qvtxHostChar. */
+/* Virtual-key codes: 37 to 40 the arrows, 36 Home, 35 End, 13 Enter, 8 Backspace, 27 Escape,
+ * 46 Delete, 17 Ctrl, 16 Shift, 65 to 90 the letters ('A' with Ctrl held selects every box), 97 the
+ * keypad's 1. A key that makes a character on a US keyboard also types it; a host with its
+ * toolkit's text forwards only the keys that are not text, and the text through qvtxHostChar. */
 QVTX_API int qvtxHostKeyDown(int virtualKey);
 QVTX_API int qvtxHostKeyUp(int virtualKey);
 /* One UTF-16 unit typed without a key of its own (a character beyond the Basic Multilingual Plane
@@ -351,6 +351,42 @@ QVTX_API int qvtxHostChar(int character);
  * none; the window holding the keyboard focus, or null. */
 QVTX_API int qvtxHostGetCursorId(void);
 QVTX_API HWND qvtxHostGetFocus(void);
+
+/* ---- Host-side API: clipboard and input-method composition ---- */
+
+/* The library's clipboard: one UTF-16 text, which Ctrl+C and Ctrl+X in a box being edited replace
+ * and Ctrl+V pastes. A host bridges it to its toolkit's clipboard: it sets the text from there
+ * before it forwards Ctrl+V, and takes it from here whenever qvtxHostClipboardChanges moves. */
+#define QVTX_MAX_CLIPBOARD_UNITS (1 << 20)
+/* Replaces the clipboard's text (terminated; "" empties it). Returns 1, or 0 (nothing changes,
+ * with a log line) for a null text or one longer than QVTX_MAX_CLIPBOARD_UNITS units. */
+QVTX_API int qvtxHostSetClipboardText(const QVTX_WCHAR* text);
+/* Copies the clipboard's text and its terminator into `buffer` of `capacity` units when they fit,
+ * and never writes past it. Returns the units they need (1 for an empty clipboard), so a call with
+ * capacity 0 asks for the size; 0, with a log line, for a capacity below 0. */
+QVTX_API int qvtxHostGetClipboardText(QVTX_WCHAR* buffer, int capacity);
+/* A count that grows whenever the clipboard's text is replaced, by a box or by the host. */
+QVTX_API uint64_t qvtxHostClipboardChanges(void);
+
+/* An input method's composition (its preedit) for the box being edited: the box of the control in
+ * editing mode that holds the keyboard focus. `text` (UTF-16, terminated; "" shows none) is what
+ * the user is composing, `caret` the input method's caret within it (-1: at its end), and the
+ * segment being converted is `segmentLength` units from `segmentStart` (length 0: none). The box
+ * shows it at its caret, in place of its selection, underlined and the segment with a thicker
+ * line; its text stays as it was and no callback fires. Each call replaces the composition shown.
+ * Returns 1, or 0 (nothing changes, with a log line) for a bad control, no box being edited, a null
+ * text, a text with a control character or half a surrogate pair, a caret or segment outside it,
+ * or a composition that would take the box's text beyond 1023 units. */
+QVTX_API int qvtxHostSetComposition(SubtitleCtrl* ctrl, const QVTX_WCHAR* text, int caret, int segmentStart,
+                                    int segmentLength);
+/* Ends the composition and puts `text` (null: the composition's own text) in place of the
+ * selection as one edit, as a paste does: the text-change callback fires once, and one undo takes
+ * it back. Returns 1, or 0 (nothing changes, with a log line) for a bad control, no box being
+ * edited, nothing to commit, or a text that would take the box's text beyond 1023 units. */
+QVTX_API int qvtxHostCommitComposition(SubtitleCtrl* ctrl, const QVTX_WCHAR* text);
+/* Ends the composition and shows the box's text as it is. Returns 1, or 0 for a bad control or no
+ * box being edited. */
+QVTX_API int qvtxHostCancelComposition(SubtitleCtrl* ctrl);
 
 /* The screen as a user sees it: windows composed in z-order, layered windows blended with their
  * alpha, hidden windows left out, black where nothing is. Fills width x height opaque pixels of the

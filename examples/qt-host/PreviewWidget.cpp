@@ -24,6 +24,10 @@ int virtualKeyOf(const QKeyEvent* event)
         return 39;
     case Qt::Key_Down:
         return 40;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_End:
+        return 35;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return 13;

@@ -62,7 +62,7 @@ static_assert(HoldsFields<QvtxAreaState>(alignof(std::max_align_t),
 void FillWindow(QvtxWindowState& out, CTextDlg& w)
 {
     const BoxGeometry& g = w.Geometry();
-    const EditState& e = w.Edit();
+    const EditingState& e = w.Edit();
     const InputState& in = w.Input();
     const AreaCopies& areas = w.Areas();
     RECT rect{};

@@ -30,6 +30,7 @@ public:
             return shaped_->bounds(units);
         return MeasureTextPath(line_, units, font_, &format_).bounds;
     }
+    const PrefixBounds* shaped() const { return shaped_ ? &*shaped_ : nullptr; }
 
 private:
     const WCHAR* line_;
@@ -52,9 +53,18 @@ int CaretIndexInLine(const WCHAR* line, int length, const TextPathFont& font, in
         if (drawn.bidirectional())
             return drawn.indexAt(static_cast<REAL>(x));
     }
+    const Beginnings beginnings(line, length, font, measure);
+    if (const PrefixBounds* shaped = beginnings.shaped(); shaped && shaped->searchable()) {
+        int end = 0, before = 0;
+        if (!shaped->firstReaching(static_cast<REAL>(x), &end, &before))
+            return length;
+        const RectF b = shaped->bounds(end);
+        const REAL w0 = before > 0 ? shaped->bounds(before).Width : 0;
+        const double threeFifths = static_cast<float>((b.Width - w0) * 3.0f) / 5.0;
+        return threeFifths > x - w0 ? before : end;
+    }
     std::vector<bool> starts;
     graphemeStarts(line, static_cast<std::size_t>(length), &starts);
-    const Beginnings beginnings(line, length, font, measure);
     int before = 0; // the beginning that ends just before the character tested
     REAL w0 = 0;    // its width
     for (int end = 1; end <= length; ++end) {

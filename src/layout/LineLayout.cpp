@@ -49,6 +49,10 @@ public:
         : measure_(measure), source_(std::move(source)), familyName_(std::move(familyName)), style_(style),
           format_(format), bounds_(source_.size() + 1)
     {
+        for (std::size_t i = 0; i + 1 < source_.size(); ++i) {
+            if (source_[i] == u'\r' && source_[i + 1] == u'\n')
+                lineBreaks_.push_back(i++);
+        }
     }
 
     const std::u16string& source() const { return source_; }
@@ -114,7 +118,7 @@ private:
         if (status != Ok)
             return status;
         face_ = family->faces()->face(font_->style);
-        whole_ = shapeLine(face_, font_->style, false, source_.c_str(), source_.size());
+        pieces_ = std::make_unique<LinePieces>(*shapeLine(face_, font_->style, false, source_.c_str(), source_.size()));
         layout_ = std::move(layout);
         return Ok;
     }
@@ -126,23 +130,23 @@ private:
         const std::size_t length = source_.size();
         const std::size_t step = std::max<std::size_t>(std::min(chunk, length), 1);
         std::vector<LineMetrics> lines;
+        lines.reserve(length / step + 1);
         auto piece = [&](std::size_t from, std::size_t to) {
-            LineMetrics m;
-            if (!pieceMetrics(*whole_, from, to, &m))
+            LineMetrics& m = lines.emplace_back();
+            if (!pieces_->metrics(from, to, &m))
                 m = metricsOf(*shapeLine(face_, font_->style, false, source_.c_str() + from, to - from));
-            lines.push_back(m);
         };
-        // An empty source is one empty line.
+        // An empty source is one empty line. A CR LF cut apart by the chunks breaks no line.
+        auto lineBreak = lineBreaks_.begin();
         std::size_t start = 0;
         do {
             const std::size_t end = std::min(start + step, length);
             std::size_t from = start;
-            for (std::size_t i = start; i + 1 < end; ++i) {
-                if (source_[i] == u'\r' && source_[i + 1] == u'\n') {
-                    piece(from, i);
-                    from = i + 2;
-                    ++i;
-                }
+            while (lineBreak != lineBreaks_.end() && *lineBreak < start)
+                ++lineBreak;
+            for (; lineBreak != lineBreaks_.end() && *lineBreak + 1 < end; ++lineBreak) {
+                piece(from, *lineBreak);
+                from = *lineBreak + 2;
             }
             piece(from, end);
             start = end;
@@ -158,7 +162,8 @@ private:
     std::unique_ptr<TextPathFont> font_;
     std::unique_ptr<TextLayout> layout_;
     std::shared_ptr<FontFace> face_;
-    std::shared_ptr<const ShapedLine> whole_;
+    std::unique_ptr<LinePieces> pieces_;
+    std::vector<std::size_t> lineBreaks_; // where the source's CR LF pairs start
     std::vector<std::unique_ptr<ScaledBounds>> bounds_;
     std::vector<REAL> offsets_[kLargestSize + 1];
 };
@@ -196,11 +201,8 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
     // The smallest size accepts its first candidate, so the search always ends.
     for (int size = kLargestSize;; size -= kTextSizeStep) {
         std::size_t previous = length;
-        for (std::size_t lines = 1; lines <= maxLines; ++lines) {
-            const std::size_t chunk = lines == 1 ? length : (length + lines - 1) / lines;
-            // Line counts that give the same chunks give the same candidate, which did not fit.
-            if (lines > 1 && chunk == previous)
-                continue;
+        for (std::size_t lines = 1; lines <= maxLines;) {
+            const std::size_t chunk = (length + lines - 1) / lines;
             if (ChunkedLength(length, chunk) > kMaxTextLength)
                 return accept(size, previous);
             bool fit = false;
@@ -209,6 +211,11 @@ int FitText(Candidates& candidates, const ShowBox& box, bool multiLine, bool che
             if (fit || size <= kSmallestSize)
                 return accept(size, chunk);
             previous = chunk;
+            // Line counts that give the same chunks give the same candidate, which did not fit: on to
+            // the first count whose chunks are shorter.
+            if (chunk <= 1)
+                break;
+            lines = (length + chunk - 2) / (chunk - 1);
         }
     }
 }

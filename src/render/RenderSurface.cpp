@@ -41,18 +41,20 @@ bool SurfaceAllowed(int width, int height, int index, const char* renderer, cons
     return !gate || gate(width, height);
 }
 
-bool NewSurface(BoxPicture picture, int width, int height)
+bool NewSurface(BoxPicture picture, int width, int height, KeptPixels kept)
 {
     delete picture.graphics;
     picture.graphics = nullptr;
     Bitmap* bitmap = picture.bitmap;
     if (bitmap && bitmap->pixels() && int(bitmap->GetWidth()) == width && int(bitmap->GetHeight()) == height &&
         bitmap->GetLastStatus() == Ok) {
-        std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        if (kept == KeptPixels::Cleared)
+            std::memset(bitmap->pixels(), 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     } else {
         delete bitmap;
         picture.bitmap = nullptr;
-        picture.bitmap = new Bitmap(width, height, PixelFormat32bppARGB);
+        picture.bitmap = new Bitmap(width, height, PixelFormat32bppARGB,
+                                    kept == KeptPixels::AsLeft ? NewPixels::Unset : NewPixels::Transparent);
     }
     picture.graphics = new Graphics(picture.bitmap);
     return picture.graphics->SetSmoothingMode(SmoothingModeAntiAlias) == Ok &&

@@ -41,11 +41,15 @@ Gdiplus::ARGB ArgbOf(BYTE alpha, COLORREF color);
 Gdiplus::REAL StrokeWidthAt(int strokeWidth, float renderScale);
 Gdiplus::REAL ShadowOffsetAt(float renderScale);
 
-// A blank width x height bitmap and a fresh surface on it in the picture, in place of the previous
-// ones; false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap
-// does). A previous bitmap of the same size is cleared and kept, which saves the allocator handing
-// out and the system faulting in a new picture on every render.
-bool NewSurface(BoxPicture picture, int width, int height);
+// What the pixels NewSurface hands out hold: cleared, or left as they are (as the last render left
+// them, or whatever new memory held), for a caller that sets every pixel itself.
+enum class KeptPixels { Cleared, AsLeft };
+
+// A width x height bitmap and a fresh surface on it in the picture, in place of the previous ones;
+// false when the surface refuses its smoothing or interpolation mode (a zero-sized bitmap does). A
+// previous bitmap of the same size is kept, which saves the allocator handing out and the system
+// faulting in a new picture on every render. Its pixels are cleared unless `kept` says otherwise.
+bool NewSurface(BoxPicture picture, int width, int height, KeptPixels kept = KeptPixels::Cleared);
 
 // Whether area `index` may have a picture of width x height: not empty, within the surface limits
 // (a log line from `renderer` otherwise) and let through by the gate. Checked before the present

@@ -143,14 +143,6 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
 
     const TextPathFont font = ResolveTextFont(area, S);
 
-    if (area->bUseBackClr) {
-        double alpha = view.area->dBackColorAlpha;
-        if (alpha >= static_cast<double>(0.99f))
-            alpha = area->dAlpha;
-        SolidBrush back{Color(ArgbOf(AlphaByte(alpha), area->clrBack))};
-        graphics.FillRectangle(&back, 0.0f, 0.0f, REAL(W), REAL(H));
-    }
-
     const bool vertical = view.area->bVertical != 0;
     if (vertical)
         format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsDirectionVertical);
@@ -232,26 +224,33 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
         out.caretHeight = caretRect.height;
     }
 
+    // The background box under the whole picture, then stroke, shadow and fill, drawn in one pass.
+    Color background(ARGB(0));
+    if (area->bUseBackClr) {
+        double alpha = view.area->dBackColorAlpha;
+        if (alpha >= static_cast<double>(0.99f))
+            alpha = area->dAlpha;
+        background = Color(ArgbOf(AlphaByte(alpha), area->clrBack));
+    }
     const BYTE textAlpha = AlphaByte(area->dAlpha);
-    if (area->nStrokeWidth > 0) {
-        Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), StrokeWidthAt(area->nStrokeWidth, view.imageScale),
-                UnitWorld);
-        pen.SetLineJoin(LineJoinRound);
-        graphics.DrawPath(&pen, &path);
-    }
+    Pen pen(Color(ArgbOf(textAlpha, area->clrStroke)), StrokeWidthAt(area->nStrokeWidth, view.imageScale), UnitWorld);
+    pen.SetLineJoin(LineJoinRound);
+    const SolidBrush shadow{Color(ArgbOf(textAlpha, area->clrShadow))};
+    const SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};
+    TextLayer layers[3];
+    int layerCount = 0;
+    if (area->nStrokeWidth > 0)
+        layers[layerCount++].pen = &pen;
     if (area->nShadow > 0) {
-        // The text moved to the right: its path drawn through a shifted transform, so that the
-        // shadow and the fill come from one coverage of the glyphs.
-        // Emoji cast their pictures' shape in the shadow's colour.
-        SolidBrush brush{Color(ArgbOf(textAlpha, area->clrShadow))};
-        graphics.TranslateTransform(ShadowOffsetAt(view.imageScale), 0);
-        graphics.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
-        graphics.FillPath(&brush, &path);
-        graphics.SetColorGlyphPaint(ColorGlyphPaint::OwnColors);
-        graphics.ResetTransform();
+        // The text moved to the right, so that the shadow and the fill come from one coverage of the
+        // glyphs. Emoji cast their pictures' shape in the shadow's colour.
+        TextLayer& layer = layers[layerCount++];
+        layer.brush = &shadow;
+        layer.offset = PointF(ShadowOffsetAt(view.imageScale), 0);
+        layer.colorGlyphs = ColorGlyphPaint::FillColor;
     }
-    SolidBrush fill{Color(ArgbOf(textAlpha, area->clrFont))};
-    graphics.FillPath(&fill, &path);
+    layers[layerCount++].brush = &fill;
+    graphics.DrawTextLayers(background, &path, layers, layerCount);
 }
 
 } // namespace
@@ -306,9 +305,10 @@ int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_
     const int H = ScaledSide(view.textHeight, view.imageScale);
     const TextArea* area = view.area;
 
-    const bool cacheable = area && view.layout && area->nType == kAreaText && view.layout->szText[0] != 0;
+    // Text is drawn through the blink cache and sets every pixel of its picture.
+    const bool drawsText = area && view.layout && area->nType == kAreaText && view.layout->szText[0] != 0;
     RenderInputs inputs;
-    if (cacheable) {
+    if (drawsText) {
         inputs.capture(view);
         // Only the caret phase changed since the last render: the text picture is the same.
         RenderCache* cache = cachePtr.get();
@@ -330,7 +330,7 @@ int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_
     if (cachePtr)
         cachePtr->valid = false;
 
-    if (!NewSurface(picture, W, H))
+    if (!NewSurface(picture, W, H, drawsText ? KeptPixels::AsLeft : KeptPixels::Cleared))
         return 0;
     if (!area)
         return 1;

@@ -42,7 +42,7 @@ const TextArea* Record(const std::optional<TextArea>& area)
 int CTextDlg::apiDrawText2Graphic()
 {
     ++m_picture.m_nPictureChanges;
-    const EditState& e = m_box.edit;
+    const EditingState& e = m_box.edit;
     TextRenderView view;
     view.area = Record(m_box.areas.m_pTextArea);
     view.layout = Record(m_box.areas.m_pTextListResult);

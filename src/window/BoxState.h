@@ -81,7 +81,7 @@ struct BackgroundLayout {
 // What the user does with the box: its selection, editing, the caret and the phase of its blink,
 // and the first half of a surrogate pair typed until its second half comes. The mouse and keyboard
 // handlers, the focus and the host's selection and caret calls change it.
-struct EditState {
+struct EditingState {
     int m_bSelected = 0;
     int m_bEditing = 0;
     // UTF-16 units into the text; -1: no caret.
@@ -96,7 +96,7 @@ struct BoxState {
     BoxGeometry geometry;
     AreaCopies areas;
     BackgroundLayout background;
-    EditState edit;
+    EditingState edit;
 };
 
 // The pointer over the box and the keyboard focus: the mouse and focus handlers alone change it.

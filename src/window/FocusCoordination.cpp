@@ -45,7 +45,7 @@ bool TakesFocus(const TextArea& area)
 // Clears the selection, editing and caret, stops the blink, and draws the box again.
 void CTextDlg::DeselectWindow()
 {
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     e.m_bSelected = 0;
     e.m_bEditing = 0;
     e.m_bCaretShow = 0;
@@ -66,7 +66,7 @@ void CTextDlg::Select()
 int CTextDlg::SetFocusStatus(int focus)
 {
     UpdateRollback rollback(this);
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     e.m_bSelected = focus;
     if (focus == 0) {
         e.m_bEditing = 0;
@@ -89,7 +89,7 @@ int CTextDlg::UpdateCurSel(int position)
     if (area && area->bVertical)
         return 1;
     UpdateRollback rollback(this);
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     e.m_bCaretShow = 1;
     const int length = area ? static_cast<int>(AreaTextLength(&*area)) : 0;
     const std::u16string_view text(area ? area->szText : u"", std::size_t(length));
@@ -253,7 +253,7 @@ void CTextDlg::OnKillFocus(CWnd* next)
                 static_cast<void*>(next));
     m_input.m_nHitTest = 0;
     StopCaretBlink(this);
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     e.m_nCaretPos = -1;
     e.m_nHighSurrogate = 0;
     if (e.m_bEditing) {

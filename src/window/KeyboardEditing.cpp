@@ -51,7 +51,7 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
     StopCaretBlink(this);
     // A character beyond the basic plane comes as its two halves, one message each; it is typed
     // once both have come. A half without its other half is no character.
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     char32_t code = ch;
     if (IsHighSurrogate(ch)) {
         e.m_nHighSurrogate = static_cast<int>(ch);
@@ -99,7 +99,7 @@ void CTextDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CTextDlg::KeyDown(UINT key)
 {
     StopCaretBlink(this);
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     if (e.m_bEditing) {
         const EditOutcome outcome = EditText(AreaText(this), e.m_nCaretPos, Keystroke{KeystrokeKind::Key, key});
         if (!outcome.accepted)

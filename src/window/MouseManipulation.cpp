@@ -115,7 +115,7 @@ void CTextDlg::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     InputState& in = m_input;
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     const int code = CheckMouseStaus(point);
     in.m_nHitTest = code;
     auto recordStart = [&] {
@@ -299,7 +299,7 @@ void CTextDlg::EnterEditing(bool takeFocus)
     StopCaretBlink(this);
     if (m_box.areas.m_pTextArea && m_box.areas.m_pTextArea->bVertical)
         return;
-    EditState& e = m_box.edit;
+    EditingState& e = m_box.edit;
     if (!e.m_bEditing) {
         e.m_bEditing = 1;
         if (takeFocus)
@@ -314,7 +314,7 @@ void CTextDlg::EnterEditing(bool takeFocus)
 int CTextDlg::SetLBottomDownEvenet(POINT point)
 {
     debugPrintf("SetLBottomDownEvenet %p index:%d", static_cast<void*>(this), AreaIndexOf(this));
-    const EditState& e = m_box.edit;
+    const EditingState& e = m_box.edit;
     if (!e.m_bEditing && (!e.m_bSelected || e.m_nCaretPos < 0)) {
         GetWindowRect(&m_input.m_rtMoveStart);
         m_input.m_bMoving = 1;

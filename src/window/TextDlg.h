@@ -63,7 +63,7 @@ public:
     const BoxGeometry& Geometry() const { return m_box.geometry; }
     const AreaCopies& Areas() const { return m_box.areas; }
     const BackgroundLayout& Background() const { return m_box.background; }
-    const EditState& Edit() const { return m_box.edit; }
+    const EditingState& Edit() const { return m_box.edit; }
     const InputState& Input() const { return m_input; }
     const HostCallbacks& Callbacks() const { return m_callbacks; }
     const HostLink& Host() const { return m_host; }
@@ -85,7 +85,7 @@ public:
     // handlers. The geometry or the edit state alone leave the area copies as they are.
     void SetState(const BoxState& state);
     void SetGeometry(const BoxGeometry& geometry) { m_box.geometry = geometry; }
-    void SetEdit(const EditState& edit) { m_box.edit = edit; }
+    void SetEdit(const EditingState& edit) { m_box.edit = edit; }
     // Changes the area copies and the lines, and counts the change.
     template <typename Change>
     void ChangeAreas(Change&& change)

@@ -154,14 +154,14 @@ TEST_F(TextWindowCreation, SelectionAndCaretExportsRedrawTheBox)
     EXPECT_EQ(text->Edit().m_nCaretPos, 5) << "the caret stays inside the text";
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, -7), 1);
     EXPECT_EQ(text->Edit().m_nCaretPos, 0);
-    qvtx::test::ChangeEdit(*text, [&](EditState& e) { e.m_bEditing = 1; });
+    qvtx::test::ChangeEdit(*text, [&](EditingState& e) { e.m_bEditing = 1; });
     EXPECT_EQ(TextWndSetFocusStatus(ctrl, 2, 0), 1);
     EXPECT_EQ(text->Edit().m_bSelected, 0);
     EXPECT_EQ(text->Edit().m_bEditing, 0);
     EXPECT_EQ(text->Edit().m_bCaretShow, 0);
 
     text->ChangeAreas([](AreaCopies& a) { a.m_pTextArea->bVertical = 1; });
-    qvtx::test::ChangeEdit(*text, [&](EditState& e) { e.m_nCaretPos = 2; });
+    qvtx::test::ChangeEdit(*text, [&](EditingState& e) { e.m_nCaretPos = 2; });
     EXPECT_EQ(TextWndUpdateCurSel(ctrl, 2, 4), 1);
     EXPECT_EQ(text->Edit().m_nCaretPos, 2) << "vertical text keeps its caret";
 

@@ -18,9 +18,56 @@ Keystroke Char(char32_t c)
     return {KeystrokeKind::Character, c};
 }
 
-Keystroke Key(UINT vk)
+Keystroke Key(UINT vk, Modifiers held = {})
 {
-    return {KeystrokeKind::Key, vk};
+    return {KeystrokeKind::Key, vk, held};
+}
+
+Keystroke Char(char32_t c, Modifiers held)
+{
+    return {KeystrokeKind::Character, c, held};
+}
+
+const Modifiers kShift{true, false, false};
+const Modifiers kCtrl{false, true, false};
+const Modifiers kCtrlShift{true, true, false};
+const Modifiers kAltGr{false, true, true};
+
+// A text with its caret written into it as '|' and, when there is a selection, its anchor as '~'.
+struct Marked {
+    std::u16string text;
+    int caret = 0;
+    int anchor = 0;
+};
+
+Marked Parse(const char16_t* marked)
+{
+    Marked m;
+    int anchor = -1;
+    for (const char16_t* c = marked; *c; ++c) {
+        if (*c == u'|')
+            m.caret = int(m.text.size());
+        else if (*c == u'~')
+            anchor = int(m.text.size());
+        else
+            m.text += *c;
+    }
+    m.anchor = anchor < 0 ? m.caret : anchor;
+    return m;
+}
+
+std::string Show(const std::u16string& text, int caret, int anchor)
+{
+    std::u16string marked;
+    for (int i = 0; i <= int(text.size()); ++i) {
+        if (i == anchor && anchor != caret)
+            marked += u'~';
+        if (i == caret)
+            marked += u'|';
+        if (i < int(text.size()))
+            marked += text[std::size_t(i)];
+    }
+    return qvtx::win::utf16ToUtf8(marked);
 }
 
 struct Case {
@@ -52,6 +99,14 @@ const Case kCases[] = {
     {u"ab", 1, Char(0), u"ab", 1, false, "NUL would cut the text"},
     {u"ab", 1, Char(0x110000), u"ab", 1, false, "not a code point"},
     {u"ab", 1, Char(0xD83D), u"ab", 1, false, "half a surrogate pair is no character"},
+    {u"ab", 1, Char(3), u"ab", 1, false, "Ctrl+C's control code is never typed"},
+    {u"ab", 1, Char(22), u"ab", 1, false, "nor Ctrl+V's"},
+    {u"ab", 1, Char(26), u"ab", 1, false, "nor Ctrl+Z's"},
+    {u"ab", 1, Char(10), u"ab", 1, false, "nor a lone LF: Enter makes the line break"},
+    {u"ab", 1, Char(0x1F), u"ab", 1, false, "nor the last control character below the blank"},
+    {u"ab", 1, Char(0x7F), u"ab", 1, false, "nor DEL"},
+    {u"ab", 1, Char(0x9B), u"ab", 1, false, "nor a C1 control"},
+    {u"ab", 1, Char(0xA0), u"a\u00A0b", 2, true, "the no-break space after them is typed"},
     {u"abc", -1, Char('x'), u"abcx", 4, true, "no caret: typing goes to the end"},
     {u"abc", -1, Char(8), u"ab", 2, true, "no caret: Backspace at the end"},
     {u"abc", 7, Char('x'), u"abcx", 4, true, "a caret past the end stands at the end"},
@@ -107,6 +162,178 @@ TEST(EditTable, EachKeystrokeGivesItsTextAndCaret)
         EXPECT_EQ(qvtx::win::utf16ToUtf8(out.text), qvtx::win::utf16ToUtf8(c.newText)) << c.what;
         EXPECT_EQ(out.caret, c.newCaret) << c.what;
         EXPECT_EQ(out.accepted, c.accepted) << c.what;
+    }
+}
+
+struct SelectionCase {
+    const char16_t* before; // marked as Parse reads it
+    Keystroke keystroke;
+    const char16_t* clipboard; // what Ctrl+V finds
+    const char16_t* after;     // marked; null: not accepted
+    EditAction action;
+    const char16_t* copied; // the clipboard's new text; null: left as it is
+    const char* what;
+};
+
+const SelectionCase kSelectionCases[] = {
+    // Selecting: Shift keeps the anchor.
+    {u"ab|c", Key(VK_LEFT, kShift), u"", u"a|b~c", EditAction::Moved, nullptr, "Shift+Left selects a character"},
+    {u"a|b~c", Key(VK_LEFT, kShift), u"", u"|ab~c", EditAction::Moved, nullptr, "... and another"},
+    {u"a~b|c", Key(VK_LEFT, kShift), u"", u"a|bc", EditAction::Moved, nullptr, "back to the anchor: none selected"},
+    {u"|e\u0301x", Key(VK_RIGHT, kShift), u"", u"~e\u0301|x", EditAction::Moved, nullptr, "by whole characters"},
+    {u"ab\r\ncd|e", Key(VK_HOME, kShift), u"", u"ab\r\n|cd~e", EditAction::Moved, nullptr, "Shift+Home: to the line's start"},
+    {u"a|bc\r\nd", Key(VK_END, kShift), u"", u"a~bc|\r\nd", EditAction::Moved, nullptr, "Shift+End: to its end"},
+    {u"|one two", Key(VK_RIGHT, kCtrlShift), u"", u"~one |two", EditAction::Moved, nullptr, "Shift+Ctrl+Right: a word"},
+    {u"one two|", Key(VK_LEFT, kCtrlShift), u"", u"one |two~", EditAction::Moved, nullptr, "Shift+Ctrl+Left"},
+    // Left and Right without Shift end a selection at its end drawn on that side.
+    {u"a~bc|d", Key(VK_LEFT), u"", u"a|bcd", EditAction::Moved, nullptr, "Left: to the selection's start"},
+    {u"a|bc~d", Key(VK_RIGHT), u"", u"abc|d", EditAction::Moved, nullptr, "Right: to its end"},
+    {u"~\u05D0\u05D1|", Key(VK_LEFT), u"", u"\u05D0\u05D1|", EditAction::Moved, nullptr,
+     "in a right-to-left line the selection's end is drawn on the left"},
+    {u"~\u05D0\u05D1|", Key(VK_RIGHT), u"", u"|\u05D0\u05D1", EditAction::Moved, nullptr, "... and its start on the right"},
+    {u"a~b\r\nc|d", Key(VK_LEFT), u"", u"a|b\r\ncd", EditAction::Moved, nullptr, "over two lines: the start"},
+    {u"\u05D0~\u05D1\r\n\u05D2|", Key(VK_LEFT), u"", u"\u05D0\u05D1\r\n\u05D2|", EditAction::Moved, nullptr,
+     "over two lines from a right-to-left one: the end"},
+    {u"a~b|c", Key(VK_HOME), u"", u"|abc", EditAction::Moved, nullptr, "Home ends a selection too"},
+    // Home and End.
+    {u"ab\r\nc|d", Key(VK_HOME), u"", u"ab\r\n|cd", EditAction::Moved, nullptr, "Home: the caret's line"},
+    {u"a|b\r\ncd", Key(VK_END), u"", u"ab|\r\ncd", EditAction::Moved, nullptr, "End: before the line break"},
+    {u"ab\r\nc|d", Key(VK_HOME, kCtrl), u"", u"|ab\r\ncd", EditAction::Moved, nullptr, "Ctrl+Home: the text's start"},
+    {u"a|b\r\ncd", Key(VK_END, kCtrl), u"", u"ab\r\ncd|", EditAction::Moved, nullptr, "Ctrl+End: its end"},
+    // What is typed replaces the selection.
+    {u"a~bc|d", Char('x'), u"", u"ax|d", EditAction::Typed, nullptr, "a character"},
+    {u"a~b\U0001F600|c", Char(0x1F601), u"", u"a\U0001F601|c", EditAction::Typed, nullptr, "a pair"},
+    {u"a~bc|d", Char(13), u"", u"a\r\n|d", EditAction::Changed, nullptr, "Enter"},
+    {u"a|bc~d", Char(8), u"", u"a|d", EditAction::Changed, nullptr, "Backspace removes the selection"},
+    {u"a|bc~d", Key(VK_DELETE), u"", u"a|d", EditAction::Changed, nullptr, "and so does Delete"},
+    {u"ab~|c", Char(0x1F), u"", nullptr, EditAction::None, nullptr, "a control character keeps it"},
+    // Delete.
+    {u"a|\U0001F600b", Key(VK_DELETE), u"", u"a|b", EditAction::Erased, nullptr, "Delete: the character after"},
+    {u"a|e\u0301b", Key(VK_DELETE), u"", u"a|b", EditAction::Erased, nullptr, "... with its mark"},
+    {u"ab|\r\ncd", Key(VK_DELETE), u"", u"ab|cd", EditAction::Erased, nullptr, "... a line break"},
+    {u"ab|", Key(VK_DELETE), u"", nullptr, EditAction::None, nullptr, "at the end: nothing"},
+    {u"|", Key(VK_DELETE), u"", nullptr, EditAction::None, nullptr, "in an empty text: nothing"},
+    // Words, as Unicode's word boundaries have them.
+    {u"|Hello, world!", Key(VK_RIGHT, kCtrl), u"", u"Hello, |world!", EditAction::Moved, nullptr,
+     "Ctrl+Right: over the comma to the next word"},
+    {u"Hello, |world!", Key(VK_RIGHT, kCtrl), u"", u"Hello, world!|", EditAction::Moved, nullptr, "... then to the end"},
+    {u"Hello, world!|", Key(VK_LEFT, kCtrl), u"", u"Hello, |world!", EditAction::Moved, nullptr, "Ctrl+Left: a word's start"},
+    {u"Hello, |world!", Key(VK_LEFT, kCtrl), u"", u"|Hello, world!", EditAction::Moved, nullptr, "... the one before"},
+    {u"Hel|lo world", Key(VK_LEFT, kCtrl), u"", u"|Hello world", EditAction::Moved, nullptr, "from inside a word"},
+    {u"Hel|lo world", Key(VK_RIGHT, kCtrl), u"", u"Hello |world", EditAction::Moved, nullptr, "... forward"},
+    {u"|e.g. this", Key(VK_RIGHT, kCtrl), u"", u"e.g. |this", EditAction::Moved, nullptr, "\"e.g\" is one word"},
+    {u"|don't stop", Key(VK_RIGHT, kCtrl), u"", u"don't |stop", EditAction::Moved, nullptr, "so is \"don't\""},
+    {u"|3.14 pi", Key(VK_RIGHT, kCtrl), u"", u"3.14 |pi", EditAction::Moved, nullptr, "and a number"},
+    {u"|\U0001F600 go", Key(VK_RIGHT, kCtrl), u"", u"\U0001F600 |go", EditAction::Moved, nullptr, "an emoji is no word"},
+    {u"|\u6771\u4EAC\u90FD\u306B\u4F4F\u3080", Key(VK_RIGHT, kCtrl), u"", u"\u6771\u4EAC|\u90FD\u306B\u4F4F\u3080",
+     EditAction::Moved, nullptr, "Japanese by its words: Tokyo..."},
+    {u"\u6771\u4EAC\u90FD\u306B\u4F4F\u3080|", Key(VK_LEFT, kCtrl), u"", u"\u6771\u4EAC\u90FD\u306B|\u4F4F\u3080",
+     EditAction::Moved, nullptr, "... back over \"to live\""},
+    {u"ab|c\r\ndef", Key(VK_RIGHT, kCtrl), u"", u"abc|\r\ndef", EditAction::Moved, nullptr, "forward stops at the line's end"},
+    {u"abc|\r\ndef", Key(VK_RIGHT, kCtrl), u"", u"abc\r\n|def", EditAction::Moved, nullptr, "... then goes on"},
+    {u"abc\r\n|def", Key(VK_LEFT, kCtrl), u"", u"|abc\r\ndef", EditAction::Moved, nullptr, "back: over the line break"},
+    {u"abc\r\n  |def", Key(VK_LEFT, kCtrl), u"", u"abc\r\n|  def", EditAction::Moved, nullptr, "... stopping at a line's start"},
+    {u"|\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", Key(VK_LEFT, kCtrl), u"",
+     u"\u05E9\u05DC\u05D5\u05DD |\u05E2\u05D5\u05DC\u05DD", EditAction::Moved, nullptr,
+     "in a right-to-left line Ctrl+Left goes forward"},
+    {u"ab|", Key(VK_RIGHT, kCtrl), u"", u"ab|", EditAction::Moved, nullptr, "at the end it stays"},
+    // Removing words.
+    {u"one two|", Key(VK_BACK, kCtrl), u"", u"one |", EditAction::Changed, nullptr, "Ctrl+Backspace: the word before"},
+    {u"one |two", Key(VK_BACK, kCtrl), u"", u"|two", EditAction::Changed, nullptr, "... with the blank after it"},
+    {u"|one two", Key(VK_DELETE, kCtrl), u"", u"|two", EditAction::Changed, nullptr, "Ctrl+Delete: the word after"},
+    {u"one| two", Key(VK_DELETE, kCtrl), u"", u"one|two", EditAction::Changed, nullptr, "... up to the next word"},
+    {u"a~bc|d", Key(VK_BACK, kCtrl), u"", u"a|d", EditAction::Changed, nullptr, "... or the selection"},
+    {u"|ab", Key(VK_BACK, kCtrl), u"", nullptr, EditAction::None, nullptr, "at the start: nothing"},
+    {u"ab|", Key(VK_DELETE, kCtrl), u"", nullptr, EditAction::None, nullptr, "at the end: nothing"},
+    {u"ab|", Key(VK_BACK), u"", nullptr, EditAction::None, nullptr, "Backspace comes as its character"},
+    // The clipboard.
+    {u"ab|c", Key('A', kCtrl), u"", u"~abc|", EditAction::Moved, nullptr, "Ctrl+A selects the text"},
+    {u"a~bc|d", Key('C', kCtrl), u"", u"a~bc|d", EditAction::Copied, u"bc", "Ctrl+C copies the selection"},
+    {u"ab|c", Key('C', kCtrl), u"", nullptr, EditAction::None, nullptr, "... and nothing without one"},
+    {u"a~bc|d", Key('X', kCtrl), u"", u"a|d", EditAction::Changed, u"bc", "Ctrl+X cuts it"},
+    {u"ab|c", Key('X', kCtrl), u"", nullptr, EditAction::None, nullptr, "... and nothing without one"},
+    {u"a|d", Key('V', kCtrl), u"bc", u"abc|d", EditAction::Changed, nullptr, "Ctrl+V pastes at the caret"},
+    {u"a~xx|d", Key('V', kCtrl), u"bc", u"abc|d", EditAction::Changed, nullptr, "... in place of the selection"},
+    {u"|", Key('V', kCtrl), u"1\n2\r3\r\n4", u"1\r\n2\r\n3\r\n4|", EditAction::Changed, nullptr,
+     "lone LF and CR become CR LF"},
+    {u"|", Key('V', kCtrl), u"a\x01\tb\x7F\u0085" u"c\u2029", u"a\tb\r\nc\r\n|", EditAction::Changed, nullptr,
+     "control characters are left out, Tab stays, the other line separators break lines"},
+    {u"|", Key('V', kCtrl), u"x\xD800y", u"x\uFFFDy|", EditAction::Changed, nullptr, "half a pair becomes U+FFFD"},
+    {u"|\u0301", Key('V', kCtrl), u"e", u"e\u0301|", EditAction::Changed, nullptr, "the caret after the character made"},
+    {u"a|b", Key('V', kCtrl), u"", nullptr, EditAction::None, nullptr, "an empty clipboard pastes nothing"},
+    {u"a|b", Key('V', kCtrl), u"\x01\x02", nullptr, EditAction::None, nullptr, "... nor one of control characters"},
+    // Undo and redo are the history's.
+    {u"a~b|", Key('Z', kCtrl), u"", u"a~b|", EditAction::Undo, nullptr, "Ctrl+Z asks for undo"},
+    {u"a~b|", Key('Y', kCtrl), u"", u"a~b|", EditAction::Redo, nullptr, "Ctrl+Y for redo"},
+    {u"a~b|", Key('Z', kCtrlShift), u"", u"a~b|", EditAction::Redo, nullptr, "... and Ctrl+Shift+Z"},
+    // Ctrl with a letter that is no shortcut does nothing, its character neither.
+    {u"ab|", Key('B', kCtrl), u"", nullptr, EditAction::None, nullptr, "Ctrl+B"},
+    {u"ab|", Char(2, kCtrl), u"", nullptr, EditAction::None, nullptr, "... its control code"},
+    {u"ab|", Char(8, kCtrl), u"", nullptr, EditAction::None, nullptr, "Ctrl+H is no Backspace"},
+    {u"ab|", Char('@', kAltGr), u"", u"ab@|", EditAction::Typed, nullptr, "AltGr (Ctrl and Alt) types"},
+    {u"a|b", Key(VK_UP, kShift), u"", nullptr, EditAction::None, nullptr, "Shift+Up means nothing"},
+};
+
+TEST(EditTable, SelectionWordsAndTheClipboard)
+{
+    for (const SelectionCase& c : kSelectionCases) {
+        const Marked before = Parse(c.before);
+        const EditOutcome out = EditText(before.text, before.caret, before.anchor, c.keystroke, c.clipboard);
+        const Marked after = Parse(c.after ? c.after : c.before);
+        EXPECT_EQ(Show(out.text, out.caret, out.anchor), Show(after.text, after.caret, after.anchor)) << c.what;
+        EXPECT_EQ(out.accepted, c.after != nullptr) << c.what;
+        EXPECT_EQ(out.action, c.action) << c.what;
+        EXPECT_EQ(out.clipboard.has_value(), c.copied != nullptr) << c.what;
+        if (out.clipboard && c.copied) {
+            EXPECT_EQ(qvtx::win::utf16ToUtf8(*out.clipboard), qvtx::win::utf16ToUtf8(c.copied)) << c.what;
+        }
+        EXPECT_FALSE(out.tooLong) << c.what;
+    }
+}
+
+// No anchor (-1) or one beyond the text stands at the caret; one inside a character after it.
+TEST(EditTable, AnAnchorOutsideTheTextStandsAtTheCaret)
+{
+    for (int anchor : {-1, 4, 99}) {
+        const EditOutcome out = EditText(u"abc", 1, anchor, Key(VK_RIGHT, kShift), {});
+        EXPECT_EQ(Show(out.text, out.caret, out.anchor), "a~b|c") << anchor;
+    }
+    const EditOutcome inside = EditText(u"\U0001F600ab", 4, 1, Key(VK_LEFT, kShift), {});
+    EXPECT_EQ(Show(inside.text, inside.caret, inside.anchor), "\U0001F600~a|b");
+}
+
+// A paste that would take the text beyond 1023 units is refused whole: nothing changes. Up to
+// the limit it goes in, also where it replaces a selection.
+TEST(EditTable, APasteBeyondTheLengthLimitIsRefusedWhole)
+{
+    const std::u16string text(1019, u'x');
+    const EditOutcome fits = EditText(text, 0, 0, Key('V', kCtrl), u"abcd");
+    EXPECT_TRUE(fits.accepted);
+    EXPECT_EQ(fits.text.size(), 1023u);
+    const EditOutcome over = EditText(text, 5, 2, Key('V', kCtrl), u"abcdefgh");
+    EXPECT_FALSE(over.accepted);
+    EXPECT_TRUE(over.tooLong);
+    EXPECT_EQ(over.text, text);
+    EXPECT_EQ(over.caret, 5);
+    EXPECT_EQ(over.anchor, 2);
+    const EditOutcome replacing = EditText(text, 0, 8, Key('V', kCtrl), u"abcdefgh");
+    EXPECT_TRUE(replacing.accepted);
+    EXPECT_EQ(replacing.text.size(), 1019u);
+}
+
+// What a double click selects.
+TEST(EditTable, WordAroundACaretIndex)
+{
+    const std::u16string text = u"Hello, big world\r\n  next";
+    const std::pair<int, std::u16string> cases[] = {
+        {0, u"Hello"}, {3, u"Hello"}, {5, u"Hello"}, {6, u", "}, {7, u"big"}, {16, u"world"}, {19, u"  "},
+        {20, u"next"},
+    };
+    for (const auto& [index, word] : cases) {
+        const TextRange r = WordAround(text, index);
+        EXPECT_EQ(qvtx::win::utf16ToUtf8(text.substr(std::size_t(r.start), std::size_t(r.end - r.start))),
+                  qvtx::win::utf16ToUtf8(word))
+            << index;
     }
 }
 

@@ -90,6 +90,10 @@ TEST_F(CaretIndexTest, TheShapedSearchGivesTheIndexOfTheFreshOne)
         {u"\u6587\u5B57\u6392\u7248 mixed \u4E2D\u6587 text", u"WenQuanYi Micro Hei", 36, 0},
         {u"e\u0301le\u0300ve, na\u00EFve, fi fl ffi", u"DejaVu Sans", 44, 0},
         {u"Underlined caption", u"Liberation Serif", 40, 4},
+        // Long enough that the search halves many times, with ligatures laid out anew among them.
+        {u"A long caption line: AVAWAY To. Ty, offer fi ffl fjord; e\u0301te\u0301, 1234567890 and "
+         u"more words to the end of a line that fills the box, WAVE after WAVE.",
+         u"DejaVu Sans", 21, 0},
     };
     for (const Line& l : lines) {
         const std::u16string text = l.text;

@@ -236,3 +236,100 @@ TEST(GlyphCoverage, APathDrawnIntoALargerPictureCoversAllOfIt)
     same.AddString(u"far text", -1, &family, 0, 32, RectF(150, 10, 0, 0), nullptr);
     EXPECT_TRUE(drawInto(large, path) == drawInto(fresh, same));
 }
+
+// DrawTextLayers draws what Clear and each layer's own call draw, to the byte: in one pass where
+// every layer comes from coverage, one by one where a clip, a shadow moved by part of a pixel or
+// colour glyphs ask for it. Both pictures start from the same stale pixels, so a pixel left
+// unwritten shows too.
+TEST(GlyphCoverage, TextLayersDrawnTogetherAreTheLayersDrawnInTurn)
+{
+    if (!qvtx::test::MissingFace({"Liberation Sans"}).empty())
+        GTEST_SKIP() << "Liberation Sans is not installed (scripts/setup installs it)";
+    struct Case {
+        const char* name;
+        std::u16string text;
+        REAL size;
+        int width, height;
+        PointF at;
+        ARGB background;
+        ARGB stroke; // alpha 0: no stroke layer
+        REAL strokeWidth;
+        ARGB shadow; // alpha 0: no shadow layer
+        REAL shadowOffset;
+        ARGB fill;
+        bool clip = false;
+    };
+    const std::u16string forty = u"Forty characters of caption text, drawn.";
+    const Case cases[] = {
+        {"every layer, the text past both sides", forty, 64, 1000, 120, {-60, 10}, 0x80002080, 0xFF000000, 3,
+         0xFF404040, 2, 0xFFFFFFFF},
+        {"translucent layers on a transparent picture", u"fine print, 0123 and more", 20, 301, 37, {3.25f, 2.5f}, 0,
+         0x80102030, 2, 0x60FF0000, 2, 0xB0FFE060},
+        {"the fill alone", u"A caption of many characters", 48, 777, 65, {0.5f, 0}, 0, 0, 0, 0, 0, 0xFFFFFFFF},
+        {"the ink cut at the top and bottom", u"gyp Bdk", 90, 333, 50, {7, -30}, 0xFF102030, 0xFF000000, 2, 0xC0404040,
+         3, 0xFFFFE060},
+        {"a shadow moved by part of a pixel", forty, 32, 640, 60, {4, 8}, 0x40FFFFFF, 0xFF000000, 2, 0xFF404040, 2.5f,
+         0xFFFFFFFF},
+        {"a clip", forty, 32, 640, 60, {4, 8}, 0x80002080, 0xFF000000, 2, 0xFF404040, 2, 0xFFFFFFFF, true},
+        {"colour glyphs", u"party \U0001F389 time \U0001F600", 40, 500, 70, {5, 5}, 0x80002080, 0xFF000000, 2,
+         0xFF404040, 2, 0xFFFFFFFF},
+    };
+    const FontFamily family(u"Liberation Sans");
+    for (const Case& c : cases) {
+        auto stale = [&](Bitmap& bitmap) {
+            for (std::size_t i = 0; i < std::size_t(c.width) * std::size_t(c.height); ++i)
+                bitmap.pixels()[i] = std::uint32_t(0x9E3779B9u * (i + 1)) | 0xFF000000u;
+        };
+        auto prepared = [&](Graphics& g, GraphicsPath& path) {
+            g.SetSmoothingMode(SmoothingModeAntiAlias);
+            if (c.clip)
+                g.SetClip(RectF(10.5f, 3, REAL(c.width) / 2, REAL(c.height) - 10));
+            path.AddString(c.text.c_str(), -1, &family, 0, c.size, RectF(c.at.X, c.at.Y, 0, 0), nullptr);
+        };
+        Pen pen(Color(c.stroke), c.strokeWidth);
+        pen.SetLineJoin(LineJoinRound);
+        const SolidBrush shadow{Color(c.shadow)}, fill{Color(c.fill)};
+
+        Bitmap inTurn(c.width, c.height);
+        stale(inTurn);
+        {
+            Graphics g(&inTurn);
+            GraphicsPath path;
+            prepared(g, path);
+            g.Clear(Color(c.background));
+            if (c.stroke >> 24)
+                g.DrawPath(&pen, &path);
+            if (c.shadow >> 24) {
+                g.TranslateTransform(c.shadowOffset, 0);
+                g.SetColorGlyphPaint(ColorGlyphPaint::FillColor);
+                g.FillPath(&shadow, &path);
+                g.SetColorGlyphPaint(ColorGlyphPaint::OwnColors);
+                g.ResetTransform();
+            }
+            g.FillPath(&fill, &path);
+        }
+
+        Bitmap together(c.width, c.height);
+        stale(together);
+        {
+            Graphics g(&together);
+            GraphicsPath path;
+            prepared(g, path);
+            TextLayer layers[3];
+            int n = 0;
+            if (c.stroke >> 24)
+                layers[n++].pen = &pen;
+            if (c.shadow >> 24) {
+                layers[n].brush = &shadow;
+                layers[n].offset = PointF(c.shadowOffset, 0);
+                layers[n++].colorGlyphs = ColorGlyphPaint::FillColor;
+            }
+            layers[n++].brush = &fill;
+            EXPECT_EQ(g.DrawTextLayers(Color(c.background), &path, layers, n), Ok) << c.name;
+        }
+        long differ = 0;
+        for (std::size_t i = 0; i < std::size_t(c.width) * std::size_t(c.height); ++i)
+            differ += inTurn.pixels()[i] != together.pixels()[i];
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}

@@ -2,6 +2,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/FontFamily.h"
 #include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/LineCarets.h"
 #include "platform/gfx/PathBounds.h"
 #include "platform/gfx/Startup.h"
 #include "platform/gfx/StringFormat.h"
@@ -706,11 +707,15 @@ TEST_F(TextPath, EmptiedCachesFillAgainWithTheSameOutlines)
 
 // The fitting search reads its candidates' lines as pieces of one shaped line. A piece it takes that
 // way must measure exactly as the piece shaped alone; where a cut would change the shaping (kerning
-// across it, a mark after it, another face), the piece is refused.
+// across it, a mark after it, another face), the piece is refused. The faces of 2048 units an em
+// give advances that add up without rounding, which pieces take from the line's sums; a face of
+// 1000 units gives sums that round, which pieces add up again.
 TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
 {
     REQUIRE_FACE("Liberation Serif");
+    REQUIRE_FACE("DejaVu Math TeX Gyre");
     const FontFamily serif(u"Liberation Serif");
+    const FontFamily math(u"DejaVu Math TeX Gyre");
     struct Case {
         const FontFamily* family;
         int style;
@@ -722,16 +727,17 @@ TEST_F(TextPath, PiecesOfALineMeasureAsTheyShapeAlone)
         {&serif, FontStyleItalic, u"offer fi ffl \tfjord  end", true},
         {&serif, FontStyleBold | FontStyleUnderline, u"cafe\u0301 e\u0300 x\u0323y\r\nz", true},
         {&sans, 0, u"abc \u6587\u5B57 def", false},
+        {&math, 0, u"Types of fine x\u0301 y\u0323, To. AV  ", true},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<FontFace>& face = c.family->faces()->face(c.style);
         ASSERT_TRUE(face);
-        const auto whole = shapeLine(face, c.style, false, c.text.c_str(), c.text.size());
+        const LinePieces pieces(*shapeLine(face, c.style, false, c.text.c_str(), c.text.size()));
         int taken = 0, refused = 0;
         for (std::size_t start = 0; start <= c.text.size(); ++start) {
             for (std::size_t end = start; end <= c.text.size(); ++end) {
                 LineMetrics piece;
-                if (!pieceMetrics(*whole, start, end, &piece)) {
+                if (!pieces.metrics(start, end, &piece)) {
                     ++refused;
                     continue;
                 }
@@ -790,4 +796,27 @@ TEST_F(TextPath, ScaledBoundsAreTheBoundsOfTheLayout)
                 << " " << want.Height;
         }
     }
+}
+
+// A selection in a mixed line is drawn as one span for each run of selected characters drawn side
+// by side: "abc אבג def" is drawn a b c, blank, ג ב א, blank, d e f, so "c", the blank, "א" and
+// "ב" (units 2 to 6) make two spans with "ג" between them, and the whole line one span.
+TEST_F(TextPath, ASelectionInAMixedLineIsOneSpanForEachDrawnRun)
+{
+    const std::u16string line = u"abc \u05D0\u05D1\u05D2 def";
+    const LineCarets carets(line.c_str(), int(line.size()), &sans, 0, 40);
+    ASSERT_TRUE(carets.bidirectional());
+    const std::vector<LineCarets::Span> spans = carets.selectionSpans(2, 6);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_NEAR(spans[0].left, carets.caretX(2), 0.01);
+    EXPECT_NEAR(spans[0].right, carets.caretX(4), 0.01) << "the blank ends where the word drawn after it starts";
+    EXPECT_LT(spans[0].right, spans[1].left) << "gimel stands between";
+    EXPECT_NEAR(spans[1].left, carets.caretX(6), 0.01) << "bet's left side, where the caret after it is drawn";
+    EXPECT_GT(spans[1].right, spans[1].left + 20);
+    EXPECT_LT(spans[1].right, carets.caretX(8)) << "the blank after the word is left out";
+    const std::vector<LineCarets::Span> whole = carets.selectionSpans(0, int(line.size()));
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_NEAR(whole[0].left, carets.caretX(0), 0.01);
+    EXPECT_NEAR(whole[0].right, carets.caretX(int(line.size())), 0.01);
+    EXPECT_TRUE(carets.selectionSpans(3, 3).empty());
 }

@@ -113,7 +113,7 @@ TEST_F(CompositorTest, UnselectedBoxShowsOnlyTheBitmapInsideTheHandleMargin)
 TEST_F(CompositorTest, SelectedBoxHasEightHandlesReachingTheWindowCorners)
 {
     makeBox(40, 30, 48, 38);
-    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = 1; });
     present();
     const int squares[8][2] = {{0, 0}, {20, 0}, {40, 0}, {0, 15}, {40, 15}, {0, 30}, {20, 30}, {40, 30}};
     for (const auto& s : squares) {
@@ -125,7 +125,7 @@ TEST_F(CompositorTest, SelectedBoxHasEightHandlesReachingTheWindowCorners)
 TEST_F(CompositorTest, FrameIsTwoDashedPixelsStraddlingTheTextBox)
 {
     makeBox(40, 30, 48, 38);
-    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = 1; });
     present();
 
     // Between the top-left and middle-left handles (rows 8 to 14) the left edge's dashes start at
@@ -171,7 +171,7 @@ TEST_F(CompositorTest, BeforeTheFirstRenderOnlyFrameAndHandlesShow)
 {
     makeBox(40, 30, 48, 38, false);
     for (int selected : {0, 1}) {
-        qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = selected; });
+        qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = selected; });
         present();
         EXPECT_EQ(at(20, 20), 0u);
         EXPECT_EQ(at(1, 1), selected ? kBlue : 0u);
@@ -181,7 +181,7 @@ TEST_F(CompositorTest, BeforeTheFirstRenderOnlyFrameAndHandlesShow)
 TEST_F(CompositorTest, ClipLeavesEverythingOutsideTransparent)
 {
     makeBox(40, 30, 48, 38);
-    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = 1; });
     const std::vector<std::uint32_t> whole = present();
 
     struct Case {
@@ -214,7 +214,7 @@ TEST_F(CompositorTest, ClipLeavesEverythingOutsideTransparent)
 TEST_F(CompositorTest, AngleOfZeroOrBelowDrawsUpright)
 {
     makeBox(40, 30, 48, 38);
-    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = 1; });
     const std::vector<std::uint32_t> upright = present();
     qvtx::test::ChangeGeometry(box.dlg(), [&](BoxGeometry& g) { g.m_nAngle = -30; });
     EXPECT_EQ(present(), upright);
@@ -245,7 +245,7 @@ TEST_F(CompositorTest, RotationTurnsTextFrameAndHandlesAboutTheWindowCentre)
     // Pixel (10, 15) lies in the upright box; turned back it is box point (-22.8, -6.3), outside.
     EXPECT_EQ(at(10, 15), 0u);
 
-    qvtx::test::ChangeEdit(box.dlg(), [&](EditState& e) { e.m_bSelected = 1; });
+    qvtx::test::ChangeEdit(box.dlg(), [&](EditingState& e) { e.m_bSelected = 1; });
     present();
     // The top-left handle, centred on the box corner (-20, -15), turns to about (19.2, 6.0).
     EXPECT_PRED2(near, at(18, 5), kBlue);

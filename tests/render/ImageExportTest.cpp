@@ -198,7 +198,7 @@ TEST_F(ImageExportTest, AnExportEndsEditingAndShowsNoCaret)
             plain.push_back(Alpha(*dlg->Picture().m_pBitmap, x, y));
     }
     for (int scaled = 0; scaled < 2; ++scaled) {
-        qvtx::test::ChangeEdit(*dlg, [&](EditState& e) {
+        qvtx::test::ChangeEdit(*dlg, [&](EditingState& e) {
             e.m_bEditing = 1;
             e.m_bCaretShow = 1;
             e.m_nCaretPos = 3;

@@ -115,7 +115,7 @@ public:
     // The editing state, as the keyboard and mouse leave it.
     void edit(int caretPos, bool caretShow)
     {
-        qvtx::test::ChangeEdit(*dlg_, [&](EditState& e) {
+        qvtx::test::ChangeEdit(*dlg_, [&](EditingState& e) {
             e.m_bEditing = 1;
             e.m_bCaretShow = caretShow ? 1 : 0;
             e.m_nCaretPos = caretPos;

@@ -30,7 +30,7 @@ int CaretLeft(const TextStyle& style, int width, int height, int caretPos)
     auto picture = [&](int caretShow) {
         Window w;
         w.setText(style, width, height);
-        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) {
             e.m_bEditing = 1;
             e.m_bCaretShow = caretShow;
             e.m_nCaretPos = caretPos;

@@ -201,7 +201,7 @@ TEST_F(TextRendererTest, EmptyTextDrawsOnlyTheCaretBar)
             a.clrBack = 0x00FFFF;
             a.dBackColorAlpha = 1.0;
         });
-        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) {
             e.m_bCaretShow = caretShow;
             e.m_bEditing = 1;
             e.m_nCaretPos = 0;
@@ -406,7 +406,7 @@ InkBox CaretBar(const TextStyle& style, int width, int height, int caretPos, boo
         Window w;
         w.setText(style, width, height);
         w->ChangeAreas([&](AreaCopies& a) { a.m_pTextArea->bVertical = vertical; });
-        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) {
             e.m_bEditing = 1;
             e.m_bCaretShow = caretShow;
             e.m_nCaretPos = caretPos;
@@ -470,7 +470,7 @@ TEST_F(TextRendererTest, CentredTextWithTrailingBlanksShiftsLeftAndTheCaretStand
 
     Window editing;
     editing.setText(style, width, height);
-    qvtx::test::ChangeEdit(editing.dlg(), [&](EditState& e) {
+    qvtx::test::ChangeEdit(editing.dlg(), [&](EditingState& e) {
         e.m_bEditing = 1;
         e.m_nCaretPos = 5;
     });
@@ -502,7 +502,7 @@ void StyleFully(Window& w, const TextStyle& style, int caretPos, int caretShow)
         a.clrBack = 0x802020;
         a.dBackColorAlpha = 0.6;
     });
-    qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) {
+    qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) {
         e.m_bEditing = 1;
         e.m_nCaretPos = caretPos;
         e.m_bCaretShow = caretShow;
@@ -529,7 +529,7 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     Window w;
     StyleFully(w, style, 4, 1);
     for (int phase : {1, 0, 1, 0, 1}) {
-        qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) { e.m_bCaretShow = phase; });
+        qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) { e.m_bCaretShow = phase; });
         ASSERT_EQ(w.render(), 1);
         EXPECT_EQ(Pixels(w.bitmap()), phase ? on : off) << phase;
     }
@@ -541,7 +541,7 @@ TEST_F(TextRendererTest, CaretBlinkGivesThePictureOfAFullRender)
     EXPECT_EQ(Pixels(w.bitmap()), on);
 
     // Anything else that changes draws the text again.
-    qvtx::test::ChangeEdit(w.dlg(), [&](EditState& e) { e.m_nCaretPos = 6; });
+    qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) { e.m_nCaretPos = 6; });
     ASSERT_EQ(w.render(), 1);
     EXPECT_EQ(Pixels(w.bitmap()), FreshPicture(style, 6, 1));
     style.text = u"Blinking carets";

@@ -26,7 +26,7 @@ void ChangeGeometry(CTextDlg& dlg, Change&& change)
 template <typename Change>
 void ChangeEdit(CTextDlg& dlg, Change&& change)
 {
-    EditState edit = dlg.Edit();
+    EditingState edit = dlg.Edit();
     change(edit);
     dlg.SetEdit(edit);
 }

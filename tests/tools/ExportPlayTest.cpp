@@ -141,6 +141,11 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"shot ..", ":1: '..' is not a file name inside the -o folder"},
         {"call TextWndSaveImage 3 ../up.png", ":1: '../up.png' leaves the -o folder"},
         {"call TextWndSaveImage2 3 sub/../../up.png 1920 1080", ":1: 'sub/../../up.png' leaves the -o folder"},
+        {"clipboard", ":1: clipboard takes a text"},
+        {"compose \"x\" 0 1", ":1: compose takes a text, and its caret, and the start and length of its segment"},
+        {"compose \"x\" end", ":1: the caret must be a whole number, not 'end'"},
+        {"commit a b", ":1: commit takes nothing, or the text to commit"},
+        {"cancel now", ":1: cancel takes nothing"},
     };
     for (const auto& [lines, message] : cases) {
         std::string script = dir.write("bad.txt", lines + "\n");
@@ -201,6 +206,19 @@ state
     // The vetoed drag left the box; the second moved it 10 down, and the host 30 more.
     EXPECT_TRUE(Has(run.out, "\"m_nOffsetY\":282,")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"m_bEditing\":1,\"m_bFixed\":0,\"m_nCaretPos\":")) << run.out;
+}
+
+// `clipboard` sets the library's clipboard as a host does, and `state` shows what it holds.
+TEST(QvtxPlay, TheClipboardIsSetAndShownInState)
+{
+    TempDir dir;
+    const std::string title = std::string(QVTX_SOURCE_DIR) + "/examples/title/title.json";
+    std::string script = dir.write("s.play", "state\nclipboard \"two\\r\\nlines \u00E9\"\nstate\n");
+    ToolRun run = runQvtx("play " + title + " " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"clipboard\":\"\"}\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "{\"clipboard\":\"two\\r\\nlines \u00E9\",\"result\":1}")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"clipboard\":\"two\\r\\nlines \u00E9\"}\n")) << run.out;
 }
 
 // Script text goes through the library's checked conversion: bytes that are no UTF-8 and a half of a

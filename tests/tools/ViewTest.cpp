@@ -1,6 +1,8 @@
 // qvtx view on a real X server (Xvfb), driven through the X input path by xdotool as a person
 // would drive it: the window shows what render writes, a drag moves a box, a double click and typed
-// text edit it, Ctrl+S exports, Ctrl+Q ends. Screenshots are taken with ImageMagick's import.
+// text edit it, Ctrl+S exports, Ctrl+Q ends, Ctrl+V takes what another client put on the X
+// clipboard (xclip), and a real input method (fcitx5 with its Hangul engine) composes on the spot.
+// Screenshots are taken with ImageMagick's import.
 #include "QVTXTextCtrl.h"
 #include "support/TestSupport.h"
 #include "support/XDisplay.h"
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -93,6 +97,32 @@ protected:
         return shot;
     }
 
+    // Starts the viewer on the lower third over the harbour, with `more` arguments and `env` added;
+    // its JSON lines go to viewOut().
+    bool startViewer(const std::vector<std::string>& more = {}, std::vector<std::string> env = {})
+    {
+        std::vector<std::string> argv{std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
+                                      "--frame", kFrame};
+        argv.insert(argv.end(), more.begin(), more.end());
+        env.push_back("DISPLAY=" + display());
+        viewer_ = std::make_unique<Child>();
+        return viewer_->start(argv, env, viewOut(), dir_.path() + "/view.err");
+    }
+    std::string viewOut() const { return dir_.path() + "/view.out"; }
+    std::string viewErr() const { return readFile(dir_.path() + "/view.err"); }
+
+    // Moves the viewer's window to (kWindowX, kWindowY) and waits until the host window is there;
+    // returns the window's id.
+    std::string placeWindow(JsonLines& lines)
+    {
+        std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
+        id = id.substr(0, id.find('\n'));
+        EXPECT_FALSE(id.empty()) << display_.log();
+        EXPECT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
+        EXPECT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
+        return id;
+    }
+
     TempDir dir_;
     XDisplay display_{dir_.path()};
     std::unique_ptr<Child> viewer_;
@@ -107,22 +137,16 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     ASSERT_EQ(qvtx::test::runQvtx("render " + kTemplate + " --frame " + kFrame + " --host 960x540 -o " + reference).status, 0);
     Picture rendered = load(reference);
 
-    std::string out = dir_.path() + "/view.out", exported = dir_.path() + "/exported";
-    viewer_ = std::make_unique<Child>();
-    ASSERT_TRUE(viewer_->start({std::string(QVTX_BINARY_DIR) + "/qvtx", "view", kTemplate, "--host", "960x540",
-                                "--frame", kFrame, "--export", exported},
-                               {"DISPLAY=" + display()}, out, dir_.path() + "/view.err"));
-    JsonLines lines(out);
+    std::string exported = dir_.path() + "/exported";
+    ASSERT_TRUE(startViewer({"--export", exported}));
+    JsonLines lines(viewOut());
     ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
-        << "the viewer showed nothing: " << readFile(dir_.path() + "/view.err");
+        << "the viewer showed nothing: " << viewErr();
 
     // Moving the viewer window moves the host window; the boxes follow it, and the window shows
     // exactly what render writes.
-    std::string id = xOutput("xdotool search --sync --name '^qvtx view '");
-    id = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(id.empty()) << display_.log();
-    ASSERT_EQ(x("xdotool windowmove " + id + " " + std::to_string(kWindowX) + " " + std::to_string(kWindowY)), 0);
-    ASSERT_TRUE(lines.waitFor(hostAt(kWindowX, kWindowY, kHostWidth, kHostHeight))) << lines.text();
+    const std::string id = placeWindow(lines);
+    ASSERT_FALSE(HasFailure());
     int differing = 0;
     for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
         differing = differences(screenshot("placed"), rendered, kWindowX, kWindowY);
@@ -199,7 +223,98 @@ TEST_F(QvtxView, ABoxIsDraggedAndEditedWithTheRealMouseAndKeyboard)
     EXPECT_GT(after, before * 3 / 2);
 
     ASSERT_EQ(x("xdotool key ctrl+q"), 0);
-    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << readFile(dir_.path() + "/view.err");
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
+    viewer_.reset();
+}
+
+// Ctrl+V in a box being edited takes the text another client holds on the X CLIPBOARD into the
+// library's clipboard, before the library sees the key.
+TEST_F(QvtxView, CtrlVTakesTheTextOfTheXClipboard)
+{
+    if (!qvtx::test::onPath("xclip"))
+        GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
+    const Box box = windowOf(0);
+    ASSERT_GT(box.right - box.left, 100) << "qvtx inspect gave no window for area 0";
+    ASSERT_TRUE(startViewer());
+    JsonLines lines(viewOut());
+    ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
+        << "the viewer showed nothing: " << viewErr();
+    placeWindow(lines);
+    ASSERT_FALSE(HasFailure());
+
+    // xclip holds "Grüße, 世界" (9 UTF-16 units) and hands it over once.
+    const std::string copied = dir_.path() + "/copied.txt";
+    {
+        std::ofstream file(copied, std::ios::binary);
+        file << "Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C";
+    }
+    ASSERT_EQ(x("xclip -selection clipboard -loops 1 -i " + copied), 0);
+    const int editX = kWindowX + (box.left + box.right) / 2, editY = kWindowY + (box.top + box.bottom) / 2;
+    ASSERT_EQ(x("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) +
+                " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3 key ctrl+v"),
+              0);
+    const cJSON* taken = lines.waitFor([](const cJSON* j) { return str(j, "view") == "clipboard"; });
+    ASSERT_TRUE(taken) << "the X clipboard was never asked for:\n" << lines.text() << viewErr();
+    EXPECT_EQ(str(taken, "from"), "X");
+    EXPECT_EQ(num(taken, "units"), 9);
+
+    ASSERT_EQ(x("xdotool key ctrl+q"), 0);
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
+    viewer_.reset();
+}
+
+// An input method that offers it composes on the spot: fcitx5's Hangul engine builds "한" from
+// g, k, s through the viewer, which hands each composition to the box being edited, and what it
+// commits comes into the box's text.
+TEST_F(QvtxView, AnInputMethodComposesOnTheSpot)
+{
+    if (!qvtx::test::onPath("fcitx5") || !std::ifstream("/usr/share/fcitx5/addon/hangul.conf"))
+        GTEST_SKIP() << "fcitx5 with its Hangul engine is not installed (scripts/setup installs fcitx5-hangul)";
+    // Its configuration: Hangul as the input method Ctrl+Space switches to, composing on the spot.
+    const std::string config = dir_.path() + "/config";
+    std::filesystem::create_directories(config + "/fcitx5/conf");
+    std::ofstream(config + "/fcitx5/profile")
+        << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=hangul\n\n[Groups/0/Items/0]\nName=keyboard-us\n"
+           "Layout=\n\n[Groups/0/Items/1]\nName=hangul\nLayout=\n\n[GroupOrder]\n0=Default\n";
+    std::ofstream(config + "/fcitx5/conf/xim.conf") << "UseOnTheSpot=True\n";
+    Child inputMethod;
+    const std::string imLog = dir_.path() + "/fcitx5.err";
+    ASSERT_TRUE(inputMethod.start({"fcitx5", "--disable=dbus,clipboard,notificationitem,kimpanel,wayland,waylandim,"
+                                             "ibusfrontend,fcitx4frontend,dbusfrontend"},
+                                  {"DISPLAY=" + display(), "HOME=" + dir_.path(), "XDG_CONFIG_HOME=" + config},
+                                  dir_.path() + "/fcitx5.out", imLog));
+    for (auto end = std::chrono::steady_clock::now() + kPatience;
+         readFile(imLog).find("Loaded addon hangul") == std::string::npos && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_NE(readFile(imLog).find("Loaded addon hangul"), std::string::npos) << readFile(imLog);
+
+    const Box box = windowOf(0);
+    ASSERT_TRUE(startViewer({}, {"LC_ALL=C.UTF-8", "XMODIFIERS=@im=fcitx"}));
+    JsonLines lines(viewOut());
+    const cJSON* style = lines.waitFor([](const cJSON* j) { return str(j, "view") == "input method"; });
+    ASSERT_TRUE(style) << viewErr();
+    ASSERT_EQ(str(style, "style"), "on the spot") << lines.text();
+    ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }));
+
+    const int editX = (box.left + box.right) / 2, editY = (box.top + box.bottom) / 2;
+    ASSERT_EQ(x("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) +
+                " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3 key ctrl+space sleep 0.3 type --delay 150 gks"),
+              0);
+    // The syllable being built is the segment being converted, with the caret after it.
+    const cJSON* composing = lines.waitFor([](const cJSON* j) {
+        return str(j, "view") == "composition" && str(j, "text") == "\xED\x95\x9C";
+    });
+    ASSERT_TRUE(composing) << lines.text();
+    EXPECT_EQ(num(composing, "caret"), 1);
+    EXPECT_EQ(num(composing, "segmentStart"), 0);
+    EXPECT_EQ(num(composing, "segmentLength"), 1);
+    ASSERT_EQ(x("xdotool key space"), 0);
+    EXPECT_TRUE(lines.waitFor([](const cJSON* j) {
+        return event("textChange", 0)(j) && str(j, "text").find("\xED\x95\x9C") != std::string::npos;
+    })) << "the committed syllable never reached the box:\n" << lines.text();
+
+    ASSERT_EQ(x("xdotool key ctrl+space key ctrl+q"), 0);
+    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
     viewer_.reset();
 }
 

@@ -23,7 +23,7 @@ protected:
                                                              : PlainAreaOf(type, 0.1f, 0.1f, 0.5f, 0.5f));
         b->setBox(300, 200, 200, 50);
         b->dlg->KeepAspect(keepAspect);
-        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bSelected = 1; });
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditingState& e) { e.m_bSelected = 1; });
         return b;
     }
 
@@ -150,14 +150,14 @@ TEST_F(BoxResize, EachZoneShowsItsCursor)
                           {{205, 55}, OCR_SIZENWSE, OCR_SIZENWSE}, {{205, 3}, OCR_SIZENESW, OCR_SIZENESW},
                           {{3, 55}, OCR_SIZENESW, OCR_SIZENESW}};
     for (const Case& c : cases) {
-        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bEditing = 0; });
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditingState& e) { e.m_bEditing = 0; });
         b->dlg->OnMouseMove(0, CPoint(c.at));
         EXPECT_EQ(qvtx::win::cursorId(GetCursor()), c.normal) << c.at.x << "," << c.at.y;
-        qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) { e.m_bEditing = 1; });
+        qvtx::test::ChangeEdit(*b->dlg, [&](EditingState& e) { e.m_bEditing = 1; });
         b->dlg->OnMouseMove(0, CPoint(c.at));
         EXPECT_EQ(qvtx::win::cursorId(GetCursor()), c.editing) << c.at.x << "," << c.at.y;
     }
-    qvtx::test::ChangeEdit(*b->dlg, [&](EditState& e) {
+    qvtx::test::ChangeEdit(*b->dlg, [&](EditingState& e) {
         e.m_bEditing = 0;
         e.m_bSelected = 0;
     });

@@ -96,6 +96,13 @@ const std::vector<Command>& commandTable()
          "and kill focus, and each change of the cursor. A line {\"view\":\"host\",...} gives the host "
          "window's place on the screen each time it is shown at a new one. Mouse events stay with the control's "
          "own handler, so that several selected boxes move together.\n\n"
+         "The X CLIPBOARD and the library's clipboard are one: Ctrl+V in a box being edited first takes the "
+         "text another client holds on it ({\"view\":\"clipboard\",\"from\":\"X\",\"units\":N}), and when a "
+         "box copies or cuts, the viewer holds the CLIPBOARD with that text ({\"view\":\"clipboard\",\"to\":"
+         "\"X\",\"units\":N}). A line {\"view\":\"input method\",\"style\":S} says at the start how the "
+         "input method (XMODIFIERS) shows what it composes: \"on the spot\", where the viewer gives each "
+         "composition to the box being edited and prints it with the library's answer ({\"view\":"
+         "\"composition\",\"text\":T,\"caret\":C,...,\"result\":R}), \"own window\" or \"none\".\n\n"
          "Ctrl+S saves every area for a video 1920 pixels wide into the --export folder and prints "
          "{\"export\":INDEX,\"file\":PATH} for each (\"video\" for a video area). Ctrl+Q or closing the "
          "window ends the viewer.",

@@ -249,20 +249,20 @@ void writeParam(JsonWriter& json, const TextParam& p)
 #undef QVTX_PARAM_JSON
 }
 
-// Keys by name for `key`: the arrows, Enter, Backspace and Escape; letters and digits are their
-// own virtual keys.
+// Keys by name for `key`: the arrows, Home, End, Enter, Backspace, Delete and Escape; letters and
+// digits are their own virtual keys.
 int keyCode(const std::string& name)
 {
-    static const std::pair<const char*, int> named[] = {{"LEFT", 0x25},  {"UP", 0x26},        {"RIGHT", 0x27},
-                                                        {"DOWN", 0x28},  {"ENTER", 0x0D},     {"BACKSPACE", 0x08},
-                                                        {"ESCAPE", 0x1B}};
+    static const std::pair<const char*, int> named[] = {
+        {"LEFT", 0x25},  {"UP", 0x26},        {"RIGHT", 0x27},  {"DOWN", 0x28}, {"HOME", 0x24}, {"END", 0x23},
+        {"ENTER", 0x0D}, {"BACKSPACE", 0x08}, {"DELETE", 0x2E}, {"ESCAPE", 0x1B}};
     for (const auto& [n, code] : named)
         if (name == n)
             return code;
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
         return name[0];
-    const ScriptError unknown{"key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z or a key code "
-                              "from 1 to 254, not '" + name + "'"};
+    const ScriptError unknown{"key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z, HOME, END, DELETE "
+                              "or a key code from 1 to 254, not '" + name + "'"};
     int code = 0;
     try {
         code = toInt(name, "the key");
@@ -303,6 +303,8 @@ public:
             shot(words);
         else if (command == "wait")
             wait(words);
+        else if (command == "clipboard" || command == "compose" || command == "commit" || command == "cancel")
+            compose(command, Args(words.begin() + 1, words.end()));
         else if (!input(command, Args(words.begin() + 1, words.end())))
             throw ScriptError{"unknown command '" + command + "'"};
     }
@@ -464,8 +466,54 @@ private:
         if (words.size() != 1)
             throw ScriptError{"state takes no arguments"};
         JsonWriter json(false);
-        writeState(json, ctrl_);
+        writeState(json, ctrl_, [](JsonWriter& j) { j.value("clipboard", clipboardText()); });
         printJsonLine(json);
+    }
+
+    // The library's clipboard as the host sets it, and an input method's composition for the box
+    // being edited: shown, committed, cancelled.
+    void compose(const std::string& command, const Args& args)
+    {
+        JsonWriter json(false);
+        if (command == "clipboard") {
+            expectArgs(command, args, 1, "a text");
+            const std::u16string text = utf8ToUtf16(args[0]);
+            json.beginObject().value("clipboard", args[0]).value("result", qvtxHostSetClipboardText(text.c_str()));
+        } else if (command == "compose") {
+            if (args.empty() || args.size() == 3 || args.size() > 4)
+                throw ScriptError{"compose takes a text, and its caret, and the start and length of its segment"};
+            const std::u16string text = utf8ToUtf16(args[0]);
+            const int caret = args.size() > 1 ? toInt(args[1], "the caret") : -1;
+            const int start = args.size() > 2 ? toInt(args[2], "the segment's start") : 0;
+            const int length = args.size() > 2 ? toInt(args[3], "the segment's length") : 0;
+            json.beginObject().value("composition", "compose").value("text", args[0]).value("caret", caret);
+            if (length)
+                json.value("segmentStart", start).value("segmentLength", length);
+            json.value("result", qvtxHostSetComposition(ctrl_, text.c_str(), caret, start, length));
+        } else if (command == "commit") {
+            if (args.size() > 1)
+                throw ScriptError{"commit takes nothing, or the text to commit"};
+            json.beginObject().value("composition", "commit");
+            if (args.empty()) {
+                json.value("result", qvtxHostCommitComposition(ctrl_, nullptr));
+            } else {
+                const std::u16string text = utf8ToUtf16(args[0]);
+                json.value("text", args[0]).value("result", qvtxHostCommitComposition(ctrl_, text.c_str()));
+            }
+        } else {
+            expectArgs(command, args, 0, "nothing");
+            json.beginObject().value("composition", "cancel").value("result", qvtxHostCancelComposition(ctrl_));
+        }
+        printJsonLine(json.endObject());
+        settle();
+    }
+
+    static std::string clipboardText()
+    {
+        std::u16string text(static_cast<std::size_t>(qvtxHostGetClipboardText(nullptr, 0)), u'\0');
+        if (text.empty() || qvtxHostGetClipboardText(text.data(), static_cast<int>(text.size())) == 0)
+            return std::string();
+        return utf16ToUtf8(text.c_str());
     }
 
     // The host window's client area as the screen shows it.

@@ -108,7 +108,7 @@ std::unique_ptr<QvtxState> stateOf(SubtitleCtrl* control, int index)
     return state;
 }
 
-void writeState(JsonWriter& json, SubtitleCtrl* control)
+void writeState(JsonWriter& json, SubtitleCtrl* control, const std::function<void(JsonWriter&)>& more)
 {
     const std::unique_ptr<QvtxState> c = stateOf(control, -1);
     json.beginObject();
@@ -141,6 +141,8 @@ void writeState(JsonWriter& json, SubtitleCtrl* control)
         if (const std::unique_ptr<QvtxState> area = stateOf(control, i))
             writeArea(json, *area);
     json.endArray();
+    if (more)
+        more(json);
     json.endObject();
 }
 

@@ -5,6 +5,7 @@
 #include "Json.h"
 #include "Output.h"
 #include "Session.h"
+#include "State.h"
 #include "X11Window.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ struct Point {
 
 // The width of the video Ctrl+S exports for.
 constexpr int kExportWidth = 1920;
+constexpr int kVkControl = 17;
+// How long Ctrl+V waits for another client to hand over the X clipboard.
+constexpr int kClipboardPatience = 1000;
 
 PointerShape pointerShapeOf(int systemId)
 {
@@ -55,6 +59,10 @@ public:
 
     int run()
     {
+        static const char* const styles[] = {"none", "own window", "on the spot"};
+        JsonWriter json(false);
+        printJsonLine(json.beginObject().value("view", "input method")
+                          .value("style", styles[static_cast<int>(window_.inputStyle())]).endObject());
         for (;;) {
             ViewerEvent event;
             while (window_.next(event)) {
@@ -63,6 +71,7 @@ public:
                 handle(event);
             }
             qvtxHostPump(0);
+            shareClipboard();
             showCursor();
             std::int64_t presentAt = presentIfChanged();
             window_.flush();
@@ -105,14 +114,25 @@ private:
             qvtxHostMouseUp();
             break;
         case Kind::KeyDown:
-            qvtxHostKeyDown(event.virtualKey);
+            keyDown(event.virtualKey);
             break;
         case Kind::KeyUp:
+            if (event.virtualKey == kVkControl)
+                controlHeld_ = false;
             qvtxHostKeyUp(event.virtualKey);
             break;
         case Kind::Text:
-            for (char16_t unit : event.text)
-                qvtxHostChar(unit);
+            type(event.text);
+            break;
+        case Kind::Composition:
+            compose(event);
+            break;
+        case Kind::CompositionEnd:
+            if (composing_)
+                report(JsonWriter(false).beginObject().value("view", "composition").value("end", "cancel"),
+                       qvtxHostCancelComposition(session_.control()));
+            composing_ = false;
+            justComposed_ = true;
             break;
         case Kind::Placed:
             place(event);
@@ -124,6 +144,98 @@ private:
         case Kind::Quit:
             break;
         }
+    }
+
+    void keyDown(int key)
+    {
+        justComposed_ = false;
+        if (key == kVkControl)
+            controlHeld_ = true;
+        // Ctrl+V in a box being edited pastes what the X clipboard holds, when another client put it
+        // there: the library's clipboard takes it first.
+        if (key == 'V' && controlHeld_ && editedBox() >= 0) {
+            std::u16string text;
+            if (window_.fetchClipboard(text, kClipboardPatience)) {
+                if (!qvtxHostSetClipboardText(text.c_str()))
+                    qvtxHostSetClipboardText(text.substr(0, QVTX_MAX_CLIPBOARD_UNITS).c_str());
+                clipboardSeen_ = qvtxHostClipboardChanges();
+                JsonWriter json(false);
+                printJsonLine(json.beginObject().value("view", "clipboard").value("from", "X")
+                                  .value("units", static_cast<long long>(text.size())).endObject());
+            }
+        }
+        qvtxHostKeyDown(key);
+    }
+
+    // Text the user typed; what an input method commits after composing goes in as one edit.
+    void type(const std::u16string& text)
+    {
+        const bool committed = composing_ || justComposed_;
+        composing_ = justComposed_ = false;
+        if (committed) {
+            const int result = qvtxHostCommitComposition(session_.control(), text.c_str());
+            report(JsonWriter(false).beginObject().value("view", "composition").value("end", "commit"), result);
+            if (result)
+                return;
+        }
+        for (char16_t unit : text)
+            qvtxHostChar(unit);
+    }
+
+    void compose(const ViewerEvent& event)
+    {
+        composing_ = true;
+        JsonWriter json(false);
+        json.beginObject().value("view", "composition").value("text", utf16ToUtf8(event.text.c_str()));
+        json.value("caret", event.caret).value("segmentStart", event.segmentStart).value("segmentLength", event.segmentLength);
+        report(json, qvtxHostSetComposition(session_.control(), event.text.c_str(), event.caret, event.segmentStart,
+                                            event.segmentLength));
+    }
+
+    static void report(JsonWriter& json, int result)
+    {
+        printJsonLine(json.value("result", result).endObject());
+    }
+
+    // The area of the box in editing mode that holds the keyboard focus, or -1.
+    int editedBox() const
+    {
+        const std::unique_ptr<QvtxState> control = stateOf(session_.control(), -1);
+        if (!control || control->focus < 0)
+            return -1;
+        const std::unique_ptr<QvtxState> area = stateOf(session_.control(), control->focus);
+        return area && area->hasWindow && area->window.m_bEditing ? control->focus : -1;
+    }
+
+    // A box replaced the library's clipboard (a copy, a cut): the X CLIPBOARD has it from now on.
+    void shareClipboard()
+    {
+        const std::uint64_t changes = qvtxHostClipboardChanges();
+        if (changes == clipboardSeen_)
+            return;
+        clipboardSeen_ = changes;
+        std::u16string text(static_cast<std::size_t>(qvtxHostGetClipboardText(nullptr, 0)), u'\0');
+        if (text.empty() || !qvtxHostGetClipboardText(text.data(), static_cast<int>(text.size())))
+            return;
+        text.pop_back();
+        window_.ownClipboard(text);
+        JsonWriter json(false);
+        printJsonLine(json.beginObject().value("view", "clipboard").value("to", "X")
+                          .value("units", static_cast<long long>(text.size())).endObject());
+    }
+
+    // The input method's candidate window goes below the box being edited, at its left.
+    void placeSpot()
+    {
+        if (window_.inputStyle() != X11Window::InputStyle::OnTheSpot)
+            return;
+        const int index = editedBox();
+        if (index < 0)
+            return;
+        const std::unique_ptr<QvtxState> area = stateOf(session_.control(), index);
+        int host[4] = {};
+        qvtxHostGetWindowRect(session_.host(), host);
+        window_.setSpot(area->window.rect[0] - host[0], area->window.rect[3] - host[1]);
     }
 
     // The viewer window moved or was resized: so is the host window, and the boxes follow it.
@@ -192,6 +304,7 @@ private:
         }
         presented_ = changes;
         lastPresent_ = now;
+        placeSpot();
         int rect[4] = {};
         qvtxHostGetWindowRect(session_.host(), rect);
         if (!std::equal(rect, rect + 4, reported_)) {
@@ -227,6 +340,11 @@ private:
     int cursor_ = -1;
     Point pointer_{0, 0};
     bool pointerKnown_ = false;
+    bool controlHeld_ = false;
+    // The input method is composing, or ended its composition with the last event.
+    bool composing_ = false;
+    bool justComposed_ = false;
+    std::uint64_t clipboardSeen_ = qvtxHostClipboardChanges();
 };
 
 } // namespace

@@ -3,25 +3,30 @@
 #include "platform/win/Utf.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <map>
+#include <poll.h>
 
 namespace qvtxtool {
 
 namespace {
 
 // The system's virtual-key codes for the keys the boxes understand.
-constexpr int kVkBack = 8, kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkEscape = 27, kVkLeft = 37,
-              kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkDelete = 46;
+constexpr int kVkBack = 8, kVkReturn = 13, kVkShift = 16, kVkControl = 17, kVkEscape = 27, kVkEnd = 35,
+              kVkHome = 36, kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40, kVkDelete = 46;
 
 // Keys forwarded as keys, not as text: the editing and arrow keys, and the modifiers.
 int virtualKeyOf(KeySym sym)
@@ -35,6 +40,12 @@ int virtualKeyOf(KeySym sym)
         return kVkRight;
     case XK_Down:
         return kVkDown;
+    case XK_Home:
+    case XK_KP_Home:
+        return kVkHome;
+    case XK_End:
+    case XK_KP_End:
+        return kVkEnd;
     case XK_Return:
     case XK_KP_Enter:
         return kVkReturn;
@@ -64,6 +75,80 @@ std::u16string printable(const std::u16string& text)
         if (!((unit < 0x20 && unit != u'\t') || (unit >= 0x7F && unit < 0xA0)))
             out += unit;
     return out;
+}
+
+// What a selection's owner hands over: at most this many bytes, in pieces when it must (INCR). A
+// box takes 1023 units, the library's clipboard a million.
+constexpr std::size_t kMaxSelectionBytes = std::size_t(8) << 20;
+
+std::u16string fromLatin1(const unsigned char* bytes, std::size_t n)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text += static_cast<char16_t>(bytes[i]);
+    return text;
+}
+
+std::string toLatin1(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text)
+        out += unit < 0x100 ? static_cast<char>(unit) : '?';
+    return out;
+}
+
+std::u16string fromCodePoints(const std::u32string& chars, std::size_t from, std::size_t to)
+{
+    std::u16string text;
+    for (std::size_t i = from; i < to && i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(c);
+        }
+    }
+    return text;
+}
+
+// The characters of an input method's text, wide or in the locale's multibyte encoding.
+std::u32string charactersOf(const XIMText& text)
+{
+    std::u32string chars;
+    if (text.encoding_is_wchar) {
+        if (text.string.wide_char)
+            for (unsigned short i = 0; i < text.length && text.string.wide_char[i]; ++i)
+                chars += static_cast<char32_t>(text.string.wide_char[i]);
+        return chars;
+    }
+    if (!text.string.multi_byte)
+        return chars;
+    std::mbstate_t state{};
+    const char* bytes = text.string.multi_byte;
+    std::size_t left = std::strlen(bytes);
+    while (left > 0) {
+        wchar_t c = 0;
+        const std::size_t n = std::mbrtowc(&c, bytes, left, &state);
+        // A byte that starts no character, or a character cut off at the end.
+        if (n == static_cast<std::size_t>(-1)) {
+            chars += U'\uFFFD';
+            ++bytes;
+            --left;
+            state = std::mbstate_t{};
+            continue;
+        }
+        if (n == 0 || n == static_cast<std::size_t>(-2)) {
+            chars += U'\uFFFD';
+            break;
+        }
+        chars += static_cast<char32_t>(c);
+        bytes += n;
+        left -= n;
+    }
+    return chars;
 }
 
 unsigned fontCursorOf(PointerShape shape)
@@ -108,6 +193,22 @@ struct X11Window::Impl {
     // The keys forwarded as held, by keycode, so each release matches its press.
     std::map<unsigned, int> heldKeys;
     std::deque<ViewerEvent> queued;
+    // The time of the last input event, which selections are taken and asked for at.
+    Time lastTime = CurrentTime;
+
+    // The CLIPBOARD: its atoms, and the text this window hands out while it owns it.
+    Atom clipboard = 0, utf8String = 0, targets = 0, textAtom = 0, incr = 0, transfer = 0;
+    bool owning = false;
+    std::u16string owned;
+
+    // The composition the input method draws here, by characters with their looks.
+    bool onTheSpot = false;
+    XICCallback preeditStart{};
+    XIMCallback preeditDone{}, preeditDraw{}, preeditCaret{};
+    std::u32string preedit;
+    std::vector<XIMFeedback> preeditLooks;
+    int preeditCaretAt = 0;
+    int spotX = -1, spotY = -1;
 
     ~Impl()
     {
@@ -151,9 +252,252 @@ struct X11Window::Impl {
             XSetLocaleModifiers("@im=none");
             im = XOpenIM(display, nullptr, nullptr, nullptr);
         }
-        if (im)
+        if (!im)
+            return;
+        if (offersOnTheSpot()) {
+            preeditStart = XICCallback{reinterpret_cast<XPointer>(this), &Impl::started};
+            preeditDone = XIMCallback{reinterpret_cast<XPointer>(this), &Impl::done};
+            preeditDraw = XIMCallback{reinterpret_cast<XPointer>(this), &Impl::drawn};
+            preeditCaret = XIMCallback{reinterpret_cast<XPointer>(this), &Impl::caretMoved};
+            XVaNestedList callbacks =
+                XVaCreateNestedList(0, XNPreeditStartCallback, &preeditStart, XNPreeditDoneCallback, &preeditDone,
+                                    XNPreeditDrawCallback, &preeditDraw, XNPreeditCaretCallback, &preeditCaret, nullptr);
+            ic = XCreateIC(im, XNInputStyle, XIMPreeditCallbacks | XIMStatusNothing, XNClientWindow, window,
+                           XNFocusWindow, window, XNPreeditAttributes, callbacks, nullptr);
+            XFree(callbacks);
+            onTheSpot = ic != nullptr;
+        }
+        // Otherwise the input method shows its composition in a window of its own.
+        if (!ic)
             ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
                            XNFocusWindow, window, nullptr);
+    }
+
+    bool offersOnTheSpot() const
+    {
+        XIMStyles* styles = nullptr;
+        if (XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) || !styles)
+            return false;
+        bool offered = false;
+        for (unsigned short i = 0; i < styles->count_styles; ++i)
+            offered = offered || styles->supported_styles[i] == (XIMPreeditCallbacks | XIMStatusNothing);
+        XFree(styles);
+        return offered;
+    }
+
+    // The input method's composition, as the library takes it: UTF-16, the caret and the segment
+    // being converted (the first run it shows reversed or highlighted) in units.
+    void pushComposition()
+    {
+        ViewerEvent e{ViewerEvent::Kind::Composition};
+        const std::size_t caretAt = std::min<std::size_t>(static_cast<std::size_t>(std::max(preeditCaretAt, 0)), preedit.size());
+        e.text = fromCodePoints(preedit, 0, preedit.size());
+        e.caret = static_cast<int>(fromCodePoints(preedit, 0, caretAt).size());
+        std::size_t first = 0;
+        while (first < preeditLooks.size() && !(preeditLooks[first] & (XIMReverse | XIMHighlight)))
+            ++first;
+        std::size_t end = first;
+        while (end < preeditLooks.size() && (preeditLooks[end] & (XIMReverse | XIMHighlight)))
+            ++end;
+        if (end > first) {
+            e.segmentStart = static_cast<int>(fromCodePoints(preedit, 0, first).size());
+            e.segmentLength = static_cast<int>(fromCodePoints(preedit, first, end).size());
+        }
+        queued.push_back(e);
+    }
+
+    static Bool started(XIC, XPointer self, XPointer)
+    {
+        Impl& d = *reinterpret_cast<Impl*>(self);
+        d.preedit.clear();
+        d.preeditLooks.clear();
+        d.preeditCaretAt = 0;
+        return -1; // no limit on the composition's length
+    }
+
+    // The three callbacks below get the input context first, which Xlib's callback type calls the
+    // input method.
+    static void done(XIM, XPointer self, XPointer)
+    {
+        Impl& d = *reinterpret_cast<Impl*>(self);
+        d.preedit.clear();
+        d.preeditLooks.clear();
+        d.preeditCaretAt = 0;
+        d.push(ViewerEvent::Kind::CompositionEnd);
+    }
+
+    // Characters [chg_first, chg_first + chg_length) of the composition are replaced by the text
+    // given (none: removed); a text without a string changes only the looks of its characters.
+    static void drawn(XIM, XPointer self, XPointer data)
+    {
+        Impl& d = *reinterpret_cast<Impl*>(self);
+        const auto* draw = reinterpret_cast<const XIMPreeditDrawCallbackStruct*>(data);
+        const std::size_t size = d.preedit.size();
+        const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(std::max(draw->chg_first, 0)), size);
+        const std::size_t length =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(draw->chg_length, 0)), size - first);
+        const XIMText* text = draw->text;
+        const bool hasString = text && (text->encoding_is_wchar ? text->string.wide_char != nullptr
+                                                                : text->string.multi_byte != nullptr);
+        if (text && !hasString) {
+            for (unsigned short i = 0; text->feedback && i < text->length && first + i < size; ++i)
+                d.preeditLooks[first + i] = text->feedback[i];
+        } else {
+            const std::u32string inserted = text ? charactersOf(*text) : std::u32string();
+            std::vector<XIMFeedback> looks(inserted.size(), XIMUnderline);
+            for (std::size_t i = 0; text && text->feedback && i < inserted.size() && i < text->length; ++i)
+                looks[i] = text->feedback[i];
+            d.preedit.replace(first, length, inserted);
+            d.preeditLooks.erase(d.preeditLooks.begin() + static_cast<std::ptrdiff_t>(first),
+                                 d.preeditLooks.begin() + static_cast<std::ptrdiff_t>(first + length));
+            d.preeditLooks.insert(d.preeditLooks.begin() + static_cast<std::ptrdiff_t>(first), looks.begin(), looks.end());
+        }
+        d.preeditCaretAt = draw->caret;
+        d.pushComposition();
+    }
+
+    static void caretMoved(XIM, XPointer self, XPointer data)
+    {
+        Impl& d = *reinterpret_cast<Impl*>(self);
+        auto* move = reinterpret_cast<XIMPreeditCaretCallbackStruct*>(data);
+        const int size = static_cast<int>(d.preedit.size());
+        switch (move->direction) {
+        case XIMAbsolutePosition:
+            d.preeditCaretAt = move->position;
+            break;
+        case XIMForwardChar:
+            ++d.preeditCaretAt;
+            break;
+        case XIMBackwardChar:
+            --d.preeditCaretAt;
+            break;
+        case XIMLineStart:
+            d.preeditCaretAt = 0;
+            break;
+        case XIMLineEnd:
+            d.preeditCaretAt = size;
+            break;
+        default:
+            break;
+        }
+        d.preeditCaretAt = std::clamp(d.preeditCaretAt, 0, size);
+        move->position = d.preeditCaretAt;
+        d.pushComposition();
+    }
+
+    // Another client asks for the CLIPBOARD this window owns: its text as UTF-8 (or Latin-1), or
+    // the list of forms it comes in.
+    void serve(const XSelectionRequestEvent& request)
+    {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        const Atom property = request.property == None ? request.target : request.property;
+        if (owning && request.selection == clipboard) {
+            if (request.target == targets) {
+                const Atom forms[] = {targets, utf8String, textAtom, XA_STRING};
+                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(forms), 4);
+                reply.property = property;
+            } else if (request.target == utf8String || request.target == textAtom || request.target == XA_STRING) {
+                const std::string bytes = request.target == XA_STRING ? toLatin1(owned) : qvtx::win::utf16ToUtf8(owned);
+                // Within one request: a box's text is far smaller.
+                if (bytes.size() + 256 < static_cast<std::size_t>(XMaxRequestSize(display)) * 4) {
+                    XChangeProperty(display, request.requestor, property,
+                                    request.target == XA_STRING ? XA_STRING : utf8String, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+                    reply.property = property;
+                }
+            }
+        }
+        XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    }
+
+    // Waits up to `deadline` for an event of `type` on this window that `wanted` accepts; events of
+    // other kinds stay queued.
+    template <typename Wanted>
+    bool waitFor(int type, std::chrono::steady_clock::time_point deadline, XEvent& event, Wanted wanted)
+    {
+        for (;;) {
+            while (XCheckTypedWindowEvent(display, window, type, &event))
+                if (wanted(event))
+                    return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+            XEventsQueued(display, QueuedAfterReading);
+        }
+    }
+
+    enum class Conversion { Done, Refused, Failed };
+
+    // Asks the CLIPBOARD's owner for its text in `form` and reads what it put on the property,
+    // in pieces when it sends them so (INCR). The owner has `patienceMs` to answer, and as long
+    // again for each piece.
+    Conversion convert(Atom form, int patienceMs, std::u16string& text)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto patience = std::chrono::milliseconds(patienceMs);
+        XDeleteProperty(display, window, transfer);
+        XConvertSelection(display, clipboard, form, transfer, window, lastTime);
+        XFlush(display);
+        XEvent event;
+        if (!waitFor(SelectionNotify, Clock::now() + patience, event,
+                     [&](const XEvent& e) { return e.xselection.selection == clipboard; }))
+            return Conversion::Failed;
+        if (event.xselection.property == None)
+            return Conversion::Refused;
+        std::string bytes;
+        Atom type = None;
+        if (!readProperty(bytes, type))
+            return Conversion::Failed;
+        if (type == incr) {
+            bytes.clear();
+            for (;;) {
+                if (!waitFor(PropertyNotify, Clock::now() + patience, event, [&](const XEvent& e) {
+                        return e.xproperty.atom == transfer && e.xproperty.state == PropertyNewValue;
+                    }))
+                    return Conversion::Failed;
+                std::string piece;
+                if (!readProperty(piece, type))
+                    return Conversion::Failed;
+                // The owner's setting of the INCR property itself, read and deleted already.
+                if (type == None)
+                    continue;
+                // The last piece is empty.
+                if (piece.empty())
+                    break;
+                if (bytes.size() + piece.size() > kMaxSelectionBytes)
+                    return Conversion::Failed;
+                bytes += piece;
+            }
+        }
+        text = type == XA_STRING ? fromLatin1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())
+                                 : qvtx::win::utf8ToUtf16(bytes);
+        return Conversion::Done;
+    }
+
+    // The transfer property's bytes, deleted once read (which asks an INCR owner for more).
+    bool readProperty(std::string& bytes, Atom& type)
+    {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, transfer, 0, static_cast<long>(kMaxSelectionBytes / 4), True,
+                               AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+            return false;
+        if (data && format == 8)
+            bytes.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+        return after == 0;
     }
 
     void push(ViewerEvent::Kind kind) { queued.push_back(ViewerEvent{kind}); }
@@ -175,6 +519,7 @@ struct X11Window::Impl {
 
     void keyPress(XEvent& xe)
     {
+        lastTime = xe.xkey.time;
         KeySym sym = XLookupKeysym(&xe.xkey, 0);
         bool control = (xe.xkey.state & ControlMask) != 0;
         int key = virtualKeyOf(sym);
@@ -275,6 +620,7 @@ struct X11Window::Impl {
         case MotionNotify:
             return pushPointer(ViewerEvent::Kind::Motion, xe.xmotion.x, xe.xmotion.y);
         case ButtonPress:
+            lastTime = xe.xbutton.time;
             if (xe.xbutton.button == Button1)
                 pushPointer(ViewerEvent::Kind::ButtonDown, xe.xbutton.x, xe.xbutton.y);
             return;
@@ -310,6 +656,14 @@ struct X11Window::Impl {
             if (static_cast<Atom>(xe.xclient.data.l[0]) == deleteWindow)
                 push(ViewerEvent::Kind::Close);
             return;
+        case SelectionRequest:
+            return serve(xe.xselectionrequest);
+        case SelectionClear:
+            if (xe.xselectionclear.selection == clipboard) {
+                owning = false;
+                owned.clear();
+            }
+            return;
         default:
             return;
         }
@@ -344,7 +698,7 @@ bool X11Window::open(int width, int height, const std::string& title, std::strin
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(d.display, screen);
     attributes.event_mask = ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask |
-                            ButtonReleaseMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+                            ButtonReleaseMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
     d.window = XCreateWindow(d.display, DefaultRootWindow(d.display), 0, 0, static_cast<unsigned>(width),
                              static_cast<unsigned>(height), 0, d.depth, InputOutput, d.visual,
                              CWBackPixel | CWEventMask, &attributes);
@@ -362,6 +716,12 @@ bool X11Window::open(int width, int height, const std::string& title, std::strin
     XFree(hints);
     XFree(classHint);
     d.deleteWindow = XInternAtom(d.display, "WM_DELETE_WINDOW", False);
+    d.clipboard = XInternAtom(d.display, "CLIPBOARD", False);
+    d.utf8String = XInternAtom(d.display, "UTF8_STRING", False);
+    d.targets = XInternAtom(d.display, "TARGETS", False);
+    d.textAtom = XInternAtom(d.display, "TEXT", False);
+    d.incr = XInternAtom(d.display, "INCR", False);
+    d.transfer = XInternAtom(d.display, "QVTX_SELECTION", False);
     XSetWMProtocols(d.display, d.window, &d.deleteWindow, 1);
     d.gc = XCreateGC(d.display, d.window, 0, nullptr);
     // Held keys repeat as presses alone, the way the system's keyboard repeats.
@@ -472,6 +832,46 @@ void X11Window::showCursor(PointerShape shape)
 void X11Window::flush()
 {
     XFlush(impl_->display);
+}
+
+void X11Window::ownClipboard(const std::u16string& text)
+{
+    Impl& d = *impl_;
+    d.owned = text;
+    XSetSelectionOwner(d.display, d.clipboard, d.window, d.lastTime);
+    d.owning = XGetSelectionOwner(d.display, d.clipboard) == d.window;
+    XFlush(d.display);
+}
+
+bool X11Window::fetchClipboard(std::u16string& text, int timeoutMs)
+{
+    Impl& d = *impl_;
+    const Window owner = XGetSelectionOwner(d.display, d.clipboard);
+    if (owner == None || owner == d.window)
+        return false;
+    // UTF-8 first; an owner that has no UTF-8 gives Latin-1.
+    Impl::Conversion done = d.convert(d.utf8String, timeoutMs, text);
+    if (done == Impl::Conversion::Refused)
+        done = d.convert(XA_STRING, timeoutMs, text);
+    return done == Impl::Conversion::Done;
+}
+
+X11Window::InputStyle X11Window::inputStyle() const
+{
+    return impl_->onTheSpot ? InputStyle::OnTheSpot : impl_->ic ? InputStyle::OwnWindow : InputStyle::Absent;
+}
+
+void X11Window::setSpot(int x, int y)
+{
+    Impl& d = *impl_;
+    if (!d.ic || (x == d.spotX && y == d.spotY))
+        return;
+    d.spotX = x;
+    d.spotY = y;
+    XPoint spot{static_cast<short>(std::clamp(x, -32768, 32767)), static_cast<short>(std::clamp(y, -32768, 32767))};
+    XVaNestedList attributes = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+    XSetICValues(d.ic, XNPreeditAttributes, attributes, nullptr);
+    XFree(attributes);
 }
 
 } // namespace qvtxtool

@@ -17,7 +17,9 @@ struct ViewerEvent {
         ButtonUp,
         KeyDown,    // virtualKey
         KeyUp,
-        Text,       // text: typed characters, through the input method
+        Text,       // text: typed characters, through the input method (committed, when it composes)
+        Composition, // text, caret, segmentStart, segmentLength: what the input method composes now
+        CompositionEnd, // the input method ended its composition
         Placed,     // x, y: the window's position on the screen; width, height: its inside
         Close,      // the window manager asks the window to close
         Export,     // Ctrl+S
@@ -30,6 +32,10 @@ struct ViewerEvent {
     int width = 0, height = 0;
     int virtualKey = 0;
     std::u16string text;
+    // A composition's caret and the segment being converted, in UTF-16 units of its text.
+    int caret = 0;
+    int segmentStart = 0;
+    int segmentLength = 0;
 };
 
 enum class PointerShape { Arrow, Move, SizeWE, SizeNS, SizeNWSE, SizeNESW };
@@ -64,6 +70,21 @@ public:
 
     void showCursor(PointerShape shape);
     void flush();
+
+    // The X CLIPBOARD selection. The window owns it with `text` and hands that to whoever asks,
+    // until another client takes it.
+    void ownClipboard(const std::u16string& text);
+    // The text of the CLIPBOARD when another client owns it, asked for and waited on for up to
+    // `timeoutMs` (and as long for each piece of a large text); false when this window owns it,
+    // nobody does, or no text came in time.
+    bool fetchClipboard(std::u16string& text, int timeoutMs);
+
+    // How the input method shows what it composes: through this window (on the spot: the
+    // Composition events), in a window of its own, or not at all (no input method).
+    enum class InputStyle { Absent, OwnWindow, OnTheSpot };
+    InputStyle inputStyle() const;
+    // Where the input method puts its candidate window: the caret, in window pixels.
+    void setSpot(int x, int y);
 
 private:
     struct Impl;

@@ -6,13 +6,17 @@
 
 namespace Gdiplus {
 
-Bitmap::Bitmap(int width, int height, PixelFormat format)
+Bitmap::Bitmap(int width, int height, PixelFormat format) : Bitmap(width, height, format, NewPixels::Transparent)
+{
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, NewPixels pixels)
 {
     if (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB) {
         record(InvalidParameter);
         return;
     }
-    allocate(width, height);
+    allocate(width, height, pixels);
 }
 
 Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, const std::uint8_t* scan0)

@@ -11,6 +11,9 @@ public:
     // and its status is InvalidParameter (sizes) or OutOfMemory (too large). Formats other than
     // 32-bit ARGB and premultiplied ARGB are refused with InvalidParameter.
     Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
+    // The same with pixels that hold whatever the memory held (NewPixels::Unset), for a caller that
+    // sets every pixel before any is read.
+    Bitmap(int width, int height, PixelFormat format, NewPixels pixels);
     // With `scan0` null, the same as above (`stride` is then ignored). Otherwise the bitmap takes a
     // copy of the caller's rows, `stride` bytes apart, as straight ARGB (PixelFormat32bppARGB) or
     // premultiplied ARGB (PixelFormat32bppPARGB); later changes to that memory are not seen.

@@ -1,6 +1,7 @@
 #include "platform/gfx/CairoCanvas.h"
 
 #include "platform/gfx/ColorGlyphs.h"
+#include "platform/gfx/CoverageSweep.h"
 #include "platform/gfx/FontFace.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
@@ -170,6 +171,7 @@ void CairoCanvas::setAntialias(bool on)
 void CairoCanvas::setCopying(bool copy)
 {
     cairo_set_operator(cr_, copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    copying_ = copy;
 }
 
 void CairoCanvas::setImageFilter(ImageFilter filter)
@@ -227,12 +229,14 @@ Status CairoCanvas::clipRect(const RectF& rect, bool replace)
         cairo_rectangle(cr_, rect.X, rect.Y, rect.Width, rect.Height);
     }
     cairo_clip(cr_);
+    clipped_ = true;
     return fromCairo(cairo_status(cr_));
 }
 
 void CairoCanvas::resetClip()
 {
     cairo_reset_clip(cr_);
+    clipped_ = false;
 }
 
 Status CairoCanvas::clear(ARGB color)
@@ -392,6 +396,21 @@ Status CairoCanvas::paintCoverage(ARGB color, const Coverage& coverage, int x, i
     cairo_surface_finish(mask);
     cairo_surface_destroy(mask);
     return end();
+}
+
+bool CairoCanvas::sweepCoverages(ARGB background, const CoveragePaint* paints, int count)
+{
+    if (clipped_ || copying_ || bottomUp_)
+        return false;
+    std::vector<CoveragePaint> premultiplied(paints, paints + count);
+    for (CoveragePaint& p : premultiplied)
+        p.color = premultiply(p.color);
+    begin();
+    Gdiplus::sweepCoverages(reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)), width_, height_,
+                            cairo_image_surface_get_stride(surface_), premultiply(background),
+                            premultiplied.data(), count);
+    end();
+    return true;
 }
 
 bool rasterizeGlyph(const GlyphOutline& outline, double scale, bool turned, double x, double y,

@@ -15,6 +15,7 @@ class Image;
 class Pen;
 struct ColorImage;
 struct Coverage;
+struct CoveragePaint;
 struct CoverageStyle;
 struct GlyphOutline;
 } // namespace Gdiplus
@@ -54,6 +55,11 @@ public:
     // Paints `color` through `coverage`, moved by (x, y) whole pixels of the picture, whatever the
     // world transform; the clip and the compositing mode apply.
     Gdiplus::Status paintCoverage(Gdiplus::ARGB color, const Gdiplus::Coverage& coverage, int x, int y);
+    // The pixels of clear(background) followed by paintCoverage of each paint (their colours
+    // straight ARGB here) in turn, in one pass over the picture. False, with nothing drawn, on a
+    // bottom-up picture, while a clip is set or while drawing replaces pixels: the calls one by one
+    // must draw then.
+    bool sweepCoverages(Gdiplus::ARGB background, const Gdiplus::CoveragePaint* paints, int count);
     // Paints premultiplied ARGB pixels with their top-left at (x, y) of the picture, whatever the
     // world transform, at `alpha` (0 to 1); the clip and the compositing mode apply.
     Gdiplus::Status paintPixels(const Gdiplus::ColorImage& pixels, int x, int y, double alpha);
@@ -89,6 +95,8 @@ private:
     int height_ = 0;
     bool bottomUp_ = false;
     bool degenerate_ = false;
+    bool clipped_ = false;
+    bool copying_ = false;
     ImageFilter filter_ = ImageFilter::Bilinear;
 };
 

@@ -125,6 +125,8 @@ private:
     bool hasColor_ = false;
     REAL emboldenAdvance_ = 0;
     std::vector<std::unique_ptr<GlyphOutline>> outlines_;
+    // Whether the face has each of the first 256 characters, asked once: 0 not yet, 1 yes, 2 no.
+    mutable std::uint8_t latin_[256] = {};
 };
 
 } // namespace Gdiplus

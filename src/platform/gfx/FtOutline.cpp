@@ -193,6 +193,12 @@ FontFace::~FontFace()
 
 bool FontFace::hasCharacter(char32_t codepoint) const
 {
+    if (codepoint < 256) {
+        std::uint8_t& known = latin_[codepoint];
+        if (!known)
+            known = ft_ && FT_Get_Char_Index(ft_, FT_ULong(codepoint)) != 0 ? 1 : 2;
+        return known == 1;
+    }
     return ft_ && FT_Get_Char_Index(ft_, FT_ULong(codepoint)) != 0;
 }
 

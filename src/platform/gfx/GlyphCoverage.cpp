@@ -10,6 +10,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Gdiplus {
 
 namespace {
@@ -101,9 +105,14 @@ std::uint32_t bitsOf(REAL v)
     return bits;
 }
 
+// Rows of coverage are whole blocks of 16 bytes, so that a glyph's row is added to the text's 16
+// bytes at a time: the bytes past a mask's width are zero, and adding zero coverage changes nothing.
+// The text's coverage has a block to spare after its last row.
+constexpr int kBlock = 16;
+
 int strideFor(int width)
 {
-    return (width + 3) & ~3;
+    return (width + kBlock - 1) & ~(kBlock - 1);
 }
 
 // A glyph placed in the picture: its whole-pixel origin and phase, the rectangle its mask takes
@@ -279,11 +288,57 @@ bool inkMeets(const std::vector<PathText>& text, double dx, double dy)
     return false;
 }
 
-std::uint8_t over(unsigned a, unsigned b)
+// Adds a glyph's filled coverage to n pixels of the text's; false when a sum passes a whole pixel
+// by more than the touching glyphs' slack (their ink overlaps).
+bool addFilled(std::uint8_t* to, const std::uint8_t* from, int n)
 {
-    // a + b (1 - a), both in 0 ... 255, rounded.
-    const unsigned t = (255 - a) * b + 128;
-    return std::uint8_t(a + ((t + (t >> 8)) >> 8));
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i slack = _mm_set1_epi8(char(kTouchSlack)), ones = _mm_set1_epi8(char(0xFF));
+    __m128i beyond = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(to + i);
+        const __m128i t = _mm_loadu_si128(at), f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // f + t > 255 + slack exactly where f - slack > 255 - t.
+        beyond = _mm_or_si128(beyond, _mm_subs_epu8(_mm_subs_epu8(f, slack), _mm_xor_si128(t, ones)));
+        _mm_storeu_si128(at, _mm_adds_epu8(t, f));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    int most = 0;
+    for (; i < n; ++i) {
+        const int sum = to[i] + from[i];
+        most = std::max(most, sum);
+        to[i] = std::uint8_t(std::min(sum, 255));
+    }
+    return most <= 255 + kTouchSlack;
+}
+
+// Lays a glyph's stroke coverage over n pixels of the text's: a + b (1 - a), both in 0 ... 255,
+// rounded.
+void addStroked(std::uint8_t* to, const std::uint8_t* from, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    // (t + (t >> 8)) >> 8 is (t × 257) >> 16 for every t up to 255 × 255 + 128.
+    const __m128i scale = _mm_set1_epi16(257);
+    auto over8 = [&](__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), b), half);
+        return _mm_add_epi16(a, _mm_mulhi_epu16(t, scale));
+    };
+    for (; i + 16 <= n; i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(to + i);
+        const __m128i t = _mm_loadu_si128(at), f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(at, _mm_packus_epi16(over8(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(f, zero)),
+                                              over8(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(f, zero))));
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned t = (255u - to[i]) * from[i] + 128;
+        to[i] = std::uint8_t(to[i] + ((t + (t >> 8)) >> 8));
+    }
 }
 
 } // namespace
@@ -328,7 +383,7 @@ bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style,
         c.width = int(right - left);
         c.height = int(bottom - top);
         c.stride = strideFor(c.width);
-        c.alpha.assign(std::size_t(c.stride) * std::size_t(c.height), 0);
+        c.alpha.assign(std::size_t(c.stride) * std::size_t(c.height) + kBlock, 0);
     }
 
     for (const Placed& p : placed) {
@@ -341,24 +396,17 @@ bool textCoverage(const std::vector<PathText>& text, const CoverageStyle& style,
         const Coverage* mask = maskOf(p, style);
         if (!mask)
             return false;
-        const int n = int(x1 - x0);
+        // A whole row of the mask is added in whole blocks.
+        const bool wholeRows = x0 == static_cast<long long>(p.x) + p.left && x1 == static_cast<long long>(p.x) + p.right;
+        const int n = wholeRows ? mask->stride : int(x1 - x0);
         for (long long y = y0; y < y1; ++y) {
             const std::uint8_t* from =
                 mask->alpha.data() + std::size_t(y - p.y - mask->top) * std::size_t(mask->stride) +
                 std::size_t(x0 - p.x - mask->left);
             std::uint8_t* to = c.alpha.data() + std::size_t(y - c.top) * std::size_t(c.stride) + std::size_t(x0 - c.left);
-            if (style.stroke) {
-                for (int i = 0; i < n; ++i)
-                    to[i] = over(to[i], from[i]);
-                continue;
-            }
-            int most = 0;
-            for (int i = 0; i < n; ++i) {
-                const int sum = to[i] + from[i];
-                most = std::max(most, sum);
-                to[i] = std::uint8_t(std::min(sum, 255));
-            }
-            if (most > 255 + kTouchSlack)
+            if (style.stroke)
+                addStroked(to, from, n);
+            else if (!addFilled(to, from, n))
                 return false;
         }
     }

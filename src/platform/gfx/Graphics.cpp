@@ -3,6 +3,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/CairoCanvas.h"
+#include "platform/gfx/CoverageSweep.h"
 #include "platform/gfx/GlyphCoverage.h"
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Image.h"
@@ -260,15 +261,17 @@ constexpr int kCoverageMargin = 16;
 
 } // namespace
 
-bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const CoverageStyle& style, Status* status)
+int Graphics::textCoverageOf(const GraphicsPath& path, const CoverageStyle& style, const Matrix& world, int* x, int* y,
+                             bool* made)
 {
+    *made = false;
     const std::vector<PathText>* text = path.onlyText();
-    const double* m = world_.elements();
+    const double* m = world.elements();
     const bool smooth = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality ||
                         smoothing_ == SmoothingModeAntiAlias8x8;
     // Whole glyph coverages only move: the transform must be a translation.
     if (!text || !smooth || m[0] != 1 || m[1] != 0 || m[2] != 0 || m[3] != 1)
-        return false;
+        return -1;
     const double dx = m[4], dy = m[5];
     const Rect clip(-kCoverageMargin, -kCoverageMargin, canvas_->width() + 2 * kCoverageMargin,
                     canvas_->height() + 2 * kCoverageMargin);
@@ -276,19 +279,21 @@ bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const Cove
     auto entry = std::find_if(kept.begin(), kept.end(), [&](const PathCoverages::Entry& e) { return e.style == style; });
     if (entry != kept.end()) {
         if (entry->refused)
-            return false;
+            return -1;
         // A coverage kept for a picture of another size may miss pixels of this one.
         const bool sameClip = entry->clip.X == clip.X && entry->clip.Y == clip.Y &&
                               entry->clip.Width == clip.Width && entry->clip.Height == clip.Height;
         const double sx = dx - entry->dx, sy = dy - entry->dy;
         if (sameClip && sx == std::floor(sx) && sy == std::floor(sy) && std::fabs(sx) <= kCoverageMargin &&
             std::fabs(sy) <= kCoverageMargin) {
-            *status = canvas_->paintCoverage(color, entry->coverage, int(sx), int(sy));
-            return true;
+            *x = int(sx);
+            *y = int(sy);
+            return int(entry - kept.begin());
         }
     } else {
         entry = kept.insert(kept.end(), PathCoverages::Entry{});
     }
+    *made = true;
     entry->style = style;
     entry->dx = dx;
     entry->dy = dy;
@@ -296,10 +301,117 @@ bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const Cove
     entry->refused = !textCoverage(*text, style, dx, dy, entry->clip, &entry->coverage);
     if (entry->refused) {
         entry->coverage = Coverage();
-        return false;
+        return -1;
     }
-    *status = canvas_->paintCoverage(color, entry->coverage, 0, 0);
+    *x = *y = 0;
+    return int(entry - kept.begin());
+}
+
+bool Graphics::drawTextCoverage(ARGB color, const GraphicsPath& path, const CoverageStyle& style, Status* status)
+{
+    int x = 0, y = 0;
+    bool made = false;
+    const int index = textCoverageOf(path, style, world_, &x, &y, &made);
+    if (index < 0)
+        return false;
+    *status = canvas_->paintCoverage(color, path.coverages().entries[std::size_t(index)].coverage, x, y);
     return true;
+}
+
+namespace {
+
+CoverageStyle FillStyleOf(const GraphicsPath& path)
+{
+    CoverageStyle style;
+    style.fill = path.GetFillMode();
+    return style;
+}
+
+// The coverage style of a pen's stroke; false for a pen that coverage cannot stand for.
+bool StrokeStyleOf(const Pen& pen, CoverageStyle* style)
+{
+    if (!pen.dashPattern().empty() || !(pen.GetWidth() > 0))
+        return false;
+    style->stroke = true;
+    style->width = pen.GetWidth();
+    style->join = pen.GetLineJoin();
+    style->miterLimit = pen.GetMiterLimit();
+    return true;
+}
+
+} // namespace
+
+bool Graphics::sweepTextLayers(const Color& background, const GraphicsPath& path, const TextLayer* layers, int count)
+{
+    if (path.hasColorGlyphs() || !path.onlyText())
+        return false;
+    struct Layer {
+        int entry;
+        int x;
+        int y;
+        ARGB color;
+    };
+    std::vector<Layer> found;
+    for (int i = 0; i < count; ++i) {
+        const TextLayer& layer = layers[i];
+        CoverageStyle style = FillStyleOf(path);
+        ARGB color = 0;
+        if (layer.brush) {
+            color = static_cast<const SolidBrush*>(layer.brush)->color().GetValue();
+        } else {
+            if (!StrokeStyleOf(*layer.pen, &style))
+                return false;
+            color = layer.pen->color().GetValue();
+        }
+        Matrix world = world_;
+        world.Translate(layer.offset.X, layer.offset.Y, MatrixOrderPrepend);
+        Layer l{};
+        bool made = false;
+        l.entry = textCoverageOf(path, style, world, &l.x, &l.y, &made);
+        l.color = color;
+        // A coverage made again for this layer replaces the one an earlier layer paints.
+        if (l.entry < 0 || (made && std::any_of(found.begin(), found.end(),
+                                                [&](const Layer& f) { return f.entry == l.entry; })))
+            return false;
+        found.push_back(l);
+    }
+    std::vector<CoveragePaint> paints;
+    for (const Layer& l : found)
+        paints.push_back(CoveragePaint{l.color, &path.coverages().entries[std::size_t(l.entry)].coverage, l.x, l.y});
+    return canvas_->sweepCoverages(background.GetValue(), paints.data(), int(paints.size()));
+}
+
+Status Graphics::DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count)
+{
+    if (Status s = usable(); s != Ok)
+        return record(s);
+    if (!path || count < 0 || (count > 0 && !layers))
+        return record(InvalidParameter);
+    for (int i = 0; i < count; ++i) {
+        const TextLayer& layer = layers[i];
+        if (layer.brush ? !dynamic_cast<const SolidBrush*>(layer.brush) : !layer.pen)
+            return record(InvalidParameter);
+        if (!std::isfinite(layer.offset.X) || !std::isfinite(layer.offset.Y))
+            return record(InvalidParameter);
+    }
+    if (sweepTextLayers(background, *path, layers, count))
+        return Ok;
+    Status status = Clear(background);
+    const Matrix world = world_;
+    const ColorGlyphPaint paint = colorGlyphPaint_;
+    for (int i = 0; i < count; ++i) {
+        const TextLayer& layer = layers[i];
+        world_.Translate(layer.offset.X, layer.offset.Y, MatrixOrderPrepend);
+        applyTransform();
+        colorGlyphPaint_ = layer.colorGlyphs;
+        const Status drawn = layer.brush ? FillPath(layer.brush, path) : DrawPath(layer.pen, path);
+        if (status == Ok)
+            status = drawn;
+        world_ = world;
+        applyTransform();
+    }
+    colorGlyphPaint_ = paint;
+    return status;
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
@@ -309,8 +421,7 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path)
     const auto* solid = dynamic_cast<const SolidBrush*>(brush);
     if (!solid || !path)
         return record(InvalidParameter);
-    CoverageStyle style;
-    style.fill = path->GetFillMode();
+    const CoverageStyle style = FillStyleOf(*path);
     const ARGB color = solid->color().GetValue();
     Status status = Ok;
     if (!drawTextCoverage(color, *path, style, &status))
@@ -329,17 +440,12 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path)
         return record(s);
     if (!pen || !path)
         return record(InvalidParameter);
-    const bool solid = pen->dashPattern().empty() && pen->GetWidth() > 0;
+    CoverageStyle style;
+    const bool solid = StrokeStyleOf(*pen, &style);
     Status status = Ok;
     bool stroked = false;
-    if (solid) {
-        CoverageStyle style;
-        style.stroke = true;
-        style.width = pen->GetWidth();
-        style.join = pen->GetLineJoin();
-        style.miterLimit = pen->GetMiterLimit();
+    if (solid)
         stroked = drawTextCoverage(pen->color().GetValue(), *path, style, &status);
-    }
     if (!stroked)
         status = canvas_->strokePath(*pen, *path);
     if (solid && path->hasColorGlyphs()) {

@@ -60,6 +60,16 @@ enum CombineMode {
     CombineModeComplement = 5,
 };
 
+// One layer of a text for DrawTextLayers: filled with `brush` or, without one, stroked with `pen`,
+// moved by `offset` (world units, before the world transform); a fill paints the text's colour
+// glyphs as `colorGlyphs` says.
+struct TextLayer {
+    const Brush* brush = nullptr;
+    const Pen* pen = nullptr;
+    PointF offset;
+    ColorGlyphPaint colorGlyphs = ColorGlyphPaint::OwnColors;
+};
+
 class Graphics {
 public:
     // A surface on `image`. An image without pixels (failed or zero-sized) gives a surface whose
@@ -117,6 +127,10 @@ public:
     // Strokes the outline centred on it; around the colour glyphs of its text, a solid pen strokes
     // the edge of their pictures.
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
+    // Clear(background), then each layer in turn as FillPath or DrawPath draws it: the same pixels.
+    // Where every layer comes from the coverage of the text's glyphs (see FillPath), no clip is set
+    // and drawing blends, they are drawn in one pass over the picture instead of one a layer.
+    Status DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
 
@@ -128,6 +142,13 @@ private:
     // Ok when the surface can draw; otherwise the status every call reports.
     Status usable() const { return canvas_ ? Ok : status_; }
     Status applyTransform();
+    // The coverage of a path of text alone in `style`, placed by the transform `world`, as the
+    // index of the path's kept entry and the whole pixels (*x, *y) to move it by: an entry the path
+    // keeps when a move gives it, else one made and kept (`*made`). -1 when the outlines must draw it.
+    int textCoverageOf(const GraphicsPath& path, const CoverageStyle& style, const Matrix& world, int* x, int* y,
+                       bool* made);
+    // DrawTextLayers in one sweep; false, with nothing drawn, where the layers must draw one by one.
+    bool sweepTextLayers(const Color& background, const GraphicsPath& path, const TextLayer* layers, int count);
     // Draws a path of text alone from its glyphs' coverage; false when the outlines must draw it.
     bool drawTextCoverage(ARGB color, const GraphicsPath& path, const CoverageStyle& style, Status* status);
 

@@ -75,7 +75,7 @@ Image* Image::FromFile(const char16_t* filename, int useEmbeddedColorManagement)
 
 Image::~Image() = default;
 
-Status Image::allocate(int width, int height)
+Status Image::allocate(int width, int height, NewPixels pixels)
 {
     if (width <= 0 || height <= 0)
         return record(InvalidParameter);
@@ -86,7 +86,9 @@ Status Image::allocate(int width, int height)
     const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     auto* memory = qvtx::win::allocationFails()
                        ? nullptr
-                       : static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(count), 4));
+                       : static_cast<std::uint32_t*>(pixels == NewPixels::Transparent
+                                                         ? std::calloc(static_cast<std::size_t>(count), 4)
+                                                         : std::malloc(static_cast<std::size_t>(count) * 4));
     if (!memory)
         return record(OutOfMemory);
     pixels_.reset(memory);

@@ -18,6 +18,10 @@ using PixelFormat = int;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 
+// What the pixels of a new blank picture hold: transparent black, or whatever the memory held, for
+// a caller that sets every pixel before any is read.
+enum class NewPixels { Transparent, Unset };
+
 class Image {
 public:
     // Loads a PNG or JPEG file named by a UTF-16 path. Pictures wider or higher than 16384 pixels or
@@ -55,9 +59,9 @@ public:
 
 protected:
     Image() = default;
-    // Allocates `width` × `height` transparent pixels after checking the size arithmetic; on failure
-    // the image stays empty and the status says why.
-    Status allocate(int width, int height);
+    // Allocates `width` × `height` pixels after checking the size arithmetic; on failure the image
+    // stays empty and the status says why.
+    Status allocate(int width, int height, NewPixels pixels = NewPixels::Transparent);
     Status record(Status status);
 
     struct FreeDeleter {

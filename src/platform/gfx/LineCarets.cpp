@@ -104,4 +104,28 @@ int LineCarets::indexAt(REAL x) const
     return int(into < width * 3 / 5 ? hit->start : hit->end);
 }
 
+std::vector<LineCarets::Span> LineCarets::selectionSpans(int from, int to) const
+{
+    const std::size_t a = std::size_t(std::max(from, 0)), b = std::size_t(std::max(to, 0));
+    std::vector<const Character*> drawn;
+    for (const Character& c : characters_)
+        if (c.right > c.left)
+            drawn.push_back(&c);
+    std::sort(drawn.begin(), drawn.end(), [](const Character* x, const Character* y) { return x->left < y->left; });
+    // Selected characters drawn one after the other make one span.
+    std::vector<Span> spans;
+    bool inSpan = false;
+    for (const Character* c : drawn) {
+        const bool selected = c->start < b && a < c->end;
+        if (selected && inSpan) {
+            spans.back().left = std::min(spans.back().left, c->left * emSize_);
+            spans.back().right = std::max(spans.back().right, c->right * emSize_);
+        } else if (selected) {
+            spans.push_back({c->left * emSize_, c->right * emSize_});
+        }
+        inSpan = selected;
+    }
+    return spans;
+}
+
 } // namespace Gdiplus

@@ -32,6 +32,14 @@ public:
     // (the nearest at either end of the line), before it when the point lies in the first three
     // fifths of the character's extent in its own direction, after it otherwise.
     int indexAt(REAL x) const;
+    // The selection of units [from, to) of a line with right-to-left text as it is drawn: the
+    // spans, left to right, in pixels from the line's origin, that its characters cover, one for
+    // each run of selected characters drawn side by side. Characters partly inside count whole.
+    struct Span {
+        REAL left;
+        REAL right;
+    };
+    std::vector<Span> selectionSpans(int from, int to) const;
 
 private:
     struct Character {

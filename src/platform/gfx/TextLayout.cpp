@@ -10,9 +10,14 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace Gdiplus {
@@ -56,6 +61,9 @@ bool joinsPrevious(char32_t c)
 {
     if (isLayoutBlank(c) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0x200C || c == 0x200D)
         return true;
+    // No mark comes before the combining diacritical marks.
+    if (c < 0x300)
+        return false;
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
@@ -505,43 +513,186 @@ LineMetrics metricsOf(const ShapedLine& line)
     return m;
 }
 
-bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out)
-{
-    const std::size_t length = line.text.size();
-    if (!line.simple || start > end || end > length)
-        return false;
-    const std::vector<PlacedGlyph>& glyphs = line.glyphs;
-    auto firstAt = [&](std::size_t unit) {
-        return std::lower_bound(glyphs.begin(), glyphs.end(), unit,
-                                [](const PlacedGlyph& g, std::size_t u) { return g.cluster < u; });
-    };
-    // A cut must fall at the start of a cluster that shaping may be cut before.
-    auto cutsCleanly = [&](std::vector<PlacedGlyph>::const_iterator at, std::size_t unit) {
-        return unit == 0 || unit == length || (at != glyphs.end() && at->cluster == unit && at->safeBefore);
-    };
-    const auto first = firstAt(start);
-    const auto last = firstAt(end);
-    if (!cutsCleanly(first, start) || !cutsCleanly(last, end))
-        return false;
+namespace {
 
-    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets.
-    std::size_t inked = end;
-    while (inked > start && isLayoutBlank(line.text[inked - 1]))
-        --inked;
-    LineMetrics m;
-    REAL pen = 0;
-    for (auto it = first; it != last; ++it) {
-        PlacedGlyph g = *it;
-        g.x = pen + g.offset;
-        pen += g.advance;
-        if (inked > start && g.cluster < inked)
-            m.alignAdvance = std::max(m.alignAdvance, pen);
-        REAL box[4];
-        if (glyphInkBox(g, box))
-            uniteBox(m.ink, &m.hasInk, box);
+// How many bits after the binary point a float needs: it is a whole multiple of 2^-bits (none will
+// do for infinities).
+int fractionBits(REAL v)
+{
+    static_assert(sizeof(REAL) == 4 && std::numeric_limits<REAL>::is_iec559, "REAL is an IEEE single");
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int exponent = int(bits >> 23) & 0xFF;
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    if (exponent == 0xFF)
+        return std::numeric_limits<int>::max() / 2;
+    if (exponent == 0 && mantissa == 0)
+        return 0;
+    if (exponent == 0)
+        exponent = 1;
+    else
+        mantissa |= 0x800000;
+    // v is mantissa x 2^(exponent - 150).
+    return std::max(0, 150 - exponent - __builtin_ctz(mantissa));
+}
+
+// The greatest of values[from, to), to > from, four at a time.
+REAL greatestOf(const REAL* values, std::size_t from, std::size_t to)
+{
+    REAL most = values[from];
+    std::size_t i = from + 1;
+#if defined(__SSE2__)
+    if (to - i >= 4) {
+        __m128 m = _mm_loadu_ps(values + i);
+        for (i += 4; i + 4 <= to; i += 4)
+            m = _mm_max_ps(m, _mm_loadu_ps(values + i));
+        m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_max_ps(m, _mm_shuffle_ps(m, m, 1));
+        most = std::max(most, _mm_cvtss_f32(m));
     }
-    *out = m;
+#endif
+    for (; i < to; ++i)
+        most = std::max(most, values[i]);
+    return most;
+}
+
+} // namespace
+
+LinePieces::LinePieces(const ShapedLine& line) : simple_(line.simple)
+{
+    if (!simple_)
+        return;
+    const std::size_t length = line.text.size(), n = line.glyphs.size();
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    for (std::vector<REAL>* v : {&advance_, &offset_, &left_, &top_, &right_, &bottom_})
+        v->resize(n);
+    // When every advance, offset and ink edge is a whole multiple of 2^-bits and their magnitudes
+    // add up to less than half of 2^digits such steps, every sum and difference of them that a piece
+    // takes is a float exactly, in any order.
+    int bits = 0;
+    double advances = 0, reach = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlacedGlyph& g = line.glyphs[i];
+        const REAL* b = g.outline->box;
+        advance_[i] = g.advance;
+        offset_[i] = g.offset;
+        bits = std::max({bits, fractionBits(g.advance), fractionBits(g.offset)});
+        advances += std::fabs(g.advance);
+        double widest = std::fabs(g.offset);
+        if (g.outline->hasInk()) {
+            left_[i] = b[0], top_[i] = g.y - b[3], right_[i] = b[2], bottom_[i] = g.y - b[1];
+            bits = std::max({bits, fractionBits(b[0]), fractionBits(b[2])});
+            widest += std::max(std::fabs(b[0]), std::fabs(b[2]));
+        } else {
+            left_[i] = top_[i] = inf;
+            right_[i] = bottom_[i] = -inf;
+        }
+        reach = std::max(reach, widest);
+    }
+    exact_ = std::ldexp(2 * (advances + reach), bits) < std::ldexp(1.0, std::numeric_limits<REAL>::digits);
+    if (exact_) {
+        pen_.resize(n + 1);
+        edges_.resize(4 * n);
+        pen_[0] = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const REAL x = pen_[i] + offset_[i];
+            pen_[i + 1] = pen_[i] + advance_[i];
+            REAL* e = &edges_[4 * i];
+            e[0] = x + left_[i];
+            e[1] = top_[i];
+            e[2] = -(x + right_[i]);
+            e[3] = -bottom_[i];
+        }
+    }
+
+    firstGlyph_.assign(length + 1, std::uint32_t(n));
+    cut_.assign(length + 1, false);
+    inkedEnd_.assign(length + 1, 0);
+    // Clusters rise along a simple line: the first glyph at or after each unit, walking back.
+    std::size_t g = n;
+    for (std::size_t u = length + 1; u-- > 0;) {
+        while (g > 0 && line.glyphs[g - 1].cluster >= u)
+            --g;
+        firstGlyph_[u] = std::uint32_t(g);
+        // A cut must fall at the start of a cluster that shaping may be cut before.
+        cut_[u] = u == 0 || u == length || (g < n && line.glyphs[g].cluster == u && line.glyphs[g].safeBefore);
+    }
+    for (std::size_t u = 1; u <= length; ++u)
+        inkedEnd_[u] = isLayoutBlank(line.text[u - 1]) ? inkedEnd_[u - 1] : std::uint32_t(u);
+}
+
+bool LinePieces::metrics(std::size_t start, std::size_t end, LineMetrics* out) const
+{
+    if (!simple_ || start > end || end + 1 > cut_.size() || !cut_[start] || !cut_[end])
+        return false;
+    // The glyphs of the clusters before the trailing blanks set the advance to align by.
+    const std::size_t first = firstGlyph_[start], last = firstGlyph_[end];
+    const std::size_t inked = std::max<std::size_t>(inkedEnd_[end], start);
+    const std::size_t aligned = inked > start ? firstGlyph_[inked] : first;
+    *out = LineMetrics();
+    if (exact_)
+        take(first, aligned, last, out);
+    else
+        walk(first, aligned, last, out);
     return true;
+}
+
+void LinePieces::take(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
+{
+    const REAL origin = pen_[first];
+    if (aligned > first)
+        m->alignAdvance = std::max(REAL(0), greatestOf(pen_.data() + 1, first, aligned) - origin);
+    if (last == first)
+        return;
+    // The least of each edge over the piece, its right and bottom edges negated.
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    REAL box[4] = {inf, inf, inf, inf};
+    const REAL* e = edges_.data();
+    std::size_t i = first;
+#if defined(__SSE2__)
+    __m128 a = _mm_set1_ps(inf), b = a;
+    for (; i + 2 <= last; i += 2) {
+        a = _mm_min_ps(a, _mm_loadu_ps(e + 4 * i));
+        b = _mm_min_ps(b, _mm_loadu_ps(e + 4 * i + 4));
+    }
+    _mm_storeu_ps(box, _mm_min_ps(a, b));
+#endif
+    for (; i < last; ++i)
+        for (int k = 0; k < 4; ++k)
+            box[k] = std::min(box[k], e[4 * i + std::size_t(k)]);
+    m->hasInk = box[1] != inf;
+    if (!m->hasInk)
+        return;
+    m->ink[0] = box[0] - origin;
+    m->ink[1] = box[1];
+    m->ink[2] = -box[2] - origin;
+    m->ink[3] = -box[3];
+}
+
+void LinePieces::walk(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const
+{
+    // The steps of shaping the piece alone: the pen from 0, the same advances and offsets.
+    constexpr REAL inf = std::numeric_limits<REAL>::infinity();
+    REAL pen = 0, align = 0, box[4] = {inf, inf, -inf, -inf};
+    auto step = [&](std::size_t i) {
+        const REAL x = pen + offset_[i];
+        pen += advance_[i];
+        box[0] = std::min(box[0], x + left_[i]);
+        box[1] = std::min(box[1], top_[i]);
+        box[2] = std::max(box[2], x + right_[i]);
+        box[3] = std::max(box[3], bottom_[i]);
+    };
+    std::size_t i = first;
+    for (; i < aligned; ++i) {
+        step(i);
+        align = std::max(align, pen);
+    }
+    for (; i < last; ++i)
+        step(i);
+    m->alignAdvance = align;
+    m->hasInk = box[1] != inf;
+    if (m->hasInk)
+        std::copy(box, box + 4, m->ink);
 }
 
 namespace {
@@ -690,15 +841,12 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
     // Across, every line starts at the origin: the extremes are those of the em values, since
     // scaling keeps their order. Down, line i lies i line spacings lower.
     const double spacing = layout.lineSpacing;
-    std::vector<double> tops(lines.size()), bottoms(lines.size());
-    std::vector<bool> drawn(lines.size());
-    double top = 0, bottom = 0;
-    bool anyDown = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Where line i reaches down, from the layout's top; false when it draws nothing.
+    auto extent = [&](std::size_t i, double* top, double* bottom) {
         const LineMetrics& m = lines[i];
         const bool bars = (underline_ || strikeout_) && m.alignAdvance > 0;
         if (!m.hasInk && !bars)
-            continue;
+            return false;
         double low = 0, high = 0;
         bool any = false;
         auto take = [&](double y0, double y1) {
@@ -706,28 +854,35 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
             high = any ? std::max(high, y1) : y1;
             any = true;
         };
+        if (m.hasInk)
+            take(m.ink[1], m.ink[3]);
+        if (underline_ && bars)
+            take(underlineTop_, double(underlineTop_) + underlineThickness_);
+        if (strikeout_ && bars)
+            take(strikeoutTop_, double(strikeoutTop_) + strikeoutThickness_);
+        const double baseline = double(i) * spacing + ascent_;
+        *top = baseline + low;
+        *bottom = baseline + high;
+        return true;
+    };
+    double top = 0, bottom = 0;
+    bool anyDown = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double t = 0, b = 0;
+        if (!extent(i, &t, &b))
+            continue;
+        const LineMetrics& m = lines[i];
         auto across = [&](REAL x0, REAL x1) {
             left_ = anyAcross_ ? std::min(left_, x0) : x0;
             right_ = anyAcross_ ? std::max(right_, x1) : x1;
             anyAcross_ = true;
         };
-        if (m.hasInk) {
-            take(m.ink[1], m.ink[3]);
+        if (m.hasInk)
             across(m.ink[0], m.ink[2]);
-        }
-        if (bars) {
-            if (underline_)
-                take(underlineTop_, double(underlineTop_) + underlineThickness_);
-            if (strikeout_)
-                take(strikeoutTop_, double(strikeoutTop_) + strikeoutThickness_);
+        if ((underline_ || strikeout_) && m.alignAdvance > 0)
             across(0, m.alignAdvance);
-        }
-        const double baseline = double(i) * spacing + ascent_;
-        tops[i] = baseline + low;
-        bottoms[i] = baseline + high;
-        drawn[i] = true;
-        top = anyDown ? std::min(top, tops[i]) : tops[i];
-        bottom = anyDown ? std::max(bottom, bottoms[i]) : bottoms[i];
+        top = anyDown ? std::min(top, t) : t;
+        bottom = anyDown ? std::max(bottom, b) : b;
         anyDown = true;
     }
     // How far placing a line in floats can stray from its place in exact arithmetic, in em units:
@@ -736,9 +891,11 @@ ScaledBounds::ScaledBounds(const TextLayout& layout, const std::vector<LineMetri
     const double k = double(lines.size());
     const double slack =
         std::ldexp(k * k * std::fabs(spacing) + 4 * (k * std::fabs(spacing) + std::fabs(ascent_) + 4), -20);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (drawn[i] && (tops[i] <= top + slack || bottoms[i] >= bottom - slack))
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        double t = 0, b = 0;
+        if (extent(i, &t, &b) && (t <= top + slack || b >= bottom - slack))
             extremes_.push_back({i, lines[i]});
+    }
 }
 
 void ScaledBounds::grow(const Line& line, REAL scale, REAL across, REAL box[4], bool* any) const
@@ -778,10 +935,15 @@ RectF ScaledBounds::at(REAL scale, const std::vector<REAL>& across) const
 void lineOffsets(const TextLayout& layout, REAL scale, std::size_t count, std::vector<REAL>* across)
 {
     const REAL spacing = layout.lineSpacing * scale;
-    if (across->empty() && count > 0)
-        across->push_back(0);
-    while (across->size() < count)
-        across->push_back(across->back() + spacing);
+    std::size_t k = across->size();
+    if (k >= count)
+        return;
+    across->resize(count);
+    REAL* at = across->data();
+    if (k == 0)
+        at[k++] = 0;
+    for (; k < count; ++k)
+        at[k] = at[k - 1] + spacing;
 }
 
 } // namespace Gdiplus

@@ -84,10 +84,34 @@ struct LineMetrics {
     REAL alignAdvance = 0;
 };
 LineMetrics metricsOf(const ShapedLine& line);
-// The metrics text[start, end) of a simple horizontal line would have shaped on its own, from the
-// line's glyphs, when both cuts fall between clusters where shaping may be cut; false otherwise
-// (the caller shapes the piece).
-bool pieceMetrics(const ShapedLine& line, std::size_t start, std::size_t end, LineMetrics* out);
+// A line measured piece by piece: the metrics text[start, end) of a simple horizontal line would
+// have shaped on its own, from the line's glyphs, when both cuts fall between clusters where shaping
+// may be cut; false otherwise (the caller shapes the piece). The glyphs are read once into what the
+// pieces need. Where no sum of the line's advances, offsets and ink edges rounds, a piece's pen and
+// ink edges are the line's less its pen at the piece's start, and its extents the extremes of the
+// line's over the piece; otherwise a piece walks its glyphs with the steps of shaping it alone.
+class LinePieces {
+public:
+    explicit LinePieces(const ShapedLine& line);
+    bool metrics(std::size_t start, std::size_t end, LineMetrics* out) const;
+
+private:
+    void walk(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const;
+    void take(std::size_t first, std::size_t aligned, std::size_t last, LineMetrics* m) const;
+
+    bool simple_ = false;
+    bool exact_ = false;
+    // Per glyph: its advance and offset, and its ink box across from the pen plus offset and down
+    // from the baseline; a glyph without ink has inward infinities. Where no sum rounds, the pen
+    // before each glyph (and after the last), and the ink box from the line's start as four edges
+    // to take the least of: left, top, right and bottom negated.
+    std::vector<REAL> advance_, offset_, left_, top_, right_, bottom_, pen_, edges_;
+    // Per unit u (and the end of the text): the first glyph of a cluster at u or later, whether a
+    // piece may be cut at u, and where the text before u ends without its trailing blanks.
+    std::vector<std::uint32_t> firstGlyph_;
+    std::vector<bool> cut_;
+    std::vector<std::uint32_t> inkedEnd_;
+};
 
 // Text laid out for a family, style and format, in em units.
 struct TextLayout {

@@ -1,6 +1,7 @@
 #include "platform/win/Desktop.h"
 
 #include "platform/win/AllocationFaults.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Hooks.h"
@@ -177,6 +178,7 @@ void resetPlatform()
     Desktop::instance().reset();
     resetHooks();
     resetAllocationFaults();
+    resetClipboard();
     useRealClock();
 }
 

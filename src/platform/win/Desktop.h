@@ -116,8 +116,8 @@ private:
 // +-kMaxCoordinate and the size into 0 ... kMaxCoordinate, so that no edge overflows.
 RECT windowRect(int x, int y, int width, int height);
 
-// Returns the whole platform to its state at load: the desktop reset, no hooks, the real clock.
-// For test isolation.
+// Returns the whole platform to its state at load: the desktop reset, no hooks, an empty
+// clipboard, the real clock. For test isolation.
 void resetPlatform();
 
 } // namespace qvtx::win

@@ -4,6 +4,7 @@
 
 #include "QVTXTextCtrl.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qvtx {
@@ -50,5 +51,10 @@ constexpr std::int64_t kMaxTemplateBytes = QVTX_MAX_TEMPLATE_BYTES;
 // (the control's and its window's two copies) before any picture: a template of more is refused,
 // so that a hundred bytes cannot ask for gigabytes of records.
 constexpr long long kMaxAreas = 4096;
+
+// A box holds at most 1023 units, so a paste never takes more; a million units (a book) is still
+// kept, so that what a host puts on the library's clipboard comes back whole. A larger text would
+// only double the host's memory for nothing, and is refused.
+constexpr std::size_t kMaxClipboardUnits = QVTX_MAX_CLIPBOARD_UNITS;
 
 } // namespace qvtx
