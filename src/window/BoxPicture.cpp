@@ -39,8 +39,20 @@ const TextArea* Record(const std::optional<TextArea>& area)
 
 } // namespace
 
+bool CTextDlg::KeepShownPicture()
+{
+    if (OwnLayeredPicture(m_hWnd))
+        return true;
+    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+    debugPrintf("TextWnd index:%d the window cannot keep a copy of the picture it shows; nothing is drawn",
+                area ? area->nIndex : -1);
+    return false;
+}
+
 int CTextDlg::apiDrawText2Graphic()
 {
+    if (!KeepShownPicture())
+        return 0;
     ++m_picture.m_nPictureChanges;
     const EditingState& e = m_box.edit;
     TextRenderView view;
@@ -61,6 +73,8 @@ int CTextDlg::apiDrawText2Graphic()
 
 int CTextDlg::apiDrawEffectText2Graphic()
 {
+    if (!KeepShownPicture())
+        return 0;
     ++m_picture.m_nPictureChanges;
     // A working copy that names no family is drawn, and from now on named, in the default one.
     if (m_box.areas.m_pTextListResult && m_box.areas.m_pTextListResult->szFontName[0] == 0)
@@ -166,12 +180,20 @@ int CTextDlg::UpdateTextWndLayer()
     const int hostHeight = host.bottom - host.top;
     const LayerView view = LayerViewOf(*this);
 
-    // An upright box is composed in one pass straight into the layered window's own picture, and
-    // so is a turned one, which that picture keeps while nothing it was turned from changes.
+    // An idle upright box (not selected, not edited) shows its bitmap as it is: the layered window
+    // shares its pixels instead of keeping a copy. Any other upright box is composed in one pass
+    // straight into the layered window's own picture, and so is a turned one, which that picture
+    // keeps while nothing it was turned from changes.
     bool presented = false;
     const LayerInputs inputs{view, W, H, hostWidth, hostHeight};
     std::optional<LayerInputs> turned;
-    if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
+    POINT at{};
+    RECT shows{};
+    if (!m_box.edit.m_bEditing && PlaceUprightPicture(view, W, H, hostWidth, hostHeight, &at, &shows)) {
+        const Bitmap& bitmap = *view.picture;
+        presented = PresentSharedPicture(m_hWnd, W, H, bitmap.sharedPixels(), int(bitmap.GetWidth()),
+                                         int(bitmap.GetHeight()), at, shows);
+    } else if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
         presented = pixels && ComposeUprightTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
                     PresentLayeredPicture(m_hWnd);

@@ -12,6 +12,20 @@
 
 namespace qvtx::win {
 
+Picture LayeredPicture::copy() const
+{
+    if (!sharing())
+        return own;
+    Picture out;
+    out.width = shared.width;
+    out.height = shared.height;
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0u);
+    for (int y = shared.shows.top; y < shared.shows.bottom; ++y)
+        for (int x = shared.shows.left; x < shared.shows.right; ++x)
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] = pixel(x, y);
+    return out;
+}
+
 Desktop& Desktop::instance()
 {
     static Desktop desktop;
