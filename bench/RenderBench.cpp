@@ -327,18 +327,19 @@ std::u16string EmojiLine()
            u"\U0001F525\U0001F3C6\U0001F381";
 }
 
-// The rendered box, selected, in a layered window of its size plus the handles; upright, or turned
-// by `angle` degrees in the square of its diagonal.
+// The rendered box, selected (or idle: neither selected nor edited), in a layered window of its size
+// plus the handles; upright, or turned by `angle` degrees in the square of its diagonal.
 struct ComposedBox {
     std::unique_ptr<CTextDlg> dlg = MakeBox(kSans64);
     int width = kSans64.width + 8;
     int height = kSans64.height + 8;
 
-    explicit ComposedBox(int angle = 0)
+    explicit ComposedBox(int angle = 0, bool selected = true)
     {
         dlg->apiDrawText2Graphic();
         EditingState edit = dlg->Edit();
-        edit.m_bSelected = 1;
+        edit.m_bSelected = selected ? 1 : 0;
+        edit.m_bEditing = 0;
         dlg->SetEdit(edit);
         if (angle > 0) {
             BoxGeometry g = dlg->Geometry();
@@ -364,9 +365,9 @@ struct ComposedBox {
 // too (a clip that cuts nothing, but the turn is of another geometry and clears the whole window).
 enum class Change { Nothing, Picture, PictureAndClip };
 
-void Compose(benchmark::State& state, int angle, Change change)
+void Compose(benchmark::State& state, int angle, Change change, bool selected = true)
 {
-    ComposedBox box(angle);
+    ComposedBox box(angle, selected);
     for (auto _ : state) {
         if (change != Change::Nothing) {
             // A caret blink draws a new text picture of the same size, as every render does (not timed).
@@ -383,6 +384,17 @@ void Compose(benchmark::State& state, int angle, Change change)
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
     }
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
+}
+
+// A caret blink's render and the composition after it, both timed.
+void BlinkAndCompose(benchmark::State& state, bool selected)
+{
+    ComposedBox box(0, selected);
+    for (auto _ : state) {
+        ToggleCaret(*box.dlg);
+        box.dlg->apiDrawText2Graphic();
+        benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
+    }
 }
 
 // Composition alone, into a picture that is made once (the composition sets every pixel).
@@ -565,6 +577,15 @@ int main(int argc, char** argv)
              "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
              "picture and presented", Compose, 0, Change::Nothing);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
+    Register("UpdateTextWndLayer/idle", "UpdateTextWndLayer of the same box upright, neither selected nor edited: "
+             "the layered window shows the box's bitmap through a shared reference, nothing is copied",
+             [](benchmark::State& s) { Compose(s, 0, Change::Nothing, false); });
+    Register("UpdateTextWndLayer/idle/after-blink", "a caret blink's render of the idle box (the window first "
+             "takes its own copy of the picture it shows) and UpdateTextWndLayer, both timed",
+             [](benchmark::State& s) { BlinkAndCompose(s, false); });
+    Register("UpdateTextWndLayer/idle/after-blink@selected", "the same for the box selected: the render draws "
+             "into the bitmap, the composition copies it into the layered window's picture with frame and handles",
+             [](benchmark::State& s) { BlinkAndCompose(s, true); });
     Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
              "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
     Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",
