@@ -60,6 +60,15 @@ TEST(TextPlacement, CaretStandsAfterItsPrefixOnItsLine)
         m.originX = 49;
         return m;
     };
+    // The caret on `line` of `count`, whose line is 40 narrower than the widest.
+    auto onLine = [&](DrawnAlignment alignment, int line, int count) {
+        MeasuredCaret m = caret(alignment, 0);
+        m.caretLine = line;
+        m.lineCount = count;
+        m.widestLine = 100;
+        m.caretLineWidth = 60;
+        return m;
+    };
     const struct {
         const char* name;
         MeasuredCaret measure;
@@ -95,31 +104,10 @@ TEST(TextPlacement, CaretStandsAfterItsPrefixOnItsLine)
              m.prefix = RectF(-30.7f, 0, 30.7f, 20);
              return m;
          }(), {30, 0, 90}},
-        // Three lines share the height; the caret on the second, 40 narrower than the widest.
-        {"centre on a narrower second line", [&] {
-             MeasuredCaret m = caret(DrawnAlignment::Center, 0);
-             m.caretLine = 2;
-             m.lineCount = 3;
-             m.widestLine = 100;
-             m.caretLineWidth = 60;
-             return m;
-         }(), {71, 30, 30}},
-        {"right on a narrower third line", [&] {
-             MeasuredCaret m = caret(DrawnAlignment::Right, 0);
-             m.caretLine = 3;
-             m.lineCount = 3;
-             m.widestLine = 100;
-             m.caretLineWidth = 60;
-             return m;
-         }(), {40, 60, 30}},
-        {"left ignores the widest line", [&] {
-             MeasuredCaret m = caret(DrawnAlignment::Left, 0);
-             m.caretLine = 2;
-             m.lineCount = 2;
-             m.widestLine = 100;
-             m.caretLineWidth = 60;
-             return m;
-         }(), {0, 45, 45}},
+        // The lines share the height.
+        {"centre on a narrower second line", onLine(DrawnAlignment::Center, 2, 3), {71, 30, 30}},
+        {"right on a narrower third line", onLine(DrawnAlignment::Right, 3, 3), {40, 60, 30}},
+        {"left ignores the widest line", onLine(DrawnAlignment::Left, 2, 2), {0, 45, 45}},
         {"no lines: the whole height", [&] {
              MeasuredCaret m = caret(DrawnAlignment::Left, 0);
              m.lineCount = 0;
