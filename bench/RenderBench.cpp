@@ -280,10 +280,7 @@ void PangoNewSize(benchmark::State& state, const BoxCase& c)
     if (!picture)
         return;
     auto dlg = MakeBox(c);
-    EditingState edit = dlg->Edit();
-    edit.m_bEditing = 0;
-    edit.m_bCaretShow = 0;
-    dlg->SetEdit(edit);
+    SetEditing(*dlg, false);
     dlg->apiDrawText2Graphic();
     ReportMatch(state, ComparePictures(dlg->Picture().m_pBitmap->pixels(), c.width,
                                        reinterpret_cast<const std::uint32_t*>(picture->finish()),
@@ -339,7 +336,8 @@ struct ComposedBox {
         dlg->apiDrawText2Graphic();
         EditingState edit = dlg->Edit();
         edit.m_bSelected = selected ? 1 : 0;
-        edit.m_bEditing = 0;
+        if (!selected)
+            edit.m_bEditing = 0;
         dlg->SetEdit(edit);
         if (angle > 0) {
             BoxGeometry g = dlg->Geometry();
@@ -386,12 +384,14 @@ void Compose(benchmark::State& state, int angle, Change change, bool selected = 
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
 }
 
-// A caret blink's render and the composition after it, both timed.
-void BlinkAndCompose(benchmark::State& state, bool selected)
+// A render of the box's text picture anew (its area copies counted as changed, so the blink cache
+// does not answer) and the composition after it, both timed; the box is not edited.
+void RenderAndCompose(benchmark::State& state, bool selected)
 {
     ComposedBox box(0, selected);
+    SetEditing(*box.dlg, false);
     for (auto _ : state) {
-        ToggleCaret(*box.dlg);
+        box.dlg->ChangeAreas([](AreaCopies&) {});
         box.dlg->apiDrawText2Graphic();
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
     }
@@ -580,12 +580,12 @@ int main(int argc, char** argv)
     Register("UpdateTextWndLayer/idle", "UpdateTextWndLayer of the same box upright, neither selected nor edited: "
              "the layered window shows the box's bitmap through a shared reference, nothing is copied",
              [](benchmark::State& s) { Compose(s, 0, Change::Nothing, false); });
-    Register("UpdateTextWndLayer/idle/after-blink", "a caret blink's render of the idle box (the window first "
-             "takes its own copy of the picture it shows) and UpdateTextWndLayer, both timed",
-             [](benchmark::State& s) { BlinkAndCompose(s, false); });
-    Register("UpdateTextWndLayer/idle/after-blink@selected", "the same for the box selected: the render draws "
+    Register("UpdateTextWndLayer/idle/after-render", "a render of the idle box's text picture anew (the window "
+             "first takes its own copy of the picture it shows) and UpdateTextWndLayer, both timed",
+             [](benchmark::State& s) { RenderAndCompose(s, false); });
+    Register("UpdateTextWndLayer/idle/after-render@selected", "the same for the box selected: the render draws "
              "into the bitmap, the composition copies it into the layered window's picture with frame and handles",
-             [](benchmark::State& s) { BlinkAndCompose(s, true); });
+             [](benchmark::State& s) { RenderAndCompose(s, true); });
     Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
              "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
     Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",

@@ -34,7 +34,7 @@ TextOrigin TextOriginOf(DrawnAlignment alignment, bool vertical, const RectF& B,
     return o;
 }
 
-CaretRect CaretRectOf(const CaretMeasure& m)
+CaretRect CaretRectOf(const MeasuredCaret& m)
 {
     int cx = 0;
     if (m.alignment == DrawnAlignment::Left) {

@@ -155,7 +155,7 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     const int lineCount = lines.GetSize();
     const int caretLineIndex = std::min(std::max(caret.line, 1), std::max(lineCount, 1)) - 1;
     const int caretPos = view.caretPos;
-    CaretMeasure measure;
+    MeasuredCaret measure;
     auto measurePrefix = [&](REAL y) {
         if (!caretActive)
             return;
@@ -216,7 +216,7 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
                                    font.style, font.emSize);
             if (drawn.bidirectional())
                 measure.drawn =
-                    CaretMeasure::Drawn{drawn.lineLength(), drawn.caretX(std::min(caret.column, line.GetLength()))};
+                    MeasuredCaret::Drawn{drawn.lineLength(), drawn.caretX(std::min(caret.column, line.GetLength()))};
         }
         const CaretRect caretRect = CaretRectOf(measure);
         out.caretX = caretRect.x;
