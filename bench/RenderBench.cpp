@@ -363,7 +363,7 @@ struct ComposedBox {
 // too (a clip that cuts nothing, but the turn is of another geometry and clears the whole window).
 enum class Change { Nothing, Picture, PictureAndClip };
 
-void Compose(benchmark::State& state, int angle, Change change, bool selected = true)
+void Compose(benchmark::State& state, int angle, Change change, bool selected)
 {
     ComposedBox box(angle, selected);
     for (auto _ : state) {
@@ -575,7 +575,7 @@ int main(int argc, char** argv)
 
     Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
              "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
-             "picture and presented", Compose, 0, Change::Nothing);
+             "picture and presented", Compose, 0, Change::Nothing, true);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
     Register("UpdateTextWndLayer/idle", "UpdateTextWndLayer of the same box upright, neither selected nor edited: "
              "the layered window shows the box's bitmap through a shared reference, nothing is copied",
@@ -593,16 +593,16 @@ int main(int argc, char** argv)
     Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "
              "degrees in the square of its diagonal, nothing changed since it was last presented: the window keeps its "
              "turned picture and presents it",
-             Compose, 30, Change::Nothing);
+             Compose, 30, Change::Nothing, true);
     Register("UpdateTextWndLayer/turned-30/new-picture", "the same with a text picture it has not composed every "
              "time (as after each render): the box turned again, only its own pixels sampled; the pixels around "
              "it stay as the last turn of the same geometry cleared them",
-             [](benchmark::State& s) { Compose(s, 30, Change::Picture); });
+             [](benchmark::State& s) { Compose(s, 30, Change::Picture, true); });
     Register("UpdateTextWndLayer/turned-30/new-picture@memcpy", "one memcpy of a picture of the square window's size",
              CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30/new-geometry", "the same with the box's clip changing too (it cuts "
              "nothing): every turn clears the whole window around the box as well",
-             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip); });
+             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip, true); });
     Register("UpdateTextWndLayer/turned-30/new-geometry@memcpy", "one memcpy of a picture of the square window's "
              "size", CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@memcpy", "one memcpy of a picture of the square window's size",
