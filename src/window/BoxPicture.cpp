@@ -13,6 +13,7 @@
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/Utf.h"
 #include "render/BackgroundRenderer.h"
+#include "render/RenderSurface.h"
 #include "render/TextRenderer.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
@@ -41,7 +42,13 @@ const TextArea* Record(const std::optional<TextArea>& area)
 
 bool CTextDlg::KeepShownPicture()
 {
-    if (OwnLayeredPicture(m_hWnd))
+    // Both renderers draw into the bitmap in place only at its own size; at any other they make a
+    // new one, and the window's shared reference keeps the pixels it shows alive.
+    const Bitmap* bitmap = m_picture.m_pBitmap;
+    const float scale = m_picture.m_fImageScale;
+    const bool inPlace = bitmap && int(bitmap->GetWidth()) == ScaledSide(m_box.geometry.m_nTextWidth, scale) &&
+                         int(bitmap->GetHeight()) == ScaledSide(m_box.geometry.m_nTextHeight, scale);
+    if (!inPlace || OwnLayeredPicture(m_hWnd))
         return true;
     const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
     debugPrintf("TextWnd index:%d the window cannot keep a copy of the picture it shows; nothing is drawn",

@@ -184,8 +184,9 @@ public:
     int RenderTextWindow();
     int RenderAtScale(float scale);
     int UpdateTextWndLayer();
-    // Whether the renderers may draw into the bitmap: a layered window that shows its pixels takes a
-    // copy of them first, so that the screen keeps its picture until the next one is presented.
+    // Whether the renderers may draw: a layered window that shows the bitmap's pixels takes a copy of
+    // them first when a render would draw into that bitmap in place, so that the screen keeps its
+    // picture until the next one is presented.
     bool KeepShownPicture();
     int SaveImage(WCHAR* path);
     int SaveImage2(WCHAR* path, int width, int height);

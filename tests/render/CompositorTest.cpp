@@ -553,8 +553,19 @@ TEST_F(CompositorTest, ARenderIntoTheSharedBitmapReachesTheScreenOnlyWhenPresent
     EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, before);
 
     // Presented, it shows the new picture and shares it again.
-    present();
+    const std::vector<std::uint32_t> blue = present();
     EXPECT_TRUE(window->layered.sharing());
     EXPECT_EQ(at(10, 10), 0xFFC00000u);
-    EXPECT_NE(qvtx::win::captureScreen(screen).pixels, before);
+    const std::vector<std::uint32_t> shown = qvtx::win::captureScreen(screen).pixels;
+    EXPECT_NE(shown, before);
+
+    // A render at another size makes a new bitmap; the window keeps showing the pixels it shared.
+    box.areas([](TextArea& a) { a.clrRect = 0x00C000; });
+    qvtx::test::ChangeGeometry(box.dlg(), [](BoxGeometry& g) { g.m_nTextWidth = 30; });
+    ASSERT_EQ(box.render(), 1);
+    EXPECT_EQ(box.bitmap().GetWidth(), 30u);
+    EXPECT_TRUE(window->layered.sharing());
+    EXPECT_NE(window->layered.shared.pixels.get(), box.bitmap().pixels());
+    EXPECT_EQ(window->layered.copy().pixels, blue);
+    EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, shown);
 }

@@ -28,7 +28,8 @@ Picture LayeredPicture::copy() const
             p.insert(p.end(), s.width, 0u);
             continue;
         }
-        const std::uint32_t* row = s.pixels.get() + static_cast<std::size_t>(y - s.at.y) * s.stride + (s.shows.left - s.at.x);
+        const std::uint32_t* row =
+            s.pixels.get() + static_cast<std::size_t>(y - s.at.y) * s.stride + (s.shows.left - s.at.x);
         p.insert(p.end(), s.shows.left, 0u);
         p.insert(p.end(), row, row + (s.shows.right - s.shows.left));
         p.insert(p.end(), s.width - s.shows.right, 0u);
