@@ -19,6 +19,7 @@
 #include "window/TextDlg.h"
 
 #include <cstdint>
+#include <memory>
 
 using namespace Gdiplus;
 using qvtx::win::debugPrintf;
@@ -40,26 +41,87 @@ const TextArea* Record(const std::optional<TextArea>& area)
 
 } // namespace
 
-bool CTextDlg::KeepShownPicture()
+namespace {
+
+// Keeps the pixels the layered window shows as they are while a render draws: a render that would
+// draw into the shown bitmap in place (at its own size) draws into a new bitmap of that size
+// instead, which the window keeps once the render is drawn; otherwise the shown bitmap comes back
+// with its surface. A render at any other size makes a new bitmap itself, and the window's shared
+// reference keeps the pixels it shows.
+class ShownBitmapAside {
+public:
+    ShownBitmapAside(WindowPicture& picture, HWND window, int width, int height)
+    {
+        Bitmap* bitmap = picture.m_pBitmap;
+        const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(window);
+        if (!bitmap || !w || w->layered.shared.pixels.get() != bitmap->pixels() || int(bitmap->GetWidth()) != width ||
+            int(bitmap->GetHeight()) != height)
+            return;
+        auto drawn = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB, NewPixels::Unset);
+        if (drawn->GetLastStatus() != Ok) {
+            failed_ = true;
+            return;
+        }
+        picture_ = &picture;
+        shown_ = bitmap;
+        shownGraphics_ = picture.m_pGraphics;
+        picture.m_pBitmap = drawn.release();
+        picture.m_pGraphics = nullptr;
+    }
+    ~ShownBitmapAside() { keep(0); }
+    ShownBitmapAside(const ShownBitmapAside&) = delete;
+    ShownBitmapAside& operator=(const ShownBitmapAside&) = delete;
+
+    // Whether the new bitmap could not be had.
+    bool failed() const { return failed_; }
+    // Passes on the render's result, keeping the new bitmap when it is 1.
+    int keep(int rendered)
+    {
+        if (!picture_)
+            return rendered;
+        if (rendered) {
+            delete shownGraphics_;
+            delete shown_;
+        } else {
+            delete picture_->m_pGraphics;
+            delete picture_->m_pBitmap;
+            picture_->m_pBitmap = shown_;
+            picture_->m_pGraphics = shownGraphics_;
+        }
+        picture_ = nullptr;
+        return rendered;
+    }
+
+private:
+    WindowPicture* picture_ = nullptr;
+    Bitmap* shown_ = nullptr;
+    Graphics* shownGraphics_ = nullptr;
+    bool failed_ = false;
+};
+
+} // namespace
+
+int CTextDlg::DrawAsideShownPicture(int (*render)(CTextDlg&))
 {
-    // Both renderers draw into the bitmap in place only at its own size; at any other they make a
-    // new one, and the window's shared reference keeps the pixels it shows alive.
-    const Bitmap* bitmap = m_picture.m_pBitmap;
     const float scale = m_picture.m_fImageScale;
-    const bool inPlace = bitmap && int(bitmap->GetWidth()) == ScaledSide(m_box.geometry.m_nTextWidth, scale) &&
-                         int(bitmap->GetHeight()) == ScaledSide(m_box.geometry.m_nTextHeight, scale);
-    if (!inPlace || OwnLayeredPicture(m_hWnd))
-        return true;
-    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
-    debugPrintf("TextWnd index:%d the window cannot keep a copy of the picture it shows; nothing is drawn",
-                area ? area->nIndex : -1);
-    return false;
+    ShownBitmapAside aside(m_picture, m_hWnd, ScaledSide(m_box.geometry.m_nTextWidth, scale),
+                           ScaledSide(m_box.geometry.m_nTextHeight, scale));
+    if (aside.failed()) {
+        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+        debugPrintf("TextWnd index:%d no bitmap to draw into beside the one the window shows; nothing is drawn",
+                    area ? area->nIndex : -1);
+        return 0;
+    }
+    return aside.keep(render(*this));
 }
 
 int CTextDlg::apiDrawText2Graphic()
 {
-    if (!KeepShownPicture())
-        return 0;
+    return DrawAsideShownPicture([](CTextDlg& dlg) { return dlg.DrawText2Graphic(); });
+}
+
+int CTextDlg::DrawText2Graphic()
+{
     ++m_picture.m_nPictureChanges;
     const EditingState& e = m_box.edit;
     TextRenderView view;
@@ -80,8 +142,11 @@ int CTextDlg::apiDrawText2Graphic()
 
 int CTextDlg::apiDrawEffectText2Graphic()
 {
-    if (!KeepShownPicture())
-        return 0;
+    return DrawAsideShownPicture([](CTextDlg& dlg) { return dlg.DrawEffectText2Graphic(); });
+}
+
+int CTextDlg::DrawEffectText2Graphic()
+{
     ++m_picture.m_nPictureChanges;
     // A working copy that names no family is drawn, and from now on named, in the default one.
     if (m_box.areas.m_pTextListResult && m_box.areas.m_pTextListResult->szFontName[0] == 0)

@@ -184,10 +184,6 @@ public:
     int RenderTextWindow();
     int RenderAtScale(float scale);
     int UpdateTextWndLayer();
-    // Whether the renderers may draw: a layered window that shows the bitmap's pixels takes a copy of
-    // them first when a render would draw into that bitmap in place, so that the screen keeps its
-    // picture until the next one is presented.
-    bool KeepShownPicture();
     int SaveImage(WCHAR* path);
     int SaveImage2(WCHAR* path, int width, int height);
     // Gives up the picture, as the window is before its first render.
@@ -204,6 +200,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Runs `render`, which draws into the bitmap, so that the pixels the layered window shows stay as
+    // they are until the next picture is presented (BoxPicture.cpp).
+    int DrawAsideShownPicture(int (*render)(CTextDlg&));
+    // The renders themselves, behind apiDrawText2Graphic and apiDrawEffectText2Graphic.
+    int DrawText2Graphic();
+    int DrawEffectText2Graphic();
+
     BoxState m_box;
     InputState m_input;
     HostCallbacks m_callbacks;

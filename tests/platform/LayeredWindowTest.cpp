@@ -138,7 +138,7 @@ TEST_F(LayeredWindow, ItsOwnPictureIsDrawnInPlaceAndShownWhenPresented)
     EXPECT_EQ(LayeredPicturePixels(box, 0, 3), nullptr);
 }
 
-TEST_F(LayeredWindow, ASharedPictureIsShownWithoutACopyUntilTheWindowTakesItsOwn)
+TEST_F(LayeredWindow, ASharedPictureIsShownWithoutACopyUntilAnotherIsPresented)
 {
     HWND box = popup(30, 40, 10, 10, WS_EX_LAYERED);
     const win::LayeredPicture& shown = win::Desktop::instance().find(box)->layered;
@@ -161,24 +161,21 @@ TEST_F(LayeredWindow, ASharedPictureIsShownWithoutACopyUntilTheWindowTakesItsOwn
     EXPECT_EQ(r.right - r.left, 6);
     EXPECT_EQ(r.bottom - r.top, 5);
 
-    // Drawing the next own picture in place does not reach the screen before it is presented.
+    // Drawing the next own picture in place does not reach the screen before it is presented; then
+    // the window lets the shared pixels go.
     const std::weak_ptr<std::uint32_t[]> alive = source;
     source.reset();
     EXPECT_FALSE(alive.expired()) << "the window keeps the pixels it shows";
+    const win::Picture before = win::captureScreen(RECT{30, 40, 36, 45});
     std::uint32_t* pixels = LayeredPicturePixels(box, 6, 5);
     ASSERT_NE(pixels, nullptr);
     std::fill(pixels, pixels + 30, 0xFFFFFFFFu);
     EXPECT_EQ(shown.copy().pixels, expected);
-
-    // Taking its own copy keeps the screen as it was and lets the shared pixels go.
-    ASSERT_TRUE(PresentSharedPicture(box, 6, 5, alive.lock(), 3, 2, POINT{2, 1}, RECT{2, 1, 4, 3}));
-    const win::Picture before = win::captureScreen(RECT{30, 40, 36, 45});
-    ASSERT_TRUE(OwnLayeredPicture(box));
+    EXPECT_EQ(win::captureScreen(RECT{30, 40, 36, 45}).pixels, before.pixels);
+    ASSERT_TRUE(PresentLayeredPicture(box));
     EXPECT_FALSE(shown.sharing());
     EXPECT_TRUE(alive.expired());
-    EXPECT_EQ(shown.own.pixels, expected);
-    EXPECT_EQ(win::captureScreen(RECT{30, 40, 36, 45}).pixels, before.pixels);
-    EXPECT_TRUE(OwnLayeredPicture(box)) << "a window with its own picture has nothing to copy";
+    EXPECT_EQ(shown.own.pixels, std::vector<std::uint32_t>(30, 0xFFFFFFFFu));
 }
 
 TEST_F(LayeredWindow, RefusesASharedPictureThatDoesNotFit)

@@ -5,6 +5,7 @@
 
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/ScreenCapture.h"
 #include "platform/win/Window.h"
@@ -533,7 +534,7 @@ TEST_F(CompositorTest, AnIdleUprightBoxShowsItsBitmapWithoutACopy)
     }
 }
 
-TEST_F(CompositorTest, ARenderIntoTheSharedBitmapReachesTheScreenOnlyWhenPresented)
+TEST_F(CompositorTest, ARenderOfAnIdleBoxReachesTheScreenOnlyWhenPresented)
 {
     makeBox(40, 30, 48, 38);
     qvtx::win::Window* window = qvtx::win::Desktop::instance().find(box->m_hWnd);
@@ -542,29 +543,50 @@ TEST_F(CompositorTest, ARenderIntoTheSharedBitmapReachesTheScreenOnlyWhenPresent
     const std::vector<std::uint32_t> green = present();
     ASSERT_TRUE(window->layered.sharing());
     const std::vector<std::uint32_t> before = qvtx::win::captureScreen(screen).pixels;
+    const std::uint32_t* shownPixels = window->layered.shared.pixels.get();
 
-    // The renderer draws a new colour into the same bitmap, which the window no longer shows.
-    const Gdiplus::Bitmap* bitmap = &box.bitmap();
+    // A render at the bitmap's size that cannot have a bitmap beside the shown one draws nothing and
+    // changes nothing.
+    const Gdiplus::Bitmap* shownBitmap = &box.bitmap();
     box.areas([](TextArea& a) { a.clrRect = 0x0000C0; });
+    qvtx::win::failAllocations(0, 1);
+    EXPECT_EQ(box.render(), 0);
+    qvtx::win::resetAllocationFaults();
+    EXPECT_EQ(&box.bitmap(), shownBitmap);
+    EXPECT_EQ(box.bitmap().pixels(), shownPixels);
+    EXPECT_EQ(box.bitmap().premultipliedPixel(10, 10), kGreen);
+
+    // So does one that fails once it has begun (a background plate of no size): the shown bitmap
+    // comes back.
+    qvtx::test::ChangeState(box.dlg(), [](BoxState& st) {
+        st.background.m_nBgCount = 1;
+        st.background.m_nBgBoxWidth = 0;
+    });
+    EXPECT_EQ(box->RenderTextWindow(), 0);
+    qvtx::test::ChangeState(box.dlg(), [](BoxState& st) { st.background.m_nBgCount = 0; });
+    EXPECT_EQ(&box.bitmap(), shownBitmap);
+    EXPECT_EQ(box.bitmap().pixels(), shownPixels);
+
+    // Drawn, the new colour goes into a new bitmap; the window shows the pixels it shared.
     ASSERT_EQ(box.render(), 1);
-    ASSERT_EQ(&box.bitmap(), bitmap);
-    EXPECT_FALSE(window->layered.sharing());
+    EXPECT_NE(box.bitmap().pixels(), shownPixels);
+    EXPECT_EQ(box.bitmap().premultipliedPixel(10, 10), 0xFFC00000u);
+    EXPECT_EQ(window->layered.shared.pixels.get(), shownPixels);
     EXPECT_EQ(window->layered.copy().pixels, green);
     EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, before);
 
-    // Presented, it shows the new picture and shares it again.
+    // Presented, it shows the new picture and shares it.
     const std::vector<std::uint32_t> blue = present();
-    EXPECT_TRUE(window->layered.sharing());
+    EXPECT_EQ(window->layered.shared.pixels.get(), box.bitmap().pixels());
     EXPECT_EQ(at(10, 10), 0xFFC00000u);
     const std::vector<std::uint32_t> shown = qvtx::win::captureScreen(screen).pixels;
     EXPECT_NE(shown, before);
 
-    // A render at another size makes a new bitmap; the window keeps showing the pixels it shared.
+    // A render at another size makes a new bitmap too.
     box.areas([](TextArea& a) { a.clrRect = 0x00C000; });
     qvtx::test::ChangeGeometry(box.dlg(), [](BoxGeometry& g) { g.m_nTextWidth = 30; });
     ASSERT_EQ(box.render(), 1);
     EXPECT_EQ(box.bitmap().GetWidth(), 30u);
-    EXPECT_TRUE(window->layered.sharing());
     EXPECT_NE(window->layered.shared.pixels.get(), box.bitmap().pixels());
     EXPECT_EQ(window->layered.copy().pixels, blue);
     EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, shown);

@@ -6,7 +6,6 @@
 #include "platform/win/LastError.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
@@ -148,24 +147,5 @@ BOOL PresentSharedPicture(HWND hwnd, int width, int height, std::shared_ptr<cons
     r.bottom = r.top + height;
     w->rect = r;
     qvtx::win::Desktop::instance().noteChange();
-    return TRUE;
-}
-
-BOOL OwnLayeredPicture(HWND hwnd)
-{
-    auto* w = qvtx::win::Desktop::instance().find(hwnd);
-    if (!w || !w->layered.sharing())
-        return TRUE;
-    qvtx::win::Picture own;
-    try {
-        if (qvtx::win::allocationFails())
-            throw std::bad_alloc();
-        own = w->layered.copy();
-    } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    w->layered.own = std::move(own);
-    w->layered.shared = {};
     return TRUE;
 }

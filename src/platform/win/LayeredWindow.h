@@ -43,12 +43,8 @@ BOOL PresentLayeredPicture(HWND hwnd);
 // pixels of someone else's picture of `sourceWidth` x `sourceHeight` (`sourceWidth` values a row)
 // placed with their top-left corner at `at`, without a copy: the window keeps `pixels` alive while
 // it shows them and lets its own picture go. The window takes the size and keeps its position.
-// Whoever holds the pixels must not change them while the window shows them (OwnLayeredPicture
-// first). Fails for a window that is not layered, an empty size, or a `shows` outside either
-// picture.
+// Whoever holds the pixels must not change them while the window shows them. Fails for a window
+// that is not layered, an empty size, or a `shows` outside either picture.
 BOOL PresentSharedPicture(HWND hwnd, int width, int height, std::shared_ptr<const std::uint32_t[]> pixels,
                           int sourceWidth, int sourceHeight, POINT at, RECT shows);
-// Makes a window that shows shared pixels take a copy of what it shows and let them go; the
-// screen stays as it was. False only when that copy cannot be had, the window then showing the
-// shared pixels still; true for every other window, and for a handle of no window.
-BOOL OwnLayeredPicture(HWND hwnd);
+
