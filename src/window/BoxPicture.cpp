@@ -39,10 +39,6 @@ const TextArea* Record(const std::optional<TextArea>& area)
     return area ? &*area : nullptr;
 }
 
-} // namespace
-
-namespace {
-
 // Keeps the pixels the layered window shows as they are while a render draws: a render that would
 // draw into the shown bitmap in place (at its own size) draws into a new bitmap of that size
 // instead, which the window keeps once the render is drawn; otherwise the shown bitmap comes back
@@ -54,8 +50,8 @@ public:
     {
         Bitmap* bitmap = picture.m_pBitmap;
         const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(window);
-        if (!bitmap || !w || w->layered.shared.pixels.get() != bitmap->pixels() || int(bitmap->GetWidth()) != width ||
-            int(bitmap->GetHeight()) != height)
+        if (!bitmap || !w || !w->layered.sharing() || w->layered.shared.pixels.get() != bitmap->pixels() ||
+            int(bitmap->GetWidth()) != width || int(bitmap->GetHeight()) != height)
             return;
         auto drawn = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB, NewPixels::Unset);
         if (drawn->GetLastStatus() != Ok) {
