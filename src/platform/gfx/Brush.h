@@ -5,25 +5,18 @@
 
 namespace Gdiplus {
 
-enum BrushType {
-    BrushTypeSolidColor = 0,
-};
-
 class Brush {
 public:
     virtual ~Brush() = default;
     Status GetLastStatus() const { return Ok; }
 
 protected:
-    explicit Brush(BrushType type) : type_(type) {}
-
-private:
-    BrushType type_;
+    Brush() = default;
 };
 
 class SolidBrush : public Brush {
 public:
-    explicit SolidBrush(const Color& color) : Brush(BrushTypeSolidColor), color_(color) {}
+    explicit SolidBrush(const Color& color) : color_(color) {}
     Status GetColor(Color* color) const;
     Status SetColor(const Color& color);
     // The colour as straight ARGB.
