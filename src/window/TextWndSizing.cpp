@@ -37,7 +37,14 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
 {
     PlaceVideoFrame();
     BoxGeometry& g = m_box.geometry;
-    const TextArea& area = *m_box.areas.m_pTextArea;
+    // While the box composes, it is sized and drawn with the composition at the caret; its own
+    // area keeps the stored text and size.
+    std::optional<TextArea> composedArea;
+    if (const std::optional<ComposedText> composed = Composed()) {
+        composedArea = *m_box.areas.m_pTextArea;
+        qvtx::win::wideCopy(composedArea->szText, kTextCapacity, composed->text.c_str());
+    }
+    const TextArea& area = composedArea ? *composedArea : *m_box.areas.m_pTextArea;
     TextBoxLayout box = LayOutTextBox(area, g.m_video.width, g.m_video.height, g.m_nTextWidth);
     if (box.fixed)
         g.m_bFixed = 1;
@@ -46,7 +53,7 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
     if (box.keepBox) {
         ChangeAreas([&](AreaCopies& areas) {
             areas.m_arrLines = box.lines;
-            areas.m_pTextListResult = *areas.m_pTextArea;
+            areas.m_pTextListResult = area;
         });
         return 1;
     }
@@ -61,8 +68,13 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
     // The fitted size becomes the area's own, and the working copy the renderers draw from is the
     // area as measured.
     ChangeAreas([&](AreaCopies& areas) {
-        if (areas.m_pTextArea->nType == kAreaText)
+        if (area.nType == kAreaText)
             areas.m_arrLines = box.lines;
+        if (composedArea) {
+            areas.m_pTextListResult = *composedArea;
+            areas.m_pTextListResult->nFontSize = box.fontSize;
+            return;
+        }
         areas.m_pTextArea->nFontSize = box.fontSize;
         areas.m_pTextListResult = *areas.m_pTextArea;
     });
