@@ -22,6 +22,15 @@ struct TextRenderView {
     int caretPos = -1;
     bool editing = false;
     bool caretShow = false;           // the blink's phase
+    // While editing, in units of the drawn text: the selected text [selectionStart, selectionEnd),
+    // highlighted behind it, and while composing, the composition and the segment being converted,
+    // underlined. An empty range draws nothing.
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    int underlineStart = 0;
+    int underlineEnd = 0;
+    int segmentStart = 0;
+    int segmentEnd = 0;
     // How often the window has changed its area copies or lines: a render that finds the count as
     // the last render left it may keep that picture when only the caret phase differs.
     std::uint64_t areaChanges = 0;

@@ -17,6 +17,7 @@
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace Gdiplus;
@@ -53,6 +54,18 @@ int CTextDlg::apiDrawText2Graphic()
     view.caretPos = e.m_nCaretPos;
     view.editing = e.m_bEditing != 0;
     view.caretShow = e.m_bCaretShow != 0;
+    // The working copy holds the composition while there is one: the caret and the underlines are
+    // the composition's, and nothing is selected.
+    if (const std::optional<ComposedText> composed = Composed()) {
+        view.caretPos = composed->caret;
+        view.underlineStart = composed->underline.start;
+        view.underlineEnd = composed->underline.end;
+        view.segmentStart = composed->segment.start;
+        view.segmentEnd = composed->segment.end;
+    } else if (e.m_nCaretPos >= 0 && e.m_nAnchorPos >= 0) {
+        view.selectionStart = std::min(e.m_nCaretPos, e.m_nAnchorPos);
+        view.selectionEnd = std::max(e.m_nCaretPos, e.m_nAnchorPos);
+    }
     view.areaChanges = m_nAreaChanges;
     view.allowPicture = BudgetGate(this);
     view.mediaFolder = MediaFolderOf(this);
