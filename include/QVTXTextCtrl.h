@@ -504,6 +504,10 @@ typedef struct QvtxWindowState {
     int32_t visible;
     int32_t hasTextArea; /* whether m_pTextArea holds the window's copy of its area */
     QvtxAreaState m_pTextArea;
+    int32_t m_nAnchorPos; /* the other end of the selected text; at the caret (or -1): nothing selected */
+    int32_t caret[4]; /* the caret of an upright box being edited as last drawn, on the screen: left, */
+                      /* top, right, bottom; all 0 when there is none */
+    int32_t composing; /* whether the box shows an input method's composition at its caret */
 } QvtxWindowState;
 
 /* The control, and optionally one of its areas with its window. */

@@ -214,3 +214,20 @@ int CTextDlg::UpdateTextWndLayer()
     }
     return 1;
 }
+
+bool CTextDlg::CaretOnScreen(RECT* out) const
+{
+    *out = RECT{};
+    const RenderCache* cache = m_picture.m_pRenderCache.get();
+    if (!m_box.edit.m_bEditing || IsRotated(m_box.geometry.m_nAngle) || !cache || !cache->valid || cache->caretX < 0)
+        return false;
+    CRect w;
+    GetWindowRect(&w);
+    // The text picture lies half a handle inside the window; the caret is drawn no further left than
+    // x = 5.
+    const int m = m_box.geometry.m_nHandleSize / 2;
+    const int x = w.left + m + static_cast<int>(std::max(cache->caretX, 5.0f));
+    const int y = w.top + m + static_cast<int>(cache->caretY);
+    *out = RECT{x, y, x + 2, y + static_cast<int>(cache->caretHeight)};
+    return true;
+}

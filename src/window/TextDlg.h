@@ -193,6 +193,9 @@ public:
     int SaveImage2(WCHAR* path, int width, int height);
     // Gives up the picture, as the window is before its first render.
     void ReleasePicture();
+    // The caret of an upright box being edited as its last render placed it, on the screen; false
+    // (and an empty rectangle) when there is none.
+    bool CaretOnScreen(RECT* out) const;
 
     // Keyboard editing (KeyboardEditing.cpp): a character, and a key with the modifiers held (the
     // window's own key messages read them as of the message, the keyboard hook as they are now).
