@@ -28,10 +28,6 @@ using namespace Gdiplus;
 namespace {
 
 constexpr ARGB kCaretColor = 0xFFFFFFFF;
-// The selection's highlight: an opaque mid blue (#1F5FBF), so that what lies under the box cannot
-// weaken it. White text on it has a contrast ratio of 6.1:1 and black text 3.5:1, both above the
-// 3:1 that large text needs, and captions are large text.
-constexpr ARGB kSelectionColor = 0xFF1F5FBF;
 
 int TextLength(const WCHAR* text)
 {
@@ -307,8 +303,10 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
         layer.colorGlyphs = ColorGlyphPaint::FillColor;
     }
     layers[layerCount++].brush = &fill;
+    const COLORREF back = area->clrBack;
+    const ARGB selection = SelectionColorOf(area->clrFont, area->bUseBackClr ? &back : nullptr);
     graphics.DrawTextLayers(background, &path, layers, layerCount,
-                            TextUnderlay{kSelectionColor, highlight.data(), static_cast<int>(highlight.size())});
+                            TextUnderlay{selection, highlight.data(), static_cast<int>(highlight.size())});
 
     // A composition is underlined at the foot of its lines in the text's colour, its segment being
     // converted thicker.
@@ -368,6 +366,54 @@ bool CaretPixelsAsLeft(const RenderCache& cache, Bitmap& bitmap)
 }
 
 } // namespace
+
+namespace {
+
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double Luminance(ARGB c)
+{
+    auto channel = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double Contrast(ARGB a, ARGB b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double Distance(ARGB a, ARGB b)
+{
+    auto d = [&](int shift) { return double(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)); };
+    return std::sqrt(d(16) * d(16) + d(8) * d(8) + d(0) * d(0));
+}
+
+} // namespace
+
+ARGB SelectionColorOf(COLORREF text, const COLORREF* background)
+{
+    static constexpr ARGB kCandidates[] = {0xFF1F5FBF, 0xFF9CC3F5, 0xFF8A4B00, 0xFFF5D08A};
+    const ARGB ink = ArgbOf(0xFF, text);
+    auto apart = [&](ARGB c) { return !background || Distance(c, ArgbOf(0xFF, *background)) >= 100; };
+    for (ARGB c : kCandidates)
+        if (apart(c) && Contrast(c, ink) >= 4.5)
+            return c;
+    ARGB best = 0;
+    double most = 0;
+    for (bool needApart : {true, false}) {
+        for (ARGB c : kCandidates)
+            if ((!needApart || apart(c)) && Contrast(c, ink) > most) {
+                best = c;
+                most = Contrast(c, ink);
+            }
+        if (best)
+            return best;
+    }
+    return kCandidates[0];
+}
 
 int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_ptr<RenderCache>& cachePtr)
 {

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "layout/TextMeasure.h"
+#include "render/TextRenderer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -576,7 +577,8 @@ TEST(TextRendererLimits, APictureBeyondTheLimitsIsRefusedAndTheOldOneKept)
 
 namespace {
 
-constexpr std::uint32_t kHighlight = 0xFF1F5FBF;
+// The highlight behind the tests' red text.
+const std::uint32_t kHighlight = SelectionColorOf(0x0000FF, nullptr);
 
 // A window in editing mode with the caret at `caret` (hidden) and the selection reaching to `anchor`.
 Window Selected(const TextStyle& style, int width, int height, int caret, int anchor)
@@ -712,4 +714,26 @@ TEST_F(TextRendererTest, ACompositionIsUnderlinedAndItsSegmentThicker)
     EXPECT_NEAR(thick.right, CaretBar(style, width, height, 3).left, 1);
     EXPECT_TRUE(BandOf(w.bitmap(), 0xFFFF0000u, height - 3, height).box.empty());
     EXPECT_TRUE(BandOf(w.bitmap(), kHighlight, 0, height).box.empty()) << "no highlight while composing";
+}
+
+TEST(SelectionColor, TheHighlightKeepsTheTextLegibleAndStandsApartFromTheBoxBackground)
+{
+    // COLORREF is 0x00BBGGRR.
+    const COLORREF blueBack = 0xC85A1E, redBack = 0x1E3CB4, black = 0x000000;
+    const struct {
+        COLORREF text;
+        const COLORREF* background;
+        Gdiplus::ARGB expected;
+        const char* what;
+    } rows[] = {
+        {0xFFFFFF, nullptr, 0xFF1F5FBF, "white text over the video: the mid blue, 6.1:1"},
+        {0x000000, nullptr, 0xFF9CC3F5, "black text: the light blue, 11.5:1"},
+        {0x5AD6FF, nullptr, 0xFF8A4B00, "yellow text: the dark amber, since the blue gives it only 4.3:1"},
+        {0xFFFFFF, &blueBack, 0xFF8A4B00, "white text on a blue box: not the blue it would vanish in"},
+        {0xFFFFFF, &redBack, 0xFF1F5FBF, "white text on a red box"},
+        {0x000000, &black, 0xFF9CC3F5, "black text on a black box"},
+        {0x808080, nullptr, 0xFFF5D08A, "grey text, which no candidate gives 4.5:1: the most contrast"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SelectionColorOf(row.text, row.background), row.expected) << row.what;
 }
