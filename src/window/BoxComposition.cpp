@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Utf.h"
 #include "window/BoxMotion.h"
 #include "window/TextDlg.h"
 #include "window/UpdateChain.h"
@@ -22,6 +23,16 @@ std::optional<ComposedText> CTextDlg::Composed() const
         return std::nullopt;
     const std::u16string_view text(area->szText, AreaTextLength(&*area));
     return ComposeAtCaret(text, e.m_nCaretPos, e.m_nAnchorPos, *e.m_composition);
+}
+
+std::optional<TextArea> CTextDlg::ComposedArea() const
+{
+    const std::optional<ComposedText> composed = Composed();
+    if (!composed)
+        return std::nullopt;
+    TextArea area = *m_box.areas.m_pTextArea;
+    qvtx::win::wideCopy(area.szText, kTextCapacity, composed->text.c_str());
+    return area;
 }
 
 int CTextDlg::LayOutComposition()

@@ -216,8 +216,10 @@ public:
     int ShowComposition(const Composition& composition, const char* call);
     int CommitComposition(const std::optional<std::u16string>& text, const char* call);
     int CancelComposition();
-    // What the box shows while it composes: its text with the composition at the caret.
+    // What the box shows while it composes: its text with the composition at the caret, and its
+    // area with that text, which the sizing lays out.
     std::optional<ComposedText> Composed() const;
+    std::optional<TextArea> ComposedArea() const;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;

@@ -39,11 +39,7 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
     BoxGeometry& g = m_box.geometry;
     // While the box composes, it is sized and drawn with the composition at the caret; its own
     // area keeps the stored text and size.
-    std::optional<TextArea> composedArea;
-    if (const std::optional<ComposedText> composed = Composed()) {
-        composedArea = *m_box.areas.m_pTextArea;
-        qvtx::win::wideCopy(composedArea->szText, kTextCapacity, composed->text.c_str());
-    }
+    const std::optional<TextArea> composedArea = ComposedArea();
     const TextArea& area = composedArea ? *composedArea : *m_box.areas.m_pTextArea;
     TextBoxLayout box = LayOutTextBox(area, g.m_video.width, g.m_video.height, g.m_nTextWidth);
     if (box.fixed)
@@ -96,8 +92,10 @@ int CTextDlg::CalcTextWndSizeBg(int nInit)
         return 0;
     BoxGeometry& g = m_box.geometry;
     BackgroundLayout& b = m_box.background;
+    // While the box composes, its area is laid out with the composition at the caret.
+    const std::optional<TextArea> composedArea = ComposedArea();
     BgBoxView view;
-    view.area = &*m_box.areas.m_pTextArea;
+    view.area = composedArea ? &*composedArea : &*m_box.areas.m_pTextArea;
     view.background = b.m_pBackground ? &*b.m_pBackground : nullptr;
     view.videoWidth = g.m_video.width;
     view.videoHeight = g.m_video.height;
