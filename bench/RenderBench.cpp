@@ -280,10 +280,9 @@ void PangoNewSize(benchmark::State& state, const BoxCase& c)
     if (!picture)
         return;
     auto dlg = MakeBox(c);
-    dlg->m_bEditing = 0;
-    dlg->m_bCaretShow = 0;
+    SetEditing(*dlg, false);
     dlg->apiDrawText2Graphic();
-    ReportMatch(state, ComparePictures(dlg->m_pBitmap->pixels(), c.width,
+    ReportMatch(state, ComparePictures(dlg->Picture().m_pBitmap->pixels(), c.width,
                                        reinterpret_cast<const std::uint32_t*>(picture->finish()),
                                        cairo_image_surface_get_stride(picture->surface) / 4, c.width, c.height));
 }

@@ -47,7 +47,7 @@ REAL DrawnLineOrigin(DrawnAlignment alignment, int originX, REAL lineLength)
     return 0;
 }
 
-CaretRect CaretRectOf(const CaretMeasure& m)
+CaretRect CaretRectOf(const MeasuredCaret& m)
 {
     int cx = 0;
     if (m.alignment == DrawnAlignment::Left) {

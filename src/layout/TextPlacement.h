@@ -22,7 +22,7 @@ TextOrigin TextOriginOf(DrawnAlignment alignment, bool vertical, const Gdiplus::
                         int trailingBlanks);
 
 // What the caret's place depends on, as the renderer measures it for a text laid out at `originX`.
-struct CaretMeasure {
+struct MeasuredCaret {
     DrawnAlignment alignment = DrawnAlignment::Left;
     int caretPos = 0;  // the caret's index in the text
     int caretLine = 1; // its line, from 1
@@ -51,7 +51,7 @@ struct CaretRect {
     Gdiplus::REAL y = 0;
     Gdiplus::REAL height = 0;
 };
-CaretRect CaretRectOf(const CaretMeasure& m);
+CaretRect CaretRectOf(const MeasuredCaret& m);
 
 // Where a line with right-to-left text, `lineLength` long as drawn, starts in a text laid out at
 // `originX`: the carets and the selection spans of such a line are measured from there.

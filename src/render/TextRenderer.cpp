@@ -199,7 +199,7 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     auto caretAt = [&](int index) {
         const CaretLine at = LocateCaret(lines, text, textLength, index);
         const int lineIndex = std::min(std::max(at.line, 1), std::max(lineCount, 1)) - 1;
-        CaretMeasure measure;
+        MeasuredCaret measure;
         measure.alignment = alignment;
         measure.caretPos = index;
         measure.caretLine = at.line;
@@ -229,7 +229,7 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
             measure.caretLineWidth = placer.bounds(linePath, lines[lineIndex], 0, 0).Width;
         }
         if (const std::optional<LineCarets> drawn = drawnLine(lineIndex))
-            measure.drawn = CaretMeasure::Drawn{drawn->lineLength(),
+            measure.drawn = MeasuredCaret::Drawn{drawn->lineLength(),
                                                 drawn->caretX(std::min(at.column, lines[lineIndex].GetLength()))};
         return CaretRectOf(measure);
     };

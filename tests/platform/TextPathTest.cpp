@@ -134,10 +134,14 @@ TEST(FontResolution, DesignMetricsComeFromTheFace)
 {
     REQUIRE_FACE("Liberation Sans");
     FontFamily sans(u"Liberation Sans");
-    EXPECT_EQ(sans.GetEmHeight(FontStyleRegular), 2048);
-    EXPECT_EQ(sans.GetCellAscent(FontStyleRegular), 1854);
-    EXPECT_EQ(sans.GetCellDescent(FontStyleRegular), 434);
-    EXPECT_EQ(sans.GetLineSpacing(FontStyleRegular), 2355);
+    ASSERT_TRUE(sans.IsAvailable());
+    const std::shared_ptr<FontFace>& face = sans.faces()->face(FontStyleRegular);
+    ASSERT_NE(face, nullptr);
+    const FaceMetrics& m = face->metrics();
+    EXPECT_EQ(m.unitsPerEm, 2048);
+    EXPECT_EQ(m.ascender, 1854);
+    EXPECT_EQ(m.descender, 434);
+    EXPECT_EQ(m.lineSpacing, 2355);
 }
 
 TEST(FontResolution, PointFontReadsBackItsSizeAndFamily)

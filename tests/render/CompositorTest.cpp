@@ -88,6 +88,18 @@ protected:
     std::vector<std::uint32_t> picture;
 };
 
+// Selects the box or not, and gives it the clip x, y, width x height.
+void SelectAndClip(CTextDlg& dlg, int selected, int x, int y, int width, int height)
+{
+    qvtx::test::ChangeState(dlg, [&](BoxState& s) {
+        s.edit.m_bSelected = selected;
+        s.geometry.m_nClipX = x;
+        s.geometry.m_nClipY = y;
+        s.geometry.m_nClipWidth = width;
+        s.geometry.m_nClipHeight = height;
+    });
+}
+
 } // namespace
 
 TEST_F(CompositorTest, UnselectedBoxShowsOnlyTheBitmapInsideTheHandleMargin)
@@ -309,13 +321,7 @@ TEST_F(CompositorTest, UprightPictureWrittenDirectlyMatchesTheDrawnOne)
                                                         << clip.x << "," << clip.y << "," << clip.width << ","
                                                         << clip.height << " host " << clip.hostWidth
                                                         << " selected " << selected);
-                        qvtx::test::ChangeState(w.dlg(), [&](BoxState& s) {
-                            s.edit.m_bSelected = selected;
-                            s.geometry.m_nClipX = clip.x;
-                            s.geometry.m_nClipY = clip.y;
-                            s.geometry.m_nClipWidth = clip.width;
-                            s.geometry.m_nClipHeight = clip.height;
-                        });
+                        SelectAndClip(w.dlg(), selected, clip.x, clip.y, clip.width, clip.height);
 
                         Gdiplus::Bitmap drawn(width, height);
                         {
@@ -394,13 +400,7 @@ TEST_F(CompositorTest, TurnedPictureSampledDirectlyMatchesTheDrawnOne)
                 SCOPED_TRACE(testing::Message() << c.textWidth << "x" << c.textHeight << " handle " << c.handle
                                                 << " angle " << c.angle << " clip " << clip.x << "," << clip.y
                                                 << " selected " << selected);
-                qvtx::test::ChangeState(w.dlg(), [&](BoxState& s) {
-                    s.edit.m_bSelected = selected;
-                    s.geometry.m_nClipX = clip.x;
-                    s.geometry.m_nClipY = clip.y;
-                    s.geometry.m_nClipWidth = clip.width;
-                    s.geometry.m_nClipHeight = clip.height;
-                });
+                SelectAndClip(w.dlg(), selected, clip.x, clip.y, clip.width, clip.height);
                 const LayerView view = LayerViewOf(w.dlg());
                 ASSERT_TRUE(ComposesTurned(view, side, side, 640, 360));
                 Gdiplus::Bitmap drawn(side, side);

@@ -13,7 +13,8 @@ struct Picture {
     std::vector<std::uint32_t> pixels; // ARGB, straight alpha, rows top to bottom
 };
 
-// The video frame inside a client area: the largest rectangle of the ratio, centred.
+// The video frame inside a client area: the largest rectangle of the ratio, centred. This is the
+// host's own letterbox for the frame it paints; the library finds the same rectangle for its boxes.
 struct FrameRect {
     int left, top, width, height;
 };

@@ -51,40 +51,4 @@ const FontFamily* FontFamily::GenericSansSerif()
     return genericSansSerif;
 }
 
-namespace {
-
-const FaceMetrics* metricsOf(const std::shared_ptr<FamilyFaces>& faces, int style)
-{
-    if (!faces)
-        return nullptr;
-    const std::shared_ptr<FontFace>& face = faces->face(style);
-    return face ? &face->metrics() : nullptr;
-}
-
-} // namespace
-
-int FontFamily::GetEmHeight(int style) const
-{
-    const FaceMetrics* m = metricsOf(faces_, style);
-    return m ? m->unitsPerEm : 0;
-}
-
-int FontFamily::GetLineSpacing(int style) const
-{
-    const FaceMetrics* m = metricsOf(faces_, style);
-    return m ? m->lineSpacing : 0;
-}
-
-int FontFamily::GetCellAscent(int style) const
-{
-    const FaceMetrics* m = metricsOf(faces_, style);
-    return m ? m->ascender : 0;
-}
-
-int FontFamily::GetCellDescent(int style) const
-{
-    const FaceMetrics* m = metricsOf(faces_, style);
-    return m ? m->descender : 0;
-}
-
 } // namespace Gdiplus

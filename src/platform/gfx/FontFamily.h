@@ -30,12 +30,6 @@ public:
     const std::string& resolvedName() const { return resolvedName_; }
     const std::shared_ptr<FamilyFaces>& faces() const { return faces_; }
 
-    // Design metrics in font units of the regular face.
-    int GetEmHeight(int style) const;
-    int GetLineSpacing(int style) const;
-    int GetCellAscent(int style) const;
-    int GetCellDescent(int style) const;
-
 private:
     std::shared_ptr<FamilyFaces> faces_;
     std::string resolvedName_;
