@@ -4,6 +4,8 @@
 
 #include "layout/LineLayout.h"
 #include "layout/TextMeasure.h"
+#include "platform/gfx/IcuLineBreak.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/win/Limits.h"
 #include "platform/win/Numeric.h"
 #include "platform/win/Utf.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,25 +31,46 @@ constexpr double kMaxBoxSide = qvtx::kMaxSurfaceSide;
 // beside the text leave no room for it.
 enum class WrapLimit { BoxInFrame, TextInFrame };
 
-// Whether a box in the frame leaves its text room, a wrap width that holds at least its first
-// character: it does, a smaller box would, or none would (its centre lies on or beyond an edge of
+// Whether a box in the frame leaves its text room, a wrap width that holds its widest word: it does, a smaller box would, or none would (its centre lies on or beyond an edge of
 // the frame). In order of worth.
 enum class Room { Enough, ByShrinking, Never };
 
-// Whether the first character of the area's text (both halves of a pair) is no wider than `limit`
-// at font size fs: the wrap can then put at least one character on each line. An empty text fits.
-bool FirstCharacterFits(const TextArea& area, int fs, long long limit)
+// Whether the widest word of the area's text, a piece between two places where a wrapped line
+// may end less the blanks it ends in, is no wider than `limit`: a narrower wrap width would break
+// words into letters, one per line.
+bool WidestWordFits(const TextArea& area, int fs, long long limit)
 {
     const std::size_t length = AreaTextLength(&area);
     if (length == 0)
         return limit >= 0;
-    const int units = length >= 2 && qvtx::win::isHighSurrogate(area.szText[0]) &&
-                              qvtx::win::isLowSurrogate(area.szText[1])
-                          ? 2
-                          : 1;
     const Gdiplus::StringFormat format = DefaultTextFormat(area.bVertical != 0);
-    const TextPathBounds first = MeasureTextPath(area.szText, units, ResolveTextFont(&area, fs), &format);
-    return first.bounds.Width <= static_cast<Gdiplus::REAL>(limit);
+    const TextPathFont font = ResolveTextFont(&area, fs);
+    const WCHAR* text = area.szText;
+    std::vector<bool> breaks;
+    std::size_t lineStart = 0;
+    while (lineStart < length) {
+        std::size_t lineEnd = lineStart;
+        while (lineEnd < length && !(text[lineEnd] == u'\r' && lineEnd + 1 < length && text[lineEnd + 1] == u'\n'))
+            ++lineEnd;
+        Gdiplus::lineBreakOpportunities(text + lineStart, lineEnd - lineStart, &breaks);
+        std::size_t wordStart = 0;
+        for (std::size_t i = 1; i <= lineEnd - lineStart; ++i) {
+            if (!breaks[i] && i != lineEnd - lineStart)
+                continue;
+            std::size_t wordEnd = i;
+            while (wordEnd > wordStart && Gdiplus::isLayoutBlank(text[lineStart + wordEnd - 1]))
+                --wordEnd;
+            if (wordEnd > wordStart) {
+                const TextPathBounds word = MeasureTextPath(text + lineStart + wordStart,
+                                                            static_cast<int>(wordEnd - wordStart), font, &format);
+                if (word.bounds.Width > static_cast<Gdiplus::REAL>(limit))
+                    return false;
+            }
+            wordStart = i;
+        }
+        lineStart = lineEnd + 2;
+    }
+    return true;
 }
 
 // Lays the area out with a stretch rectangle: a fitted or given size, the text wrapped into the
@@ -67,7 +91,7 @@ bool LayOutStretched(const TextArea& area, int W, int H, int vw, int cx, int str
     if (wrap == WrapLimit::BoxInFrame) {
         const long long reach = std::min({static_cast<long long>(vw), 2LL * (vw - cx), 2LL * cx});
         limit = reach - box.x0 - (W - box.x1);
-        if (limit <= 0 || !FirstCharacterFits(area, fs, limit))
+        if (limit <= 0 || !WidestWordFits(area, fs, limit))
             *room = reach > 0 ? Room::ByShrinking : Room::Never;
     } else {
         limit = std::min(static_cast<long long>(vw) - box.x0, 2LL * (vw - cx) - box.x0);

@@ -139,11 +139,13 @@ TEST_F(BackgroundSizingTest, LongTextWrapsIntoTheFrameAndStartsLeftOfTheStretch)
 
 // A box half the frame wide whose text starts 128 pixels in and leaves 320 pixels of the box right
 // of it. Centred at 0.875 of the frame the box may be 320 pixels wide, so at its first size its
-// text gets no room, a wrap width that holds its first letter; a box centred on the frame's left
+// text gets no room, a wrap width that holds its widest word; a box centred on the frame's left
 // edge never gets any.
 TEST_F(BackgroundSizingTest, AWrapWidthWithoutRoomShrinksTheBoxOrTakesTheTextsOwnLimit)
 {
     const struct {
+        const char16_t* text;
+        const char16_t* lines; // the text as laid out
         float centerX;
         int nInit;
         double scale; // the settled scale
@@ -151,19 +153,25 @@ TEST_F(BackgroundSizingTest, AWrapWidthWithoutRoomShrinksTheBoxOrTakesTheTextsOw
         bool boxInFrame;
         const char* what;
     } cases[] = {
-        {0.5f, 1, 1.0, 1280 - 128 - 320, true, "centred: room at once"},
+        {u"Hi", u"Hi", 0.5f, 1, 1.0, 1280 - 128 - 320, true, "centred: room at once"},
         // At 0.8 the box's parts beside the text are 102 + 256 pixels: still none. At 0.64 they are
-        // 81 + 204, which leaves 35, less than the "H" is wide; at 0.512 they are 64 + 162.
-        {0.875f, 1, 0.512, 320 - 64 - 162, true, "no room at first: the box shrinks until the text has room"},
-        {0.0f, 1, 1.0, 1280 - 128, false, "no box has room: the text may take the frame's width from its left"},
+        // 81 + 204, which leaves 35, less than "Hi" is wide; at 0.512 they are 64 + 162.
+        {u"Hi", u"Hi", 0.875f, 1, 0.512, 320 - 64 - 162, true, "no room at first: the box shrinks until the text has room"},
+        // Room is a width that holds the widest word, "there!": 0.512 leaves 92 pixels, which hold
+        // "Hell" but not the word, and would cut the text into "Hell", "o th", "ere!". At 0.4096 the
+        // parts beside the text are 52 + 128 pixels, and lines are cut after as many units as the
+        // width holds.
+        {u"Hello there!", u"Hello the\r\nre!", 0.875f, 1, 0.4096, 320 - 52 - 128, true,
+         "two words: the box shrinks until the widest word fits"},
+        {u"Hi", u"Hi", 0.0f, 1, 1.0, 1280 - 128, false, "no box has room: the text may take the frame's width from its left"},
         // A later pass keeps the settled scale and wraps within the frame from the text's left, and
         // within twice the distance from the centre to the right edge: 2 x 160 - 128.
-        {0.875f, 0, 1.0, 2 * 160 - 128, false, "a later pass without room"},
+        {u"Hi", u"Hi", 0.875f, 0, 1.0, 2 * 160 - 128, false, "a later pass without room"},
     };
     for (const auto& c : cases) {
         makeWindow(1280, 720, 16.0 / 9.0, 0.5f, 0.2f);
         changeArea([&](TextArea& a) { a.rtShow[2] = 0.5f; });
-        setText(u"Hi");
+        setText(c.text);
         ChangeGeometry(dlg_, [&](BoxGeometry& g) { g.m_fCenterX = c.centerX; });
         ASSERT_EQ(dlg_.CalcTextWndSizeBg(c.nInit), 1) << c.what;
         EXPECT_DOUBLE_EQ(dlg_.Background().m_dBgScale, c.scale) << c.what;
@@ -172,7 +180,7 @@ TEST_F(BackgroundSizingTest, AWrapWidthWithoutRoomShrinksTheBoxOrTakesTheTextsOw
         const auto [outW, outH] = wrapped(dlg_.Background().m_nBgBoxWidth, dlg_.Background().m_nBgBoxHeight, result.nFontSize, c.limit, &laidOut);
         EXPECT_EQ(dlg_.Background().m_fAreaRect[2], float(outW)) << c.what;
         EXPECT_EQ(std::u16string(result.szText), laidOut) << c.what;
-        EXPECT_EQ(laidOut, u"Hi") << c.what << ": two letters on one line";
+        EXPECT_EQ(laidOut, c.lines) << c.what << ": whole words on their lines";
         const int cx = int(1280 * c.centerX);
         const bool inFrame = cx - dlg_.Geometry().m_nTextWidth / 2 >= 0 && cx + (dlg_.Geometry().m_nTextWidth + 1) / 2 <= 1280;
         EXPECT_EQ(inFrame, c.boxInFrame) << c.what;
