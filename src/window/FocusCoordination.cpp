@@ -270,10 +270,11 @@ void CTextDlg::OnKillFocus(CWnd* next)
     EditingState& e = m_box.edit;
     e.m_nCaretPos = -1;
     e.m_nHighSurrogate = 0;
+    // Also a box typed into without editing forgets its edits with the focus.
+    ForgetEdits();
     if (e.m_bEditing) {
         e.m_bEditing = 0;
         e.m_bCaretShow = 0;
-        ForgetEdits();
         RedrawArea(this);
     }
     FireKillFocusEvent(this);
