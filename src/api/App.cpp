@@ -28,8 +28,3 @@ int CQVTXTextCtrlApp::ExitInstance()
     }
     return CWinApp::ExitInstance();
 }
-
-CQVTXTextCtrlApp& TheApp()
-{
-    return theApp;
-}

@@ -14,5 +14,3 @@ public:
     // The drawing layer's start-up token, 0 while it is not started.
     std::uintptr_t m_gdiplusToken = 0;
 };
-
-CQVTXTextCtrlApp& TheApp();

@@ -6,37 +6,38 @@
 
 namespace qvtx::test {
 
-// Changes a copy of the box's value state and puts it in place.
+// Changes a copy of one of the box's values, read through `get`, and puts it in place through `set`.
+template <typename Value, typename Change>
+void ChangeValue(CTextDlg& dlg, const Value& (CTextDlg::*get)() const, void (CTextDlg::*set)(const Value&),
+                 Change&& change)
+{
+    Value value = (dlg.*get)();
+    change(value);
+    (dlg.*set)(value);
+}
+
 template <typename Change>
 void ChangeState(CTextDlg& dlg, Change&& change)
 {
-    BoxState state = dlg.State();
-    change(state);
-    dlg.SetState(state);
+    ChangeValue(dlg, &CTextDlg::State, &CTextDlg::SetState, change);
 }
 
 template <typename Change>
 void ChangeGeometry(CTextDlg& dlg, Change&& change)
 {
-    BoxGeometry geometry = dlg.Geometry();
-    change(geometry);
-    dlg.SetGeometry(geometry);
+    ChangeValue(dlg, &CTextDlg::Geometry, &CTextDlg::SetGeometry, change);
 }
 
 template <typename Change>
 void ChangeEdit(CTextDlg& dlg, Change&& change)
 {
-    EditingState edit = dlg.Edit();
-    change(edit);
-    dlg.SetEdit(edit);
+    ChangeValue(dlg, &CTextDlg::Edit, &CTextDlg::SetEdit, change);
 }
 
 template <typename Change>
 void ChangeCallbacks(CTextDlg& dlg, Change&& change)
 {
-    HostCallbacks callbacks = dlg.Callbacks();
-    change(callbacks);
-    dlg.SetCallbacks(callbacks);
+    ChangeValue(dlg, &CTextDlg::Callbacks, &CTextDlg::SetCallbacks, change);
 }
 
 // The box over `host`, whose video frame has the aspect ratio.
