@@ -274,7 +274,7 @@ void PressKey(benchmark::State& state, bool newLayout)
         state.ResumeTiming();
     }
     const CTextDlg* dlg = control.ctrl->pAreas[0].pTextDlg;
-    auto picture = [&] { return qvtx::win::Desktop::instance().find(dlg->m_hWnd)->layered.pixels; };
+    auto picture = [&] { return qvtx::win::Desktop::instance().find(dlg->m_hWnd)->layered.copy().pixels; };
     const auto before = picture();
     Press('X');
     state.counters["length_after_x"] = double(qvtx::win::wideLength(dlg->Areas().m_pTextArea->szText, kTextCapacity));

@@ -324,18 +324,20 @@ std::u16string EmojiLine()
            u"\U0001F525\U0001F3C6\U0001F381";
 }
 
-// The rendered box, selected, in a layered window of its size plus the handles; upright, or turned
-// by `angle` degrees in the square of its diagonal.
+// The rendered box, selected (or idle: neither selected nor edited), in a layered window of its size
+// plus the handles; upright, or turned by `angle` degrees in the square of its diagonal.
 struct ComposedBox {
     std::unique_ptr<CTextDlg> dlg = MakeBox(kSans64);
     int width = kSans64.width + 8;
     int height = kSans64.height + 8;
 
-    explicit ComposedBox(int angle = 0)
+    explicit ComposedBox(int angle = 0, bool selected = true)
     {
         dlg->apiDrawText2Graphic();
         EditingState edit = dlg->Edit();
-        edit.m_bSelected = 1;
+        edit.m_bSelected = selected ? 1 : 0;
+        if (!selected)
+            edit.m_bEditing = 0;
         dlg->SetEdit(edit);
         if (angle > 0) {
             BoxGeometry g = dlg->Geometry();
@@ -361,9 +363,9 @@ struct ComposedBox {
 // too (a clip that cuts nothing, but the turn is of another geometry and clears the whole window).
 enum class Change { Nothing, Picture, PictureAndClip };
 
-void Compose(benchmark::State& state, int angle, Change change)
+void Compose(benchmark::State& state, int angle, Change change, bool selected)
 {
-    ComposedBox box(angle);
+    ComposedBox box(angle, selected);
     for (auto _ : state) {
         if (change != Change::Nothing) {
             // A caret blink draws a new text picture of the same size, as every render does (not timed).
@@ -380,6 +382,19 @@ void Compose(benchmark::State& state, int angle, Change change)
         benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
     }
     state.counters["picture_kb"] = double(box.width) * box.height * 4 / 1024;
+}
+
+// A render of the box's text picture anew (its area copies counted as changed, so the blink cache
+// does not answer) and the composition after it, both timed; the box is not edited.
+void RenderAndCompose(benchmark::State& state, bool selected)
+{
+    ComposedBox box(0, selected);
+    SetEditing(*box.dlg, false);
+    for (auto _ : state) {
+        box.dlg->ChangeAreas([](AreaCopies&) {});
+        box.dlg->apiDrawText2Graphic();
+        benchmark::DoNotOptimize(box.dlg->UpdateTextWndLayer());
+    }
 }
 
 // Composition alone, into a picture that is made once (the composition sets every pixel).
@@ -560,8 +575,17 @@ int main(int argc, char** argv)
 
     Register("UpdateTextWndLayer/selected", "UpdateTextWndLayer of the sans-64px box, selected and upright, in its "
              "1008 x 208 window: composed (picture, dashed frame, eight handles) into the layered window's "
-             "picture and presented", Compose, 0, Change::Nothing);
+             "picture and presented", Compose, 0, Change::Nothing, true);
     Register("UpdateTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size", CopyPicture, 0);
+    Register("UpdateTextWndLayer/idle", "UpdateTextWndLayer of the same box upright, neither selected nor edited: "
+             "the layered window shows the box's bitmap through a shared reference, nothing is copied",
+             [](benchmark::State& s) { Compose(s, 0, Change::Nothing, false); });
+    Register("UpdateTextWndLayer/idle/after-render", "a render of the idle box's text picture anew (the window "
+             "first takes its own copy of the picture it shows) and UpdateTextWndLayer, both timed",
+             [](benchmark::State& s) { RenderAndCompose(s, false); });
+    Register("UpdateTextWndLayer/idle/after-render@selected", "the same for the box selected: the render draws "
+             "into the bitmap, the composition copies it into the layered window's picture with frame and handles",
+             [](benchmark::State& s) { RenderAndCompose(s, true); });
     Register("ComposeUprightTextWndLayer/selected", "the upright composition alone into a picture made once: "
              "every pixel set, the text picture copied, frame and handles drawn", ComposeOnly);
     Register("ComposeUprightTextWndLayer/selected@memcpy", "one memcpy of a picture of the window's size",
@@ -569,16 +593,16 @@ int main(int argc, char** argv)
     Register("UpdateTextWndLayer/turned-30", "UpdateTextWndLayer of the same box selected and turned by 30 "
              "degrees in the square of its diagonal, nothing changed since it was last presented: the window keeps its "
              "turned picture and presents it",
-             Compose, 30, Change::Nothing);
+             Compose, 30, Change::Nothing, true);
     Register("UpdateTextWndLayer/turned-30/new-picture", "the same with a text picture it has not composed every "
              "time (as after each render): the box turned again, only its own pixels sampled; the pixels around "
              "it stay as the last turn of the same geometry cleared them",
-             [](benchmark::State& s) { Compose(s, 30, Change::Picture); });
+             [](benchmark::State& s) { Compose(s, 30, Change::Picture, true); });
     Register("UpdateTextWndLayer/turned-30/new-picture@memcpy", "one memcpy of a picture of the square window's size",
              CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30/new-geometry", "the same with the box's clip changing too (it cuts "
              "nothing): every turn clears the whole window around the box as well",
-             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip); });
+             [](benchmark::State& s) { Compose(s, 30, Change::PictureAndClip, true); });
     Register("UpdateTextWndLayer/turned-30/new-geometry@memcpy", "one memcpy of a picture of the square window's "
              "size", CopyPicture, 30);
     Register("UpdateTextWndLayer/turned-30@memcpy", "one memcpy of a picture of the square window's size",

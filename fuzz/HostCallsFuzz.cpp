@@ -42,8 +42,8 @@ Observed Observe(SubtitleCtrl* ctrl)
     for (int i = 0; i < TextWndGetWindowCount(ctrl); ++i) {
         if (const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i))) {
             o.windows.push_back({w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, long(w->visible),
-                                 long(w->layered.width), long(w->layered.height)});
-            o.pictures.push_back(w->layered.pixels);
+                                 long(w->layered.width()), long(w->layered.height())});
+            o.pictures.push_back(w->layered.copy().pixels);
         }
     }
     o.stacking = qvtx::win::Desktop::instance().zOrder();

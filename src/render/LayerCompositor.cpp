@@ -251,7 +251,26 @@ bool VisiblePart(const LayerView& view, int W, int H, int hostWidth, int hostHei
     return true;
 }
 
+// The part of the window where an upright box's text picture of w x h, its top-left corner at x0, y0,
+// shows through the visible part; empty (right <= left or bottom <= top) where none of it does.
+RECT TextShows(const int part[4], int x0, int y0, int w, int h)
+{
+    return RECT{std::max(part[0], x0), std::max(part[1], y0), std::min(part[2], x0 + w), std::min(part[3], y0 + h)};
+}
+
 } // namespace
+
+bool PlaceUprightPicture(const LayerView& view, int W, int H, int hostWidth, int hostHeight, POINT* at, RECT* shows)
+{
+    if (view.selected || !view.picture || !ComposesUpright(view, W, H, hostWidth, hostHeight))
+        return false;
+    const int m = view.handleSize;
+    int part[4];
+    VisiblePart(view, W, H, hostWidth, hostHeight, part);
+    *at = POINT{m / 2, m / 2};
+    *shows = TextShows(part, m / 2, m / 2, W - m, H - m);
+    return shows->left < shows->right && shows->top < shows->bottom;
+}
 
 bool ComposesUpright(const LayerView& view, int W, int H, int hostWidth, int hostHeight)
 {
@@ -278,18 +297,18 @@ bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target
     int part[4];
     VisiblePart(view, W, H, hostWidth, hostHeight, part);
     const int left = part[0], top = part[1], right = part[2], bottom = part[3];
+    const RECT shows = TextShows(part, x0, y0, w, h);
 
     // Every row in one pass, in bands: transparent where nothing is drawn, the text picture where it
     // shows (premultiplied pixels drawn over transparent ones stay as they are), then the frame and
     // the handles where they cross the band, while its rows are still in the cache.
-    const int from = std::max(left, x0), to = std::min(right, x0 + w);
+    const int from = shows.left, to = shows.right;
     constexpr int kBand = 16;
     for (int band = 0; band < H; band += kBand) {
         const int bandEnd = std::min(H, band + kBand);
         for (int y = band; y < bandEnd; ++y) {
             std::uint32_t* row = target.row(y);
-            const bool shows = text && y >= std::max(top, y0) && y < std::min(bottom, y0 + h) && from < to;
-            if (!shows) {
+            if (!text || y < shows.top || y >= shows.bottom || from >= to) {
                 std::memset(row, 0, std::size_t(W) * 4);
                 continue;
             }

@@ -64,6 +64,13 @@ bool ComposesUpright(const LayerView& view, int width, int height, int hostWidth
 // that ComposesUpright; returns false and leaves `target` untouched for any other box.
 bool ComposeUprightTextWndLayer(const LayerView& view, const LayerPixels& target, int hostWidth, int hostHeight);
 
+// Where the picture of `width` × `height` pixels of an unselected box that ComposesUpright shows
+// its bitmap, as ComposeUprightTextWndLayer writes it: the bitmap's top-left corner in the window
+// (`at`) and the part of the window where its pixels show (`shows`); every other pixel is
+// transparent. False for any other box, and for one whose bitmap does not show at all.
+bool PlaceUprightPicture(const LayerView& view, int width, int height, int hostWidth, int hostHeight, POINT* at,
+                         RECT* shows);
+
 // Whether the box's picture of `width` × `height` pixels is turned by the compositor's own sampler:
 // turned, with a bitmap that fills its text box one to one (or none yet) inside the window.
 bool ComposesTurned(const LayerView& view, int width, int height, int hostWidth, int hostHeight);

@@ -13,12 +13,14 @@
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/Utf.h"
 #include "render/BackgroundRenderer.h"
+#include "render/RenderSurface.h"
 #include "render/TextRenderer.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 using namespace Gdiplus;
 using qvtx::win::debugPrintf;
@@ -38,9 +40,84 @@ const TextArea* Record(const std::optional<TextArea>& area)
     return area ? &*area : nullptr;
 }
 
+// Keeps the pixels the layered window shows as they are while a render draws: a render that would
+// draw into the shown bitmap in place (at its own size) draws into a new bitmap of that size
+// instead, which the window keeps once the render is drawn; otherwise the shown bitmap comes back
+// with its surface. A render at any other size makes a new bitmap itself, and the window's shared
+// reference keeps the pixels it shows.
+class ShownBitmapAside {
+public:
+    ShownBitmapAside(WindowPicture& picture, HWND window, int width, int height)
+    {
+        Bitmap* bitmap = picture.m_pBitmap;
+        const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(window);
+        if (!bitmap || !w || !w->layered.sharing() || w->layered.shared.pixels.get() != bitmap->pixels() ||
+            int(bitmap->GetWidth()) != width || int(bitmap->GetHeight()) != height)
+            return;
+        auto drawn = std::make_unique<Bitmap>(width, height, PixelFormat32bppARGB, NewPixels::Unset);
+        if (drawn->GetLastStatus() != Ok) {
+            failed_ = true;
+            return;
+        }
+        picture_ = &picture;
+        shown_ = bitmap;
+        shownGraphics_ = picture.m_pGraphics;
+        picture.m_pBitmap = drawn.release();
+        picture.m_pGraphics = nullptr;
+    }
+    ~ShownBitmapAside() { keep(0); }
+    ShownBitmapAside(const ShownBitmapAside&) = delete;
+    ShownBitmapAside& operator=(const ShownBitmapAside&) = delete;
+
+    // Whether the new bitmap could not be had.
+    bool failed() const { return failed_; }
+    // Passes on the render's result, keeping the new bitmap when it is 1.
+    int keep(int rendered)
+    {
+        if (!picture_)
+            return rendered;
+        if (rendered) {
+            delete shownGraphics_;
+            delete shown_;
+        } else {
+            delete picture_->m_pGraphics;
+            delete picture_->m_pBitmap;
+            picture_->m_pBitmap = shown_;
+            picture_->m_pGraphics = shownGraphics_;
+        }
+        picture_ = nullptr;
+        return rendered;
+    }
+
+private:
+    WindowPicture* picture_ = nullptr;
+    Bitmap* shown_ = nullptr;
+    Graphics* shownGraphics_ = nullptr;
+    bool failed_ = false;
+};
+
 } // namespace
 
+int CTextDlg::DrawAsideShownPicture(int (*render)(CTextDlg&))
+{
+    const float scale = m_picture.m_fImageScale;
+    ShownBitmapAside aside(m_picture, m_hWnd, ScaledSide(m_box.geometry.m_nTextWidth, scale),
+                           ScaledSide(m_box.geometry.m_nTextHeight, scale));
+    if (aside.failed()) {
+        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+        debugPrintf("TextWnd index:%d no bitmap to draw into beside the one the window shows; nothing is drawn",
+                    area ? area->nIndex : -1);
+        return 0;
+    }
+    return aside.keep(render(*this));
+}
+
 int CTextDlg::apiDrawText2Graphic()
+{
+    return DrawAsideShownPicture([](CTextDlg& dlg) { return dlg.DrawText2Graphic(); });
+}
+
+int CTextDlg::DrawText2Graphic()
 {
     ++m_picture.m_nPictureChanges;
     const EditingState& e = m_box.edit;
@@ -73,6 +150,11 @@ int CTextDlg::apiDrawText2Graphic()
 }
 
 int CTextDlg::apiDrawEffectText2Graphic()
+{
+    return DrawAsideShownPicture([](CTextDlg& dlg) { return dlg.DrawEffectText2Graphic(); });
+}
+
+int CTextDlg::DrawEffectText2Graphic()
 {
     ++m_picture.m_nPictureChanges;
     // A working copy that names no family is drawn, and from now on named, in the default one.
@@ -179,12 +261,20 @@ int CTextDlg::UpdateTextWndLayer()
     const int hostHeight = host.bottom - host.top;
     const LayerView view = LayerViewOf(*this);
 
-    // An upright box is composed in one pass straight into the layered window's own picture, and
-    // so is a turned one, which that picture keeps while nothing it was turned from changes.
+    // An idle upright box (not selected, not edited) shows its bitmap as it is: the layered window
+    // shares its pixels instead of keeping a copy. Any other upright box is composed in one pass
+    // straight into the layered window's own picture, and so is a turned one, which that picture
+    // keeps while nothing it was turned from changes.
     bool presented = false;
     const LayerInputs inputs{view, W, H, hostWidth, hostHeight};
     std::optional<LayerInputs> turned;
-    if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
+    POINT at{};
+    RECT shows{};
+    if (!m_box.edit.m_bEditing && PlaceUprightPicture(view, W, H, hostWidth, hostHeight, &at, &shows)) {
+        const Bitmap& bitmap = *view.picture;
+        presented = PresentSharedPicture(m_hWnd, W, H, bitmap.sharedPixels(), int(bitmap.GetWidth()),
+                                         int(bitmap.GetHeight()), at, shows);
+    } else if (ComposesUpright(view, W, H, hostWidth, hostHeight)) {
         std::uint32_t* pixels = LayeredPicturePixels(m_hWnd, W, H);
         presented = pixels && ComposeUprightTextWndLayer(view, LayerPixels{pixels, W, H, false}, hostWidth, hostHeight) &&
                     PresentLayeredPicture(m_hWnd);

@@ -227,6 +227,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Runs `render`, which draws into the bitmap, so that the pixels the layered window shows stay as
+    // they are until the next picture is presented (BoxPicture.cpp).
+    int DrawAsideShownPicture(int (*render)(CTextDlg&));
+    // The renders themselves, behind apiDrawText2Graphic and apiDrawEffectText2Graphic.
+    int DrawText2Graphic();
+    int DrawEffectText2Graphic();
     // The text, caret and selection as an undo step holds them.
     EditState EditedText() const;
     // Applies what a keystroke did: stores a new text, caret or selection, copies, undoes or redoes.

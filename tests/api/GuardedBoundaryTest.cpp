@@ -47,7 +47,7 @@ Seen SeenOf(SubtitleCtrl* ctrl)
         const qvtx::win::Window* w = qvtx::win::Desktop::instance().find(TextWndGetWindowHwnd(ctrl, i));
         if (w) {
             seen.windows.push_back({w->rect.left, w->rect.top, w->rect.right, w->rect.bottom, long(w->visible)});
-            seen.pictures.push_back(w->layered.pixels);
+            seen.pictures.push_back(w->layered.copy().pixels);
         }
     }
     return seen;

@@ -70,7 +70,7 @@ TEST_F(LayeredWindow, KeepsACopyOfTheSelectedPixelsAndStaysWhereItIs)
     EXPECT_EQ(r.top, 40);
     EXPECT_EQ(r.right, 34);
     EXPECT_EQ(r.bottom, 43);
-    const win::Picture& picture = win::Desktop::instance().find(box)->layered;
+    const win::Picture& picture = win::Desktop::instance().find(box)->layered.own;
     ASSERT_EQ(picture.width, 4);
     ASSERT_EQ(picture.height, 3);
     EXPECT_EQ(picture.pixels[0], 0x80800000u);  // rows top first
@@ -88,7 +88,7 @@ TEST_F(LayeredWindow, KeepsACopyOfTheSelectedPixelsAndStaysWhereItIs)
     GetWindowRect(box, &r);
     EXPECT_EQ(r.left, 5);
     EXPECT_EQ(r.top, 6);
-    EXPECT_EQ(win::Desktop::instance().find(box)->layered.pixels[0], 0x80808080u);
+    EXPECT_EQ(win::Desktop::instance().find(box)->layered.own.pixels[0], 0x80808080u);
 }
 
 TEST_F(LayeredWindow, RefusesWindowsThatAreNotLayeredAndSourcesTooSmall)
@@ -106,7 +106,7 @@ TEST_F(LayeredWindow, RefusesWindowsThatAreNotLayeredAndSourcesTooSmall)
     HDC windowDc = GetDC(box);
     EXPECT_FALSE(UpdateLayeredWindow(box, nullptr, nullptr, &size, windowDc, nullptr, 0, &blend, ULW_ALPHA));
     ReleaseDC(box, windowDc);
-    EXPECT_TRUE(win::Desktop::instance().find(box)->layered.pixels.empty());
+    EXPECT_TRUE(win::Desktop::instance().find(box)->layered.own.pixels.empty());
 }
 
 } // namespace
@@ -114,7 +114,7 @@ TEST_F(LayeredWindow, RefusesWindowsThatAreNotLayeredAndSourcesTooSmall)
 TEST_F(LayeredWindow, ItsOwnPictureIsDrawnInPlaceAndShownWhenPresented)
 {
     HWND box = popup(30, 40, 10, 10, WS_EX_LAYERED);
-    const win::Picture& shown = win::Desktop::instance().find(box)->layered;
+    const win::Picture& shown = win::Desktop::instance().find(box)->layered.own;
     std::uint32_t* pixels = LayeredPicturePixels(box, 4, 3);
     ASSERT_NE(pixels, nullptr);
     ASSERT_EQ(shown.pixels.size(), 12u);
@@ -136,4 +136,70 @@ TEST_F(LayeredWindow, ItsOwnPictureIsDrawnInPlaceAndShownWhenPresented)
     EXPECT_EQ(LayeredPicturePixels(plain, 4, 3), nullptr);
     EXPECT_FALSE(PresentLayeredPicture(plain));
     EXPECT_EQ(LayeredPicturePixels(box, 0, 3), nullptr);
+}
+
+TEST_F(LayeredWindow, ASharedPictureIsShownWithoutACopyUntilAnotherIsPresented)
+{
+    HWND box = popup(30, 40, 10, 10, WS_EX_LAYERED);
+    const win::LayeredPicture& shown = win::Desktop::instance().find(box)->layered;
+    ASSERT_NE(LayeredPicturePixels(box, 6, 5), nullptr);
+    ASSERT_TRUE(PresentLayeredPicture(box));
+
+    // A 3 x 2 picture placed at (2, 1) in a 6 x 5 window, of which its first two columns show.
+    std::shared_ptr<std::uint32_t[]> source(new std::uint32_t[6]{1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(PresentSharedPicture(box, 6, 5, source, 3, 2, POINT{2, 1}, RECT{2, 1, 4, 3}));
+    EXPECT_TRUE(shown.sharing());
+    EXPECT_TRUE(shown.own.pixels.empty()) << "the window's own picture is let go";
+    const std::vector<std::uint32_t> expected = {0, 0, 0, 0, 0, 0, //
+                                                 0, 0, 1, 2, 0, 0, //
+                                                 0, 0, 4, 5, 0, 0, //
+                                                 0, 0, 0, 0, 0, 0, //
+                                                 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(shown.copy().pixels, expected);
+    RECT r{};
+    GetWindowRect(box, &r);
+    EXPECT_EQ(r.right - r.left, 6);
+    EXPECT_EQ(r.bottom - r.top, 5);
+
+    // Drawing the next own picture in place does not reach the screen before it is presented; then
+    // the window lets the shared pixels go.
+    const std::weak_ptr<std::uint32_t[]> alive = source;
+    source.reset();
+    EXPECT_FALSE(alive.expired()) << "the window keeps the pixels it shows";
+    const win::Picture before = win::captureScreen(RECT{30, 40, 36, 45});
+    std::uint32_t* pixels = LayeredPicturePixels(box, 6, 5);
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 30, 0xFFFFFFFFu);
+    EXPECT_EQ(shown.copy().pixels, expected);
+    EXPECT_EQ(win::captureScreen(RECT{30, 40, 36, 45}).pixels, before.pixels);
+    ASSERT_TRUE(PresentLayeredPicture(box));
+    EXPECT_FALSE(shown.sharing());
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(shown.own.pixels, std::vector<std::uint32_t>(30, 0xFFFFFFFFu));
+}
+
+TEST_F(LayeredWindow, RefusesASharedPictureThatDoesNotFit)
+{
+    HWND box = popup(0, 0, 10, 10, WS_EX_LAYERED);
+    HWND plain = popup(0, 0, 10, 10);
+    std::shared_ptr<const std::uint32_t[]> source(new std::uint32_t[6]{});
+    const struct {
+        const char* what;
+        HWND window;
+        int width, height;
+        POINT at;
+        RECT shows;
+    } cases[] = {
+        {"a window that is not layered", plain, 6, 5, {2, 1}, {2, 1, 4, 3}},
+        {"an empty picture", box, 0, 5, {2, 1}, {2, 1, 4, 3}},
+        {"nothing shown", box, 6, 5, {2, 1}, {2, 1, 2, 3}},
+        {"beyond the window", box, 6, 5, {4, 1}, {4, 1, 7, 3}},
+        {"beyond the shared picture", box, 6, 5, {2, 1}, {2, 1, 6, 3}},
+        {"before the shared picture", box, 6, 5, {2, 1}, {1, 1, 4, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(PresentSharedPicture(c.window, c.width, c.height, source, 3, 2, c.at, c.shows)) << c.what;
+        EXPECT_FALSE(win::Desktop::instance().find(box)->layered.sharing()) << c.what;
+    }
+    EXPECT_FALSE(PresentSharedPicture(box, 6, 5, nullptr, 3, 2, POINT{2, 1}, RECT{2, 1, 4, 3}));
 }

@@ -37,7 +37,7 @@ TEST_F(ScreenCapture, LayeredPixelsBlendOverTheHostPicture)
     win::Picture layer = solid(4, 2, 0x00000000u);
     layer.pixels[0] = 0x80800000u;  // red at 50%, premultiplied
     layer.pixels[1] = 0xFFFFFFFFu;  // opaque white
-    win::Desktop::instance().find(box)->layered = layer;
+    win::Desktop::instance().find(box)->layered.own = layer;
 
     win::Picture shot = win::captureScreen(RECT{0, 0, 200, 100});
     ASSERT_EQ(shot.width, 200);
@@ -61,7 +61,7 @@ TEST_F(ScreenCapture, HiddenAndNonLayeredWindowsAreLeftOut)
     HWND host = hostWindow(0, 0, 20, 20);
     win::Desktop::instance().find(host)->content = solid(20, 20, 0xFF112233u);
     HWND hidden = popup(0, 0, 10, 10, WS_EX_LAYERED);
-    win::Desktop::instance().find(hidden)->layered = solid(10, 10, 0xFFFFFFFFu);
+    win::Desktop::instance().find(hidden)->layered.own = solid(10, 10, 0xFFFFFFFFu);
     ShowWindow(hidden, SW_HIDE);
     popup(10, 10, 10, 10);  // no picture of its own
 

@@ -5,7 +5,9 @@
 
 #include "layout/WindowSizing.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/win/AllocationFaults.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/ScreenCapture.h"
 #include "platform/win/Window.h"
 #include "render/LayerCompositor.h"
 #include "window/BoxPicture.h"
@@ -67,9 +69,9 @@ protected:
     {
         EXPECT_EQ(box->UpdateTextWndLayer(), 1);
         const qvtx::win::Window* window = qvtx::win::Desktop::instance().find(box->m_hWnd);
-        EXPECT_EQ(window->layered.width, width);
-        EXPECT_EQ(window->layered.height, height);
-        picture = window->layered.pixels;
+        EXPECT_EQ(window->layered.width(), width);
+        EXPECT_EQ(window->layered.height(), height);
+        picture = window->layered.copy().pixels;
         return picture;
     }
 
@@ -469,4 +471,123 @@ TEST_F(CompositorTest, TurnedPictureIsKeptOnlyWhileWhatItIsTurnedFromStays)
     EXPECT_NE(present(), first);
     EXPECT_EQ(at(29, 29), 0xFFFF0000u);
     EXPECT_EQ(at(10, 15), 0u);
+}
+
+TEST_F(CompositorTest, AnIdleUprightBoxShowsItsBitmapWithoutACopy)
+{
+    struct Case {
+        const char* what;
+        int clip[4];
+        int hostWidth;
+        int selected, editing, angle;
+        bool shares;
+    };
+    const Case cases[] = {
+        {"idle", {0, 0, 0, 0}, 640, 0, 0, 0, true},
+        {"idle, cut by the video area", {10, 5, 20, 100}, 640, 0, 0, 0, true},
+        {"idle, cut by the host", {10, 5, 20, 100}, 15, 0, 0, 0, true},
+        {"idle, only the band visible", {0, 0, 3, 100}, 640, 0, 0, 0, false},
+        {"selected", {0, 0, 0, 0}, 640, 1, 0, 0, false},
+        {"selected, cut", {10, 5, 20, 100}, 640, 1, 0, 0, false},
+        {"edited", {0, 0, 0, 0}, 640, 0, 1, 0, false},
+        {"turned", {0, 0, 0, 0}, 640, 0, 0, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtx::win::resetPlatform();
+        box = Window();
+        makeBox(40, 30, 48, 38);
+        // Premultiplied pixels of every opacity.
+        std::uint32_t* p = box.bitmap().pixels();
+        for (int i = 0; i < 40 * 30; ++i) {
+            const std::uint32_t a = std::uint32_t(i * 37) & 0xFF;
+            p[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 5);
+        }
+        qvtx::test::AttachToHost(box.dlg(),
+                                 qvtx::win::Desktop::instance().create(qvtx::win::WindowKind::Host,
+                                                                       RECT{0, 0, c.hostWidth, 360}, WS_POPUP, 0,
+                                                                       nullptr, DefWindowProcW),
+                                 box->Host().m_dAspectRatio);
+        qvtx::test::ChangeState(box.dlg(), [&](BoxState& s) {
+            s.edit.m_bSelected = c.selected;
+            s.edit.m_bEditing = c.editing;
+            s.geometry.m_nAngle = c.angle;
+            s.geometry.m_nClipX = c.clip[0];
+            s.geometry.m_nClipY = c.clip[1];
+            s.geometry.m_nClipWidth = c.clip[2];
+            s.geometry.m_nClipHeight = c.clip[3];
+        });
+        present();
+        const qvtx::win::LayeredPicture& shown = qvtx::win::Desktop::instance().find(box->m_hWnd)->layered;
+        EXPECT_EQ(shown.sharing(), c.shares);
+        if (c.shares) {
+            EXPECT_EQ(shown.shared.pixels.get(), box.bitmap().pixels()) << "the bitmap is the one copy";
+            EXPECT_TRUE(shown.own.pixels.empty());
+        }
+        if (c.angle)
+            continue;
+        // What the window shows is the picture composed into a picture of its own, byte for byte.
+        std::vector<std::uint32_t> composed(std::size_t(width) * height, 0xDEADBEEFu);
+        ASSERT_TRUE(ComposeUprightTextWndLayer(LayerViewOf(box.dlg()), LayerPixels{composed.data(), width, height},
+                                               c.hostWidth, 360));
+        EXPECT_EQ(picture, composed);
+    }
+}
+
+TEST_F(CompositorTest, ARenderOfAnIdleBoxReachesTheScreenOnlyWhenPresented)
+{
+    makeBox(40, 30, 48, 38);
+    qvtx::win::Window* window = qvtx::win::Desktop::instance().find(box->m_hWnd);
+    window->visible = true;
+    const RECT screen{100, 100, 148, 138};
+    const std::vector<std::uint32_t> green = present();
+    ASSERT_TRUE(window->layered.sharing());
+    const std::vector<std::uint32_t> before = qvtx::win::captureScreen(screen).pixels;
+    const std::uint32_t* shownPixels = window->layered.shared.pixels.get();
+
+    // A render at the bitmap's size that cannot have a bitmap beside the shown one draws nothing and
+    // changes nothing.
+    const Gdiplus::Bitmap* shownBitmap = &box.bitmap();
+    box.areas([](TextArea& a) { a.clrRect = 0x0000C0; });
+    qvtx::win::failAllocations(0, 1);
+    EXPECT_EQ(box.render(), 0);
+    qvtx::win::resetAllocationFaults();
+    EXPECT_EQ(&box.bitmap(), shownBitmap);
+    EXPECT_EQ(box.bitmap().pixels(), shownPixels);
+    EXPECT_EQ(box.bitmap().premultipliedPixel(10, 10), kGreen);
+
+    // So does one that fails once it has begun (a background plate of no size): the shown bitmap
+    // comes back.
+    qvtx::test::ChangeState(box.dlg(), [](BoxState& st) {
+        st.background.m_nBgCount = 1;
+        st.background.m_nBgBoxWidth = 0;
+    });
+    EXPECT_EQ(box->RenderTextWindow(), 0);
+    qvtx::test::ChangeState(box.dlg(), [](BoxState& st) { st.background.m_nBgCount = 0; });
+    EXPECT_EQ(&box.bitmap(), shownBitmap);
+    EXPECT_EQ(box.bitmap().pixels(), shownPixels);
+
+    // Drawn, the new colour goes into a new bitmap; the window shows the pixels it shared.
+    ASSERT_EQ(box.render(), 1);
+    EXPECT_NE(box.bitmap().pixels(), shownPixels);
+    EXPECT_EQ(box.bitmap().premultipliedPixel(10, 10), 0xFFC00000u);
+    EXPECT_EQ(window->layered.shared.pixels.get(), shownPixels);
+    EXPECT_EQ(window->layered.copy().pixels, green);
+    EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, before);
+
+    // Presented, it shows the new picture and shares it.
+    const std::vector<std::uint32_t> blue = present();
+    EXPECT_EQ(window->layered.shared.pixels.get(), box.bitmap().pixels());
+    EXPECT_EQ(at(10, 10), 0xFFC00000u);
+    const std::vector<std::uint32_t> shown = qvtx::win::captureScreen(screen).pixels;
+    EXPECT_NE(shown, before);
+
+    // A render at another size makes a new bitmap too.
+    box.areas([](TextArea& a) { a.clrRect = 0x00C000; });
+    qvtx::test::ChangeGeometry(box.dlg(), [](BoxGeometry& g) { g.m_nTextWidth = 30; });
+    ASSERT_EQ(box.render(), 1);
+    EXPECT_EQ(box.bitmap().GetWidth(), 30u);
+    EXPECT_NE(window->layered.shared.pixels.get(), box.bitmap().pixels());
+    EXPECT_EQ(window->layered.copy().pixels, blue);
+    EXPECT_EQ(qvtx::win::captureScreen(screen).pixels, shown);
 }

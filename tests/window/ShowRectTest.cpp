@@ -57,7 +57,7 @@ Seen AfterAngles(const std::vector<int>& angles)
         EXPECT_EQ(box.dlg->UpdateAngle(angle), 1) << angle;
     Seen seen;
     seen.window = box.window();
-    seen.picture = qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
+    seen.picture = qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.copy().pixels;
     box.dlg->GetShowRect2(&seen.showRect2[0], &seen.showRect2[1], &seen.showRect2[2], &seen.showRect2[3]);
     seen.offsetX = box.dlg->Geometry().m_nOffsetX;
     seen.offsetY = box.dlg->Geometry().m_nOffsetY;
@@ -115,7 +115,7 @@ TEST_F(ShowRectTest, ATurnedBoxStaysPutWhicheverUpdateRanLast)
     EXPECT_EQ(inner.bottom - inner.top, box.dlg->Geometry().m_nTextHeight);
     const CRect window = box.window();
     const std::vector<std::uint32_t> picture =
-        qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels;
+        qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.copy().pixels;
 
     // The same box through every other path of the update chain.
     const std::u16string text = box.dlg->Areas().m_pTextArea->szText;
@@ -132,7 +132,7 @@ TEST_F(ShowRectTest, ATurnedBoxStaysPutWhicheverUpdateRanLast)
         RECT after{};
         box.dlg->GetInnerRect(&after);
         EXPECT_EQ(CRect(after), CRect(inner)) << what;
-        EXPECT_EQ(qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.pixels, picture) << what;
+        EXPECT_EQ(qvtx::win::Desktop::instance().find(box.dlg->GetSafeHwnd())->layered.copy().pixels, picture) << what;
     }
 }
 

@@ -37,9 +37,9 @@ protected:
     }
 
     CTextDlg* window(int index) const { return ctrl->pAreas[index].pTextDlg; }
-    const std::vector<std::uint32_t>& picture(int index) const
+    std::vector<std::uint32_t> picture(int index) const
     {
-        return qvtx::win::Desktop::instance().find(window(index)->m_hWnd)->layered.pixels;
+        return qvtx::win::Desktop::instance().find(window(index)->m_hWnd)->layered.copy().pixels;
     }
 
     qvtx::test::TempDir dir;

@@ -109,13 +109,11 @@ TEST_F(TextDlgObject, PaintingValidatesAndLeavesThePictureAlone)
     auto dlg = window(0);
     EXPECT_TRUE(qvtx::gdi::isDeviceContext(dlg->Picture().m_hMemDC));
     qvtx::win::Window* w = qvtx::win::Desktop::instance().find(dlg->m_hWnd);
-    w->layered.width = 1;
-    w->layered.height = 1;
-    w->layered.pixels = {0x80402010u};
+    w->layered = qvtx::win::LayeredPicture{qvtx::win::Picture{1, 1, {0x80402010u}}, {}};
     InvalidateRect(dlg->m_hWnd, nullptr, TRUE);
     SendMessageW(dlg->m_hWnd, WM_PAINT, 0, 0);
     EXPECT_FALSE(GetUpdateRect(dlg->m_hWnd, nullptr, FALSE));
-    EXPECT_EQ(w->layered.pixels, std::vector<std::uint32_t>{0x80402010u});
+    EXPECT_EQ(w->layered.copy().pixels, std::vector<std::uint32_t>{0x80402010u});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace Gdiplus {
 
@@ -61,9 +62,8 @@ Image::Image(const char16_t* filename, const qvtx::win::OpenRules& rules)
         break;
     }
     std::fclose(file);
-    if (record(status) != Ok)
+    if (record(status) != Ok || record(adopt(decoded.pixels)) != Ok)
         return;
-    pixels_.reset(decoded.pixels);
     width_ = decoded.width;
     height_ = decoded.height;
 }
@@ -89,11 +89,21 @@ Status Image::allocate(int width, int height, NewPixels pixels)
                        : static_cast<std::uint32_t*>(pixels == NewPixels::Transparent
                                                          ? std::calloc(static_cast<std::size_t>(count), 4)
                                                          : std::malloc(static_cast<std::size_t>(count) * 4));
-    if (!memory)
+    if (!memory || adopt(memory) != Ok)
         return record(OutOfMemory);
-    pixels_.reset(memory);
     width_ = width;
     height_ = height;
+    return Ok;
+}
+
+Status Image::adopt(std::uint32_t* memory)
+{
+    try {
+        pixels_.reset(memory, FreeDeleter{});
+    } catch (const std::bad_alloc&) {
+        pixels_.reset();
+        return OutOfMemory;
+    }
     return Ok;
 }
 

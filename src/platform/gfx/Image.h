@@ -56,6 +56,9 @@ public:
     const std::uint32_t* pixels() const { return pixels_.get(); }
     // Bytes from one row to the next.
     int stride() const { return width_ * 4; }
+    // The pixels as a shared reference, which keeps them alive after the image is gone or has new
+    // ones; null for an image that failed. Whoever draws into the image draws into them as well.
+    std::shared_ptr<const std::uint32_t[]> sharedPixels() const { return pixels_; }
 
 protected:
     Image() = default;
@@ -63,11 +66,14 @@ protected:
     // stays empty and the status says why.
     Status allocate(int width, int height, NewPixels pixels = NewPixels::Transparent);
     Status record(Status status);
+    // Takes `memory` from malloc as the pixels; OutOfMemory (the memory freed) when its shared
+    // reference cannot be had.
+    Status adopt(std::uint32_t* memory);
 
     struct FreeDeleter {
         void operator()(std::uint32_t* p) const { std::free(p); }
     };
-    std::unique_ptr<std::uint32_t[], FreeDeleter> pixels_;
+    std::shared_ptr<std::uint32_t[]> pixels_;
     int width_ = 0;
     int height_ = 0;
     Status status_ = Ok;

@@ -12,6 +12,31 @@
 
 namespace qvtx::win {
 
+Picture LayeredPicture::copy() const
+{
+    if (!sharing())
+        return own;
+    const SharedPlacement& s = shared;
+    Picture out;
+    out.width = s.width;
+    out.height = s.height;
+    // Every pixel written once, row by row: transparent, then the shared row where it shows.
+    std::vector<std::uint32_t>& p = out.pixels;
+    p.reserve(static_cast<std::size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {
+        if (y < s.shows.top || y >= s.shows.bottom) {
+            p.insert(p.end(), s.width, 0u);
+            continue;
+        }
+        const std::uint32_t* row =
+            s.pixels.get() + static_cast<std::size_t>(y - s.at.y) * s.stride + (s.shows.left - s.at.x);
+        p.insert(p.end(), s.shows.left, 0u);
+        p.insert(p.end(), row, row + (s.shows.right - s.shows.left));
+        p.insert(p.end(), s.width - s.shows.right, 0u);
+    }
+    return out;
+}
+
 Desktop& Desktop::instance()
 {
     static Desktop desktop;

@@ -20,6 +20,39 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
 };
 
+// Pixels a layered window shows without owning them: a part of someone else's picture, which the
+// window keeps alive while it shows it.
+struct SharedPlacement {
+    std::shared_ptr<const std::uint32_t[]> pixels; // the shared picture, `stride` values a row
+    int stride = 0;
+    int width = 0; // the size of the picture the window shows
+    int height = 0;
+    POINT at{};   // where the shared picture's top-left pixel stands in it
+    RECT shows{}; // where its pixels show; transparent everywhere else
+};
+
+// What a layered window shows: its own picture, or while `shared` holds pixels, those.
+struct LayeredPicture {
+    Picture own;
+    SharedPlacement shared;
+
+    bool sharing() const { return shared.pixels != nullptr; }
+    int width() const { return sharing() ? shared.width : own.width; }
+    int height() const { return sharing() ? shared.height : own.height; }
+    // The pixel at x, y, which must be inside the picture.
+    std::uint32_t pixel(int x, int y) const
+    {
+        if (!sharing())
+            return own.pixels[static_cast<std::size_t>(y) * own.width + x];
+        const SharedPlacement& s = shared;
+        if (x < s.shows.left || x >= s.shows.right || y < s.shows.top || y >= s.shows.bottom)
+            return 0;
+        return s.pixels[static_cast<std::size_t>(y - s.at.y) * s.stride + (x - s.at.x)];
+    }
+    // The whole picture as one, as its own pixels would hold it.
+    Picture copy() const;
+};
+
 enum class WindowKind { Host, Popup };
 
 // Whether an activated window comes to the top of its band or keeps its place.
@@ -58,8 +91,9 @@ struct Window {
     bool invalid = false;
     // What the host showed in its window (host windows only); empty means black.
     Picture content;
-    // The last picture given to UpdateLayeredWindow (layered windows only).
-    Picture layered;
+    // The picture the window shows (layered windows only): the last one given to
+    // UpdateLayeredWindow, PresentLayeredPicture or PresentSharedPicture.
+    LayeredPicture layered;
 };
 
 class Desktop {

@@ -53,11 +53,12 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
         bool perPixel = (flags & ULW_ALPHA) && blend && (blend->AlphaFormat & AC_SRC_ALPHA);
         std::uint32_t key = colorKeyAsPixel(colorKey);
         // The window keeps its picture buffer from one update to the next.
-        qvtx::win::Picture& picture = w->layered;
+        qvtx::win::Picture& picture = w->layered.own;
         qvtx::win::throwIfAllocationFails();
         picture.pixels.resize(static_cast<std::size_t>(width) * height);
         picture.width = width;
         picture.height = height;
+        w->layered.shared = {};
         // Premultiplied source pixels at full constant alpha go over as they are.
         const bool plainCopy = perPixel && constant == 255u && !(flags & (ULW_COLORKEY | ULW_OPAQUE));
         for (int y = 0; y < height; ++y) {
@@ -100,7 +101,7 @@ std::uint32_t* LayeredPicturePixels(HWND hwnd, int width, int height)
         SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    qvtx::win::Picture& picture = w->layered;
+    qvtx::win::Picture& picture = w->layered.own;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (picture.width != width || picture.height != height || picture.pixels.size() != count) {
         if (picture.pixels.capacity() < count)
@@ -119,9 +120,31 @@ BOOL PresentLayeredPicture(HWND hwnd)
         SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    w->layered.shared = {};
     RECT r = w->rect;
-    r.right = r.left + w->layered.width;
-    r.bottom = r.top + w->layered.height;
+    r.right = r.left + w->layered.own.width;
+    r.bottom = r.top + w->layered.own.height;
+    w->rect = r;
+    qvtx::win::Desktop::instance().noteChange();
+    return TRUE;
+}
+
+BOOL PresentSharedPicture(HWND hwnd, int width, int height, std::shared_ptr<const std::uint32_t[]> pixels,
+                          int sourceWidth, int sourceHeight, POINT at, RECT shows)
+{
+    auto* w = qvtx::win::Desktop::instance().find(hwnd);
+    const bool inside = shows.left >= 0 && shows.top >= 0 && shows.left < shows.right && shows.top < shows.bottom &&
+                        shows.right <= width && shows.bottom <= height && shows.left >= at.x && shows.top >= at.y &&
+                        shows.right - at.x <= sourceWidth && shows.bottom - at.y <= sourceHeight;
+    if (!w || !(w->exStyle & WS_EX_LAYERED) || width <= 0 || height <= 0 || !pixels || !inside) {
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    w->layered.shared = qvtx::win::SharedPlacement{std::move(pixels), sourceWidth, width, height, at, shows};
+    w->layered.own = {};
+    RECT r = w->rect;
+    r.right = r.left + width;
+    r.bottom = r.top + height;
     w->rect = r;
     qvtx::win::Desktop::instance().noteChange();
     return TRUE;

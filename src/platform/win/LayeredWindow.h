@@ -4,6 +4,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 struct BLENDFUNCTION {
     BYTE BlendOp;
@@ -30,10 +31,20 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screen, const POINT* position, const SIZ
                          const POINT* sourcePoint, COLORREF colorKey, const BLENDFUNCTION* blend, DWORD flags);
 
 // A layered window's own picture, `width` x `height` premultiplied ARGB pixels with the top row
-// first, for drawing the next picture in place: whoever draws sets every pixel (it holds the
-// picture shown until now while the size is unchanged, and pixels of no meaning at a new size).
-// The window shows it from PresentLayeredPicture on. Null for a window that is not layered or an
-// empty size.
+// first, for drawing the next picture in place: whoever draws sets every pixel (it holds the own
+// picture shown until now while the size is unchanged and the window shows it, and pixels of no
+// meaning otherwise). The window shows it from PresentLayeredPicture on. Null for a window that is
+// not layered or an empty size.
 std::uint32_t* LayeredPicturePixels(HWND hwnd, int width, int height);
 // Shows the picture drawn in place: the window takes the picture's size, and keeps its position.
 BOOL PresentLayeredPicture(HWND hwnd);
+
+// Shows a `width` x `height` picture that is transparent but inside `shows`, where it has the
+// pixels of someone else's picture of `sourceWidth` x `sourceHeight` (`sourceWidth` values a row)
+// placed with their top-left corner at `at`, without a copy: the window keeps `pixels` alive while
+// it shows them and lets its own picture go. The window takes the size and keeps its position.
+// Whoever holds the pixels must not change them while the window shows them. Fails for a window
+// that is not layered, an empty size, or a `shows` outside either picture.
+BOOL PresentSharedPicture(HWND hwnd, int width, int height, std::shared_ptr<const std::uint32_t[]> pixels,
+                          int sourceWidth, int sourceHeight, POINT at, RECT shows);
+

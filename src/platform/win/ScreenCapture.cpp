@@ -53,19 +53,22 @@ void drawWindow(const Window& window, const Span& area, const Span& visible, Pic
     if (target.empty())
         return;
     bool host = window.kind == WindowKind::Host;
-    const Picture& picture = host ? window.content : window.layered;
+    const Picture& content = window.content;
+    const LayeredPicture& layered = window.layered;
+    const int width = host ? content.width : layered.width();
+    const int height = host ? content.height : layered.height();
     for (int y = target.top; y < target.bottom; ++y) {
         std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y - area.top) * out.width;
         int py = y - frame.top;
         for (int x = target.left; x < target.right; ++x) {
             int px = x - frame.left;
-            bool inside = px < picture.width && py < picture.height;
-            std::uint32_t src = inside ? picture.pixels[static_cast<std::size_t>(py) * picture.width + px] : 0u;
+            bool inside = px < width && py < height;
             std::uint32_t& dst = row[x - area.left];
             if (host)
-                dst = inside ? (src | kOpaqueBlack) : kOpaqueBlack;
+                dst = inside ? (content.pixels[static_cast<std::size_t>(py) * content.width + px] | kOpaqueBlack)
+                             : kOpaqueBlack;
             else
-                dst = sourceOver(src, dst);
+                dst = sourceOver(inside ? layered.pixel(px, py) : 0u, dst);
         }
     }
 }
