@@ -258,7 +258,7 @@ void Press(UINT key)
 // timed keystrokes keeps the text at 300 characters.
 // With `newLayout`, the shaped lines are let go before each keystroke too (not timed), so that the
 // keystroke shapes its text anew as for a text never typed before; the glyphs' coverage stays.
-void Keystroke(benchmark::State& state, bool newLayout)
+void PressKey(benchmark::State& state, bool newLayout)
 {
     EditedControl control;
     if (!control.editing()) {
@@ -382,7 +382,7 @@ int main(int argc, char** argv)
     Register("Keystroke/300chars", "the X key pressed and released in a 300-character box being edited (five "
              "centred lines at 32 px, outline 2): key messages, the character, the text update (sizing, render, "
              "placement), the picture presented and the host's callbacks; a Backspace between (not timed) keeps "
-             "the length", [](benchmark::State& st) { Keystroke(st, false); });
+             "the length", [](benchmark::State& st) { PressKey(st, false); });
     Register("Keystroke/300chars@pango-cairo-as-title-tools-draw", "Pango and cairo as other title tools draw, "
              "doing the same work for one keystroke: the text with its new character laid out (five centred lines at "
              "32 px), the box sized from its ink, stroked (2) and filled from its outlines into a new surface, "
@@ -390,7 +390,7 @@ int main(int argc, char** argv)
              [](benchmark::State& st) { KeystrokePango(st, PangoWay::TitleTools); });
     Register("Keystroke/300chars/new-layout", "the same keystroke with the shaped lines let go before it (not "
              "timed), so that its text is shaped anew as a text never typed before; the glyphs' coverage stays",
-             [](benchmark::State& st) { Keystroke(st, true); });
+             [](benchmark::State& st) { PressKey(st, true); });
     Register("Keystroke/300chars/new-layout@pango-cairo-same-cache", "the same work by Pango and cairo with the "
              "same kind of cache as the library: the text laid out anew, the stroke from each glyph's stroke "
              "coverage (made once per glyph, quarter-pixel phase and pen with cairo_glyph_path + cairo_stroke, "

@@ -199,6 +199,20 @@ void Typed(const std::uint8_t* data, std::size_t size)
             qvtxHostKeyUp(16);
         if (stroke.held.control)
             qvtxHostKeyUp(17);
+        // Now and then an input method composes at the caret, and commits or cancels.
+        switch (in.range(0, 15)) {
+        case 0:
+            qvtxHostSetComposition(ctrl, u"\u304B\u306A", in.range(-1, 3), in.range(0, 2), in.range(0, 2));
+            break;
+        case 1:
+            qvtxHostCommitComposition(ctrl, in.range(0, 1) ? u"\u6F22" : nullptr);
+            break;
+        case 2:
+            qvtxHostCancelComposition(ctrl);
+            break;
+        default:
+            break;
+        }
         qvtxHostPump(0);
         const std::u16string text(dlg->Areas().m_pTextArea->szText, qvtx::win::wideLength(dlg->Areas().m_pTextArea->szText, kTextCapacity));
         Check(text.size() <= kMaxText, "text beyond 1023 units");
@@ -208,6 +222,15 @@ void Typed(const std::uint8_t* data, std::size_t size)
         Check(caret >= -1 && caret <= static_cast<int>(text.size()), "caret outside the box's text");
         Check(caret <= 0 || static_cast<std::size_t>(caret) == text.size() || !(High(text[caret - 1]) && Low(text[caret])),
               "caret between the halves of a pair in the box");
+        const int anchor = dlg->Edit().m_nAnchorPos;
+        Check(anchor >= -1 && anchor <= static_cast<int>(text.size()), "anchor outside the box's text");
+        Check(anchor <= 0 || static_cast<std::size_t>(anchor) == text.size() ||
+                  !(High(text[anchor - 1]) && Low(text[anchor])),
+              "anchor between the halves of a pair in the box");
+        const TextArea& shown = *dlg->Areas().m_pTextListResult;
+        Check(dlg->Edit().m_composition || std::u16string(shown.szText, qvtx::win::wideLength(shown.szText, kTextCapacity)) == text ||
+                  text.find_first_not_of(u' ') == std::u16string::npos,
+              "the box draws a text it does not hold while nothing is composed");
     }
     DestoryTextWnd(ctrl);
 }

@@ -338,7 +338,8 @@ QVTX_API int qvtxHostMouseMove(int x, int y);
 QVTX_API int qvtxHostMouseDown(void);
 QVTX_API int qvtxHostMouseUp(void);
 /* Virtual-key codes: 37 to 40 the arrows, 36 Home, 35 End, 13 Enter, 8 Backspace, 27 Escape,
- * 46 Delete, 17 Ctrl, 16 Shift, 65 to 90 the letters ('A' with Ctrl held selects every box), 97 the
+ * 46 Delete, 17 Ctrl, 16 Shift, 65 to 90 the letters ('A' with Ctrl held selects the text of the
+ * box being edited, and every box otherwise), 97 the
  * keypad's 1. A key that makes a character on a US keyboard also types it; a host with its
  * toolkit's text forwards only the keys that are not text, and the text through qvtxHostChar. */
 QVTX_API int qvtxHostKeyDown(int virtualKey);
@@ -504,6 +505,10 @@ typedef struct QvtxWindowState {
     int32_t visible;
     int32_t hasTextArea; /* whether m_pTextArea holds the window's copy of its area */
     QvtxAreaState m_pTextArea;
+    int32_t m_nAnchorPos; /* the other end of the selected text; at the caret (or -1): nothing selected */
+    int32_t caret[4]; /* the caret of an upright box being edited as last drawn, on the screen: left, */
+                      /* top, right, bottom; all 0 when there is none */
+    int32_t composing; /* whether the box shows an input method's composition at its caret */
 } QvtxWindowState;
 
 /* The control, and optionally one of its areas with its window. */

@@ -8,6 +8,8 @@
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Utf.h"
 #include "window/ControlState.h"
+#include "window/FocusCoordination.h"
+#include "window/TextDlg.h"
 
 #include <optional>
 #include <string>
@@ -24,10 +26,22 @@ struct CompositionRequest {
     std::optional<std::u16string> committed; // Commit; none: the composition's own text
 };
 
-// The box being edited takes the request. No box takes one yet: the request is refused.
-int ComposeInEditedBox(SubtitleCtrl*, const CompositionRequest&, const char* call)
+// The box being edited takes the request; without one it is refused.
+int ComposeInEditedBox(SubtitleCtrl* ctrl, const CompositionRequest& request, const char* call)
 {
-    debugPrintf("%s refused: the boxes take no composition yet", call);
+    CTextDlg* dlg = EditedBox(ctrl);
+    if (!dlg) {
+        debugPrintf("%s refused: no box of the control is being edited", call);
+        return 0;
+    }
+    switch (request.step) {
+    case CompositionStep::Show:
+        return dlg->ShowComposition(request.composition, call);
+    case CompositionStep::Commit:
+        return dlg->CommitComposition(request.committed, call);
+    case CompositionStep::Cancel:
+        return dlg->CancelComposition();
+    }
     return 0;
 }
 

@@ -103,7 +103,7 @@ try {
     if (!call)
         return 0;
     CTextDlg* dlg = AreaWindow(ctrl, index);
-    return dlg && IsText("TextWndUpdateText", dlg, index) ? dlg->UpdateText(1, text) : 0;
+    return dlg && IsText("TextWndUpdateText", dlg, index) ? dlg->SetTextFromHost(text) : 0;
 } catch (...) {
     return ExportFailed(__func__, 0);
 }

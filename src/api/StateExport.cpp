@@ -93,6 +93,11 @@ void FillWindow(QvtxWindowState& out, CTextDlg& w)
     out.hasTextArea = areas.m_pTextArea ? 1 : 0;
     if (areas.m_pTextArea)
         FillArea(out.m_pTextArea, *areas.m_pTextArea);
+    out.m_nAnchorPos = e.m_nAnchorPos;
+    RECT caret{};
+    w.CaretOnScreen(&caret);
+    CopyRect(caret, out.caret);
+    out.composing = e.m_composition ? 1 : 0;
 }
 
 void FillControl(QvtxState& out, const SubtitleCtrl& c)

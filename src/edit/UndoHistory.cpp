@@ -25,9 +25,10 @@ void UndoHistory::note(const EditState& before, const EditOutcome& outcome, std:
     }
     const bool joins = outcome.action == run_ && nowMs >= runTime_ && nowMs - runTime_ <= kRunPause &&
                        before.caret == before.anchor;
+    Steps& steps = own();
     if (!joins)
-        Push(undo_, before);
-    redo_.clear();
+        Push(steps.undo, before);
+    steps.redo.clear();
     run_ = outcome.action == EditAction::Changed ? EditAction::None : outcome.action;
     runTime_ = nowMs;
 }
@@ -37,38 +38,47 @@ void UndoHistory::endRun()
     run_ = EditAction::None;
 }
 
+UndoHistory::Steps& UndoHistory::own()
+{
+    if (!steps_)
+        steps_ = std::make_shared<Steps>();
+    else if (steps_.use_count() > 1)
+        steps_ = std::make_shared<Steps>(*steps_);
+    return *steps_;
+}
+
 const EditState* UndoHistory::undoTarget() const
 {
-    return undo_.empty() ? nullptr : &undo_.back();
+    return undoSteps() == 0 ? nullptr : &steps_->undo.back();
 }
 
 void UndoHistory::undone(EditState left)
 {
-    stepped(undo_, redo_, std::move(left));
+    stepped(&Steps::undo, &Steps::redo, std::move(left));
 }
 
 const EditState* UndoHistory::redoTarget() const
 {
-    return redo_.empty() ? nullptr : &redo_.back();
+    return redoSteps() == 0 ? nullptr : &steps_->redo.back();
 }
 
 void UndoHistory::redone(EditState left)
 {
-    stepped(redo_, undo_, std::move(left));
+    stepped(&Steps::redo, &Steps::undo, std::move(left));
 }
 
-void UndoHistory::stepped(std::deque<EditState>& from, std::deque<EditState>& to, EditState left)
+void UndoHistory::stepped(std::deque<EditState> Steps::*from, std::deque<EditState> Steps::*to, EditState left)
 {
-    if (from.empty())
+    if (!steps_ || (steps_.get()->*from).empty())
         return;
-    from.pop_back();
-    Push(to, std::move(left));
+    Steps& steps = own();
+    (steps.*from).pop_back();
+    Push(steps.*to, std::move(left));
     endRun();
 }
 
 void UndoHistory::clear()
 {
-    undo_.clear();
-    redo_.clear();
+    steps_.reset();
     endRun();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 // What an undo puts back: the text with its caret and anchor (EditTable.h).
@@ -24,7 +25,8 @@ struct EditState {
 // less than 400 KiB. A new edit drops what there was to redo.
 //
 // The window notes an edit once it has stored it, so that an edit the text update refuses leaves
-// the history as it was.
+// the history as it was. A history is a value; its copies share their steps until one of them
+// changes, so that saving it with the rest of a box's state before every change costs nothing.
 class UndoHistory {
 public:
     static constexpr std::size_t kMaxSteps = 100;
@@ -48,15 +50,20 @@ public:
     // Forgets every step: the host set the text, or editing ended.
     void clear();
 
-    std::size_t undoSteps() const { return undo_.size(); }
-    std::size_t redoSteps() const { return redo_.size(); }
+    std::size_t undoSteps() const { return steps_ ? steps_->undo.size() : 0; }
+    std::size_t redoSteps() const { return steps_ ? steps_->redo.size() : 0; }
 
 private:
+    struct Steps {
+        std::deque<EditState> undo;
+        std::deque<EditState> redo;
+    };
+    // The steps to change, this history's own from now on.
+    Steps& own();
     // The window stored the state last of `from`, leaving `left`: that goes to `to`.
-    void stepped(std::deque<EditState>& from, std::deque<EditState>& to, EditState left);
+    void stepped(std::deque<EditState> Steps::*from, std::deque<EditState> Steps::*to, EditState left);
 
-    std::deque<EditState> undo_;
-    std::deque<EditState> redo_;
+    std::shared_ptr<Steps> steps_;
     // The open run: what kind of edit it is made of, and when its last keystroke came.
     EditAction run_ = EditAction::None;
     std::int64_t runTime_ = 0;

@@ -34,6 +34,19 @@ TextOrigin TextOriginOf(DrawnAlignment alignment, bool vertical, const RectF& B,
     return o;
 }
 
+REAL DrawnLineOrigin(DrawnAlignment alignment, int originX, REAL lineLength)
+{
+    switch (alignment) {
+    case DrawnAlignment::Center:
+        return REAL(originX) - lineLength * 0.5f;
+    case DrawnAlignment::Right:
+        return REAL(originX) - lineLength;
+    case DrawnAlignment::Left:
+        break;
+    }
+    return 0;
+}
+
 CaretRect CaretRectOf(const MeasuredCaret& m)
 {
     int cx = 0;
@@ -58,14 +71,8 @@ CaretRect CaretRectOf(const MeasuredCaret& m)
         cx += m.spaceWidth * m.spaceCount;
     // A line with right-to-left text is not drawn in the order of its characters: the caret stands
     // where its index is drawn, from the line's origin as the alignment puts it.
-    if (m.drawn) {
-        REAL origin = 0;
-        if (m.alignment == DrawnAlignment::Center)
-            origin = REAL(m.originX) - m.drawn->lineLength * 0.5f;
-        else if (m.alignment == DrawnAlignment::Right)
-            origin = REAL(m.originX) - m.drawn->lineLength;
-        cx = truncToInt(origin + m.drawn->caretX);
-    }
+    if (m.drawn)
+        cx = truncToInt(DrawnLineOrigin(m.alignment, m.originX, m.drawn->lineLength) + m.drawn->caretX);
     const int lines = std::max(m.lineCount, 1);
     CaretRect r;
     r.x = REAL(cx);

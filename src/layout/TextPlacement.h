@@ -52,3 +52,7 @@ struct CaretRect {
     Gdiplus::REAL height = 0;
 };
 CaretRect CaretRectOf(const MeasuredCaret& m);
+
+// Where a line with right-to-left text, `lineLength` long as drawn, starts in a text laid out at
+// `originX`: the carets and the selection spans of such a line are measured from there.
+Gdiplus::REAL DrawnLineOrigin(DrawnAlignment alignment, int originX, Gdiplus::REAL lineLength);

@@ -21,6 +21,8 @@ struct RenderInputs {
     int caretPos = 0;
     int editing = 0;
     int caretActive = 0; // editing or caret phase on: the caret line and blanks before it are counted
+    // The highlighted selection and the underlined composition and segment.
+    int ranges[6]{};
     std::uint64_t areaChanges = 0;
 
     // Takes the inputs from what the renderer draws; false without the area copies.

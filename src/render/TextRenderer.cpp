@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 using namespace Gdiplus;
 
@@ -151,78 +153,129 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
     // The placer shares the format, so the alignments set below apply to every later addition.
     const TextPlacer placer(font, format);
 
-    // The caret line (clamped to the lines there are) and the measures of the prefix before the caret.
-    const int lineCount = lines.GetSize();
-    const int caretLineIndex = std::min(std::max(caret.line, 1), std::max(lineCount, 1)) - 1;
-    const int caretPos = view.caretPos;
-    MeasuredCaret measure;
-    auto measurePrefix = [&](REAL y) {
-        if (!caretActive)
-            return;
-        if (caret.column > 0 && caretLineIndex < lineCount) {
-            const CString cut = lines[caretLineIndex].Left(caret.column);
-            GraphicsPath prefixPath(FillModeAlternate);
-            measure.prefix = placer.bounds(prefixPath, cut, 0, y);
-        }
-        if (caretPos > 0 && caretPos <= textLength && text[caretPos - 1] == u' ') {
-            if (alignment == DrawnAlignment::Left) {
-                GraphicsPath letter(FillModeAlternate);
-                measure.spaceWidth = qvtx::truncToInt(0.5 * placer.bounds(letter, u"A", 0, y).Width);
-            } else {
-                measure.spaceWidth = GetSpaceWidth(area, S);
-            }
-        }
-    };
-
     if (alignment != DrawnAlignment::Left) {
         format.SetAlignment(alignment == DrawnAlignment::Center ? StringAlignmentCenter : StringAlignmentFar);
         format.SetLineAlignment(StringAlignmentNear);
     }
     const RectF B = placer.bounds(path, text, 0, 0);
-    // A left-aligned text's prefix is measured where the text lies; the others' at the origin.
-    measurePrefix(alignment == DrawnAlignment::Left && B.Y < 0 ? REAL(qvtx::truncToInt(-B.Y)) : 0.0f);
-    const int trailingBlanks =
-        caret.spaceCount != 0 && caretPos == textLength ? (measure.spaceWidth * caret.spaceCount) / 2 : 0;
+    // A left-aligned text's prefixes are measured where the text lies; the others' at the origin.
+    const REAL prefixY = alignment == DrawnAlignment::Left && B.Y < 0 ? REAL(qvtx::truncToInt(-B.Y)) : 0.0f;
+    // The width a caret right after a blank moves by for each blank before it.
+    auto spaceWidthAt = [&](int index) {
+        if (index <= 0 || index > textLength || text[index - 1] != u' ')
+            return 0;
+        if (alignment == DrawnAlignment::Left) {
+            GraphicsPath letter(FillModeAlternate);
+            return qvtx::truncToInt(0.5 * placer.bounds(letter, u"A", 0, prefixY).Width);
+        }
+        return GetSpaceWidth(area, S);
+    };
+    const int lineCount = lines.GetSize();
+    const int caretPos = view.caretPos;
+    const int trailingBlanks = caretActive && caret.spaceCount != 0 && caretPos == textLength
+                                   ? (spaceWidthAt(caretPos) * caret.spaceCount) / 2
+                                   : 0;
     const TextOrigin origin = TextOriginOf(alignment, vertical, B, W, H, trailingBlanks);
     // A left-aligned text stays where its bounds were taken unless it rises above the box.
     if (alignment != DrawnAlignment::Left || B.Y < 0)
         placer.add(path, text, REAL(origin.x), REAL(origin.y));
 
-    if (caretActive) {
+    // A line with right-to-left text as drawn, or none for a line drawn in the order of its
+    // characters.
+    auto drawnLine = [&](int lineIndex) -> std::optional<LineCarets> {
+        if (vertical || lineIndex >= lineCount)
+            return std::nullopt;
+        const CString& line = lines[lineIndex];
+        if (runsLeftToRight(line, std::size_t(line.GetLength())))
+            return std::nullopt;
+        LineCarets drawn(line, line.GetLength(), font.family.IsAvailable() ? &font.family : nullptr, font.style,
+                         font.emSize);
+        if (!drawn.bidirectional())
+            return std::nullopt;
+        return drawn;
+    };
+    // The caret's rectangle for a caret before unit `index` of the text.
+    int widestLine = -1;
+    auto caretAt = [&](int index) {
+        const CaretLine at = LocateCaret(lines, text, textLength, index);
+        const int lineIndex = std::min(std::max(at.line, 1), std::max(lineCount, 1)) - 1;
+        MeasuredCaret measure;
         measure.alignment = alignment;
-        measure.caretPos = caretPos;
-        measure.caretLine = caret.line;
+        measure.caretPos = index;
+        measure.caretLine = at.line;
         measure.lineCount = lineCount;
         measure.height = H;
-        measure.spaceCount = caret.spaceCount;
+        measure.spaceCount = at.spaceCount;
+        measure.spaceWidth = spaceWidthAt(index);
         measure.text = B;
         measure.originX = origin.x;
-        if (alignment == DrawnAlignment::Left && caretPos == 0) {
+        if (at.column > 0 && lineIndex < lineCount) {
+            GraphicsPath prefixPath(FillModeAlternate);
+            measure.prefix = placer.bounds(prefixPath, lines[lineIndex].Left(at.column), 0, prefixY);
+        }
+        if (alignment == DrawnAlignment::Left && index == 0) {
             RectF laidOut;
             path.GetBounds(&laidOut);
             measure.textLeft = laidOut.X;
         }
         if (alignment != DrawnAlignment::Left && lineCount > 1) {
             GraphicsPath linePath(FillModeAlternate);
-            for (int i = 0; i < lineCount; ++i)
-                measure.widestLine =
-                    std::max(measure.widestLine, qvtx::truncToInt(placer.bounds(linePath, lines[i], 0, 0).Width));
-            measure.caretLineWidth = placer.bounds(linePath, lines[caretLineIndex], 0, 0).Width;
+            if (widestLine < 0) {
+                widestLine = 0;
+                for (int i = 0; i < lineCount; ++i)
+                    widestLine = std::max(widestLine, qvtx::truncToInt(placer.bounds(linePath, lines[i], 0, 0).Width));
+            }
+            measure.widestLine = widestLine;
+            measure.caretLineWidth = placer.bounds(linePath, lines[lineIndex], 0, 0).Width;
         }
-        if (!vertical && caretLineIndex < lineCount &&
-            !runsLeftToRight(lines[caretLineIndex], std::size_t(lines[caretLineIndex].GetLength()))) {
-            const CString& line = lines[caretLineIndex];
-            const LineCarets drawn(line, line.GetLength(), font.family.IsAvailable() ? &font.family : nullptr,
-                                   font.style, font.emSize);
-            if (drawn.bidirectional())
-                measure.drawn =
-                    MeasuredCaret::Drawn{drawn.lineLength(), drawn.caretX(std::min(caret.column, line.GetLength()))};
+        if (const std::optional<LineCarets> drawn = drawnLine(lineIndex))
+            measure.drawn = MeasuredCaret::Drawn{drawn->lineLength(),
+                                                drawn->caretX(std::min(at.column, lines[lineIndex].GetLength()))};
+        return CaretRectOf(measure);
+    };
+    // The rectangles units [from, to) of the text cover, one a line (one a drawn run in a line with
+    // right-to-left text), each the height of its line's band. A selected line end is as wide as a
+    // blank at the end of its line.
+    auto rangeRects = [&](int from, int to) {
+        std::vector<RectF> rects;
+        int lineStart = 0;
+        for (int i = 0; i < lineCount && lineStart <= to; ++i) {
+            const int length = lines[i].GetLength();
+            const int a = std::max(from, lineStart), b = std::min(to, lineStart + length);
+            const bool lineEnd = i + 1 < lineCount && to > lineStart + length && from <= lineStart + length;
+            if (a < b || lineEnd) {
+                const CaretRect band = caretAt(lineStart);
+                std::vector<std::pair<REAL, REAL>> spans;
+                if (const std::optional<LineCarets> drawn = drawnLine(i)) {
+                    const REAL at = DrawnLineOrigin(alignment, origin.x, drawn->lineLength());
+                    for (const LineCarets::Span& span : drawn->selectionSpans(a - lineStart, b - lineStart))
+                        spans.emplace_back(at + span.left, at + span.right);
+                } else if (a < b) {
+                    spans.emplace_back(caretAt(a).x, caretAt(b).x);
+                }
+                if (lineEnd) {
+                    const REAL x = caretAt(lineStart + length).x;
+                    spans.emplace_back(x, x + REAL(GetSpaceWidth(area, S)));
+                }
+                for (const auto& [left, right] : spans)
+                    if (right > left)
+                        rects.emplace_back(left, band.y, right - left, band.height);
+            }
+            lineStart += length + 2;
         }
-        const CaretRect caretRect = CaretRectOf(measure);
+        return rects;
+    };
+
+    if (caretActive) {
+        const CaretRect caretRect = caretAt(caretPos);
         out.caretX = caretRect.x;
         out.caretY = caretRect.y;
         out.caretHeight = caretRect.height;
     }
+    const auto inText = [&](int from, int to) { return view.editing && !vertical && 0 <= from && from < to && to <= textLength; };
+    const std::vector<RectF> highlight =
+        inText(view.selectionStart, view.selectionEnd) ? rangeRects(view.selectionStart, view.selectionEnd)
+                                                       : std::vector<RectF>{};
 
     // The background box under the whole picture, then stroke, shadow and fill, drawn in one pass.
     Color background(ARGB(0));
@@ -250,7 +303,22 @@ void DrawText(const TextRenderView& view, Graphics& graphics, int W, int H, Rend
         layer.colorGlyphs = ColorGlyphPaint::FillColor;
     }
     layers[layerCount++].brush = &fill;
-    graphics.DrawTextLayers(background, &path, layers, layerCount);
+    const COLORREF back = area->clrBack;
+    const ARGB selection = SelectionColorOf(area->clrFont, area->bUseBackClr ? &back : nullptr);
+    graphics.DrawTextLayers(background, &path, layers, layerCount,
+                            TextUnderlay{selection, highlight.data(), static_cast<int>(highlight.size())});
+
+    // A composition is underlined at the foot of its lines in the text's colour, its segment being
+    // converted thicker.
+    const int thin = std::max(1, S / 20);
+    auto underline = [&](int from, int to, int thickness) {
+        if (!inText(from, to))
+            return;
+        for (const RectF& r : rangeRects(from, to))
+            graphics.FillRectangle(&fill, r.X, r.Y + r.Height - REAL(2 * thickness), r.Width, REAL(thickness));
+    };
+    underline(view.underlineStart, view.underlineEnd, thin);
+    underline(view.segmentStart, view.segmentEnd, 2 * thin);
 }
 
 } // namespace
@@ -298,6 +366,54 @@ bool CaretPixelsAsLeft(const RenderCache& cache, Bitmap& bitmap)
 }
 
 } // namespace
+
+namespace {
+
+// WCAG's relative luminance of a colour, and the contrast ratio of two.
+double Luminance(ARGB c)
+{
+    auto channel = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) + 0.0722 * channel(c & 0xFF);
+}
+
+double Contrast(ARGB a, ARGB b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double Distance(ARGB a, ARGB b)
+{
+    auto d = [&](int shift) { return double(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)); };
+    return std::sqrt(d(16) * d(16) + d(8) * d(8) + d(0) * d(0));
+}
+
+} // namespace
+
+ARGB SelectionColorOf(COLORREF text, const COLORREF* background)
+{
+    static constexpr ARGB kCandidates[] = {0xFF1F5FBF, 0xFF9CC3F5, 0xFF8A4B00, 0xFFF5D08A};
+    const ARGB ink = ArgbOf(0xFF, text);
+    auto apart = [&](ARGB c) { return !background || Distance(c, ArgbOf(0xFF, *background)) >= 100; };
+    for (ARGB c : kCandidates)
+        if (apart(c) && Contrast(c, ink) >= 4.5)
+            return c;
+    ARGB best = 0;
+    double most = 0;
+    for (bool needApart : {true, false}) {
+        for (ARGB c : kCandidates)
+            if ((!needApart || apart(c)) && Contrast(c, ink) > most) {
+                best = c;
+                most = Contrast(c, ink);
+            }
+        if (best)
+            return best;
+    }
+    return kCandidates[0];
+}
 
 int DrawTextPicture(const TextRenderView& view, BoxPicture picture, std::unique_ptr<RenderCache>& cachePtr)
 {

@@ -44,6 +44,7 @@ void CTextDlg::EndEditing()
         return;
     m_box.edit.m_bEditing = 0;
     m_box.edit.m_bCaretShow = 0;
+    ForgetEdits();
     RenderTextWindow();
 }
 

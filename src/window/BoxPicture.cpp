@@ -18,6 +18,7 @@
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -130,6 +131,18 @@ int CTextDlg::DrawText2Graphic()
     view.caretPos = e.m_nCaretPos;
     view.editing = e.m_bEditing != 0;
     view.caretShow = e.m_bCaretShow != 0;
+    // The working copy holds the composition while there is one: the caret and the underlines are
+    // the composition's, and nothing is selected.
+    if (const std::optional<ComposedText> composed = Composed()) {
+        view.caretPos = composed->caret;
+        view.underlineStart = composed->underline.start;
+        view.underlineEnd = composed->underline.end;
+        view.segmentStart = composed->segment.start;
+        view.segmentEnd = composed->segment.end;
+    } else if (e.m_nCaretPos >= 0 && e.m_nAnchorPos >= 0) {
+        view.selectionStart = std::min(e.m_nCaretPos, e.m_nAnchorPos);
+        view.selectionEnd = std::max(e.m_nCaretPos, e.m_nAnchorPos);
+    }
     view.areaChanges = m_nAreaChanges;
     view.allowPicture = BudgetGate(this);
     view.mediaFolder = MediaFolderOf(this);
@@ -290,4 +303,21 @@ int CTextDlg::UpdateTextWndLayer()
         return 0;
     }
     return 1;
+}
+
+bool CTextDlg::CaretOnScreen(RECT* out) const
+{
+    *out = RECT{};
+    const RenderCache* cache = m_picture.m_pRenderCache.get();
+    if (!m_box.edit.m_bEditing || IsRotated(m_box.geometry.m_nAngle) || !cache || !cache->valid || cache->caretX < 0)
+        return false;
+    CRect w;
+    GetWindowRect(&w);
+    // The text picture lies half a handle inside the window; the caret is drawn no further left than
+    // x = 5.
+    const int m = m_box.geometry.m_nHandleSize / 2;
+    const int x = w.left + m + static_cast<int>(std::max(cache->caretX, 5.0f));
+    const int y = w.top + m + static_cast<int>(cache->caretY);
+    *out = RECT{x, y, x + 2, y + static_cast<int>(cache->caretHeight)};
+    return true;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "QVTXTextCtrl.h"
+#include "edit/Composition.h"
+#include "edit/UndoHistory.h"
 #include "layout/WindowSizing.h"
 #include "platform/afx/Geometry.h"
 #include "platform/afx/String.h"
@@ -79,15 +81,26 @@ struct BackgroundLayout {
 };
 
 // What the user does with the box: its selection, editing, the caret and the phase of its blink,
-// and the first half of a surrogate pair typed until its second half comes. The mouse and keyboard
-// handlers, the focus and the host's selection and caret calls change it.
+// the selected text, the first half of a surrogate pair typed until its second half comes, the
+// edits to undo and the input method's composition. The mouse and keyboard handlers, the focus, the
+// host's selection, caret, text and composition calls change it.
 struct EditingState {
     int m_bSelected = 0;
     int m_bEditing = 0;
     // UTF-16 units into the text; -1: no caret.
     int m_nCaretPos = -1;
+    // The other end of the selected text, in the same units: the text between it and the caret is
+    // selected. At the caret (or -1): nothing is.
+    int m_nAnchorPos = -1;
     int m_bCaretShow = 0;
     int m_nHighSurrogate = 0;
+    // The edits made since editing began, to undo and redo; empty while the box is not edited.
+    // Saved and put back with the rest when a change fails, so that a refused edit leaves it as
+    // it was.
+    UndoHistory m_history;
+    // The composition shown at the caret while the input method has one; the stored text does not
+    // hold it.
+    std::optional<Composition> m_composition;
 };
 
 // What a failed change puts back as one value: the update chain saves it before a change and

@@ -37,6 +37,16 @@ void ReinstallMouseHook()
 
 } // namespace
 
+CTextDlg* EditedBox(SubtitleCtrl* ctrl)
+{
+    CTextDlg* found = nullptr;
+    ForEachAreaWindow(ctrl, [&](int, CTextDlg* dlg) {
+        if (!found && dlg->Edit().m_bEditing && dlg->Input().m_bHasFocus)
+            found = dlg;
+    });
+    return found;
+}
+
 bool TakesFocus(const TextArea& area)
 {
     return area.nType == kAreaText || area.nType == kAreaImage || area.nType == kAreaVideo;
@@ -49,6 +59,7 @@ void CTextDlg::DeselectWindow()
     e.m_bSelected = 0;
     e.m_bEditing = 0;
     e.m_bCaretShow = 0;
+    ForgetEdits();
     // A caret left blinking would show on a box that is no longer edited.
     StopCaretBlink(this);
     RedrawArea(this);
@@ -71,6 +82,7 @@ int CTextDlg::SetFocusStatus(int focus)
     if (focus == 0) {
         e.m_bEditing = 0;
         e.m_bCaretShow = 0;
+        ForgetEdits();
         // A blink left running would draw the caret again in a box no longer edited.
         StopCaretBlink(this);
     }
@@ -94,6 +106,8 @@ int CTextDlg::UpdateCurSel(int position)
     const int length = area ? static_cast<int>(AreaTextLength(&*area)) : 0;
     const std::u16string_view text(area ? area->szText : u"", std::size_t(length));
     e.m_nCaretPos = CaretBetweenCharacters(text, std::clamp(position, 0, length));
+    e.m_nAnchorPos = e.m_nCaretPos;
+    e.m_history.endRun();
     if (!RedrawArea(this)) {
         rollback.RestoreAndRedraw(Present::Yes);
         return 0;
@@ -256,6 +270,8 @@ void CTextDlg::OnKillFocus(CWnd* next)
     EditingState& e = m_box.edit;
     e.m_nCaretPos = -1;
     e.m_nHighSurrogate = 0;
+    // Also a box typed into without editing forgets its edits with the focus.
+    ForgetEdits();
     if (e.m_bEditing) {
         e.m_bEditing = 0;
         e.m_bCaretShow = 0;

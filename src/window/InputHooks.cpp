@@ -9,6 +9,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Input.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Window.h"
 #include "window/ControlState.h"
@@ -192,7 +193,9 @@ LRESULT KeyboardHookProc(int code, WPARAM msg, LPARAM data)
         const UINT key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data)->vkCode;
         if (key >= VK_LEFT && key <= VK_DOWN) {
             if (CTextDlg* dlg = ArrowKeyTarget(ctrl)) {
-                dlg->KeyDown(key);
+                // The hook runs before the key's message is read: the modifiers are as held now.
+                dlg->KeyDown(key, Modifiers{GetAsyncKeyState(VK_SHIFT) < 0, GetAsyncKeyState(VK_CONTROL) < 0,
+                                            GetAsyncKeyState(VK_MENU) < 0});
                 return 1;
             }
         }

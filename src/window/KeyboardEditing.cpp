@@ -1,15 +1,24 @@
-// Keyboard editing in a box: characters and Backspace change the text at the caret, the arrow keys
-// move the caret while editing and nudge the box otherwise.
+// Keyboard editing in a box: characters, Enter, Backspace and Delete change the text at the caret or
+// in place of the selected text; the arrow keys, Home and End move the caret (with Shift, the end of
+// the selection) while editing and the arrow keys nudge the box otherwise; Ctrl+C, Ctrl+X and
+// Ctrl+V use the platform's clipboard, Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and redo.
 #include "edit/EditTable.h"
+#include "edit/UndoHistory.h"
 #include "layout/TextMeasure.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/Clock.h"
+#include "platform/win/DebugFormat.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/Utf.h"
 #include "window/BoxMotion.h"
 #include "window/ControlState.h"
 #include "window/TextDlg.h"
 #include "window/UpdateChain.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -41,6 +50,98 @@ void LogInserted(UINT code, const std::u16string& inserted)
 
 } // namespace
 
+EditState CTextDlg::EditedText() const
+{
+    return EditState{std::u16string(AreaText(this)), m_box.edit.m_nCaretPos, m_box.edit.m_nAnchorPos};
+}
+
+int CTextDlg::StoreEdit(const std::u16string& text, int caret, int anchor)
+{
+    // The caret takes its new place before the update draws the box, so that the keystroke's own
+    // picture shows it there; a refused text puts the box back with its caret.
+    EditingState& e = m_box.edit;
+    UpdateRollback rollback(this);
+    e.m_nCaretPos = caret;
+    e.m_nAnchorPos = anchor;
+    e.m_bCaretShow = 1;
+    if (!UpdateText(1, text.c_str())) {
+        rollback.Restore();
+        return 0;
+    }
+    // A text of blanks only is stored empty: the caret stays within what was stored.
+    const int stored = static_cast<int>(AreaText(this).size());
+    e.m_nCaretPos = std::min(caret, stored);
+    e.m_nAnchorPos = std::min(anchor, stored);
+    FireTextChanged(this, text.c_str());
+    FireSizeChanged(this);
+    return 1;
+}
+
+void CTextDlg::ApplyEdit(const EditState& before, const EditOutcome& outcome)
+{
+    EditingState& e = m_box.edit;
+    if (outcome.clipboard)
+        qvtx::win::setClipboardText(*outcome.clipboard);
+    if (outcome.tooLong) {
+        const int selected = std::abs(outcome.caret - (outcome.anchor < 0 ? outcome.caret : outcome.anchor));
+        const int units = static_cast<int>(before.text.size()) - selected +
+                          static_cast<int>(PastedText(qvtx::win::clipboardText()).size());
+        qvtx::win::debugPrintf("TextWnd index:%d paste refused: the text would be %d units, more than %d",
+                               AreaIndexOf(this), units, kMaxEditTextLength);
+        return;
+    }
+    if (!outcome.accepted)
+        return;
+    // A keystroke that does something ends the composition the box shows.
+    const bool composed = e.m_composition.has_value();
+    e.m_composition.reset();
+    switch (outcome.action) {
+    case EditAction::Moved:
+    case EditAction::Copied:
+        e.m_nCaretPos = outcome.caret;
+        e.m_nAnchorPos = outcome.anchor;
+        e.m_bCaretShow = 1;
+        e.m_history.note(before, outcome, qvtx::win::clockNow());
+        if (composed)
+            LayOutComposition();
+        else
+            RedrawArea(this);
+        return;
+    case EditAction::Typed:
+    case EditAction::Erased:
+    case EditAction::Changed:
+        if (StoreEdit(outcome.text, outcome.caret, outcome.anchor))
+            e.m_history.note(before, outcome, qvtx::win::clockNow());
+        else if (composed)
+            LayOutComposition();
+        return;
+    case EditAction::Undo:
+    case EditAction::Redo: {
+        const bool undo = outcome.action == EditAction::Undo;
+        const EditState* target = undo ? e.m_history.undoTarget() : e.m_history.redoTarget();
+        if (!target) {
+            if (composed)
+                LayOutComposition();
+            return;
+        }
+        // A copy: a refused update puts the whole edit state back, the history with it.
+        const EditState goal = *target;
+        if (!StoreEdit(goal.text, goal.caret, goal.anchor)) {
+            if (composed)
+                LayOutComposition();
+            return;
+        }
+        if (undo)
+            e.m_history.undone(before);
+        else
+            e.m_history.redone(before);
+        return;
+    }
+    case EditAction::None:
+        return;
+    }
+}
+
 void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
 {
     if (m_input.m_bMoving || ch == 27) {
@@ -63,50 +164,58 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
         code = 0x10000 + ((char32_t(e.m_nHighSurrogate) - 0xD800) << 10) + (ch - 0xDC00);
     e.m_nHighSurrogate = 0;
 
-    const EditOutcome outcome = EditText(AreaText(this), e.m_nCaretPos, Keystroke{KeystrokeKind::Character, code});
-    if (!outcome.accepted) {
-        StartCaretBlink(this);
-        CDialog::OnChar(ch, repeat, flags);
-        return;
+    const EditState before = EditedText();
+    const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+    const EditOutcome outcome = EditText(before.text, before.caret, before.anchor,
+                                         Keystroke{KeystrokeKind::Character, code, held}, qvtx::win::clipboardText());
+    if (outcome.accepted && code != 13 && code != 8 && code != 32) {
+        // The character went in where the selection began (the caret without one; the end without
+        // a caret).
+        const int length = static_cast<int>(before.text.size());
+        const int caret = before.caret < 0 || before.caret > length ? length : before.caret;
+        const int anchor = before.anchor < 0 || before.anchor > length ? caret : before.anchor;
+        const std::size_t at = std::min(static_cast<std::size_t>(std::min(caret, anchor)), outcome.text.size());
+        LogInserted(static_cast<UINT>(code), outcome.text.substr(at, code >= 0x10000 ? 2 : 1));
     }
-    if (code != 13 && code != 8 && code != 32) {
-        const int at = outcome.caret - (code >= 0x10000 ? 2 : 1);
-        LogInserted(static_cast<UINT>(code), outcome.text.substr(static_cast<std::size_t>(at), code >= 0x10000 ? 2 : 1));
-    }
-    // The caret takes its new place before the update draws the box, so that the keystroke's own
-    // picture shows it there; a refused text puts the box back with its caret.
-    UpdateRollback rollback(this);
-    e.m_nCaretPos = outcome.caret;
-    e.m_bCaretShow = 1;
-    if (!UpdateText(1, outcome.text.c_str())) {
-        rollback.Restore();
-    } else {
-        // A text of blanks only is stored empty: the caret stays within what was stored.
-        e.m_nCaretPos = std::min(outcome.caret, static_cast<int>(AreaText(this).size()));
-        FireTextChanged(this, outcome.text.c_str());
-        FireSizeChanged(this);
-    }
+    ApplyEdit(before, outcome);
     StartCaretBlink(this);
     CDialog::OnChar(ch, repeat, flags);
 }
 
 void CTextDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    KeyDown(key);
+    KeyDown(key, Modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0});
     CDialog::OnKeyDown(key, repeat, flags);
 }
 
-void CTextDlg::KeyDown(UINT key)
+int CTextDlg::SelectAllText()
+{
+    if (!m_box.edit.m_bEditing)
+        return 0;
+    KeyDown('A', Modifiers{false, true, false});
+    return 1;
+}
+
+void CTextDlg::ForgetEdits()
+{
+    EditingState& e = m_box.edit;
+    e.m_history.clear();
+    e.m_nAnchorPos = e.m_nCaretPos;
+    if (e.m_composition) {
+        e.m_composition.reset();
+        LayOutComposition();
+    }
+}
+
+void CTextDlg::KeyDown(UINT key, const Modifiers& held)
 {
     StopCaretBlink(this);
     EditingState& e = m_box.edit;
     if (e.m_bEditing) {
-        const EditOutcome outcome = EditText(AreaText(this), e.m_nCaretPos, Keystroke{KeystrokeKind::Key, key});
-        if (!outcome.accepted)
-            return;
-        e.m_nCaretPos = outcome.caret;
-        e.m_bCaretShow = 1;
-        RedrawArea(this);
+        const EditState before = EditedText();
+        const EditOutcome outcome = EditText(before.text, before.caret, before.anchor,
+                                             Keystroke{KeystrokeKind::Key, key, held}, qvtx::win::clipboardText());
+        ApplyEdit(before, outcome);
         StartCaretBlink(this);
         return;
     }

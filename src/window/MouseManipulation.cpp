@@ -1,12 +1,15 @@
 // Mouse manipulation of one box: selecting, moving (with the host's veto), resizing by its edges
 // and corners, the cursor of each zone, entering editing by double click, and the group operations
 // through which the focus coordination drives boxes that are not under the mouse.
+#include "edit/EditTable.h"
 #include "layout/ResizeRect.h"
+#include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/Numeric.h"
 #include "window/BoxMotion.h"
 #include "window/CaretPlacement.h"
@@ -66,13 +69,27 @@ const WCHAR* ZoneCursor(int code, bool editing)
 
 } // namespace
 
-// Puts the caret under the cursor, shows it there and starts its blink afresh.
+// Puts the caret under the cursor, shows it there and starts its blink afresh. With Shift held in a
+// box being edited, the selection reaches from where it began (the caret, without one) to there;
+// otherwise nothing stays selected. Either ends the run of typing the next undo takes back.
 void CTextDlg::ShowCaretAtCursor()
 {
     StopCaretBlink(this);
-    m_box.edit.m_bCaretShow = 1;
-    m_box.edit.m_nCaretPos = GetCaretIndexFromCursor(this);
-    RedrawArea(this);
+    EditingState& e = m_box.edit;
+    const bool extend = e.m_bEditing && e.m_nCaretPos >= 0 && GetKeyState(VK_SHIFT) < 0;
+    if (extend && e.m_nAnchorPos < 0)
+        e.m_nAnchorPos = e.m_nCaretPos;
+    const bool composed = e.m_composition.has_value();
+    e.m_composition.reset();
+    e.m_bCaretShow = 1;
+    e.m_nCaretPos = GetCaretIndexFromCursor(this);
+    if (!extend)
+        e.m_nAnchorPos = e.m_nCaretPos;
+    e.m_history.endRun();
+    if (composed)
+        LayOutComposition();
+    else
+        RedrawArea(this);
     StartCaretBlink(this);
 }
 
@@ -300,6 +317,19 @@ void CTextDlg::EnterEditing(bool takeFocus)
     if (m_box.areas.m_pTextArea && m_box.areas.m_pTextArea->bVertical)
         return;
     EditingState& e = m_box.edit;
+    if (e.m_bEditing && !e.m_composition) {
+        // A double click in the box being edited selects the word under the pointer.
+        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+        const std::u16string_view text(area ? area->szText : u"", area ? AreaTextLength(&*area) : 0);
+        const TextRange word = WordAround(text, GetCaretIndexFromCursor(this));
+        e.m_nAnchorPos = word.start;
+        e.m_nCaretPos = word.end;
+        e.m_bCaretShow = 1;
+        e.m_history.endRun();
+        RedrawArea(this);
+        StartCaretBlink(this);
+        return;
+    }
     if (!e.m_bEditing) {
         e.m_bEditing = 1;
         if (takeFocus)
@@ -307,6 +337,7 @@ void CTextDlg::EnterEditing(bool takeFocus)
     }
     if (e.m_nCaretPos < 1)
         e.m_nCaretPos = GetCaretIndexFromCursor(this);
+    e.m_nAnchorPos = e.m_nCaretPos;
     RedrawArea(this);
     StartCaretBlink(this);
 }

@@ -9,6 +9,7 @@
 #include "window/BoxMotion.h"
 #include "window/BoxPicture.h"
 #include "window/ControlState.h"
+#include "window/FocusCoordination.h"
 
 #include <utility>
 
@@ -150,6 +151,12 @@ BOOL CTextDlg::DestroyWindow()
 
 void CTextDlg::OnHotKey(UINT id, UINT, UINT)
 {
+    // Ctrl+A selects the text of the current control's box being edited, and every box otherwise.
+    if (id == kHotKeySelectAll && g_pSubtitleCtrl)
+        if (CTextDlg* edited = EditedBox(g_pSubtitleCtrl)) {
+            edited->SelectAllText();
+            return;
+        }
     if (id == kHotKeySelectAll || id == kHotKeySelectAllNumpad)
         SelectAllAreas();
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "QVTXTextCtrl.h"
+#include "edit/Composition.h"
+#include "edit/EditTable.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/String.h"
 #include "render/LayerCompositor.h"
@@ -164,6 +166,9 @@ public:
     int GetTextWndTextParam(int index, TextParam* out);
     int UpdateTextWndTextParam(int index, const TextParam* param);
     int UpdateText(int index, const WCHAR* text);
+    // The host's new text (TextWndUpdateText): as UpdateText, and the edits to undo, the selection
+    // and any composition are forgotten.
+    int SetTextFromHost(const WCHAR* text);
     int SetVertical(int vertical);
 
     // Selection, editing and the caret (FocusCoordination.cpp). ShowAgain shows (or hides) the window
@@ -188,11 +193,33 @@ public:
     int SaveImage2(WCHAR* path, int width, int height);
     // Gives up the picture, as the window is before its first render.
     void ReleasePicture();
+    // The caret of an upright box being edited as its last render placed it, on the screen; false
+    // (and an empty rectangle) when there is none.
+    bool CaretOnScreen(RECT* out) const;
 
-    // Keyboard editing (KeyboardEditing.cpp).
+    // Keyboard editing (KeyboardEditing.cpp): a character, and a key with the modifiers held (the
+    // window's own key messages read them as of the message, the keyboard hook as they are now).
+    // Every change of the text ends in the update chain and, stored, tells the host once.
     void OnChar(UINT ch, UINT repeat, UINT flags);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
-    void KeyDown(UINT key);
+    void KeyDown(UINT key, const Modifiers& held);
+    // Selects the whole text of the box being edited (Ctrl+A); 0 when the box is not edited.
+    int SelectAllText();
+    // Forgets the edits to undo, the selection and the composition: editing ended, or the host set
+    // the text.
+    void ForgetEdits();
+
+    // The input method's composition at the caret (BoxComposition.cpp). Showing one sizes and draws
+    // the box with it and tells the host nothing; committing inserts the text as one edit, which
+    // the host hears of once; cancelling shows the box without it. Each returns 1, or 0 with a line
+    // naming `call` and why.
+    int ShowComposition(const Composition& composition, const char* call);
+    int CommitComposition(const std::optional<std::u16string>& text, const char* call);
+    int CancelComposition();
+    // What the box shows while it composes: its text with the composition at the caret, and its
+    // area with that text, which the sizing lays out.
+    std::optional<ComposedText> Composed() const;
+    std::optional<TextArea> ComposedArea() const;
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -206,6 +233,16 @@ private:
     // The renders themselves, behind apiDrawText2Graphic and apiDrawEffectText2Graphic.
     int DrawText2Graphic();
     int DrawEffectText2Graphic();
+    // The text, caret and selection as an undo step holds them.
+    EditState EditedText() const;
+    // Applies what a keystroke did: stores a new text, caret or selection, copies, undoes or redoes.
+    void ApplyEdit(const EditState& before, const EditOutcome& outcome);
+    // Stores a text with the caret and selection it leaves through the update chain and, stored,
+    // tells the host; 0 when the update refuses it, the box then staying as it was.
+    int StoreEdit(const std::u16string& text, int caret, int anchor);
+    // Sizes and draws the box again for the composition it shows (or no longer shows), telling the
+    // host nothing.
+    int LayOutComposition();
 
     BoxState m_box;
     InputState m_input;

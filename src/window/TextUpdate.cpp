@@ -1,5 +1,6 @@
 // The window operations that read and change its area's text and style: through the TextParam record
 // (edit/TextParam.h), and the text alone. Every change ends in the update chain.
+#include "edit/EditTable.h"
 #include "edit/TextParam.h"
 #include "layout/TextMeasure.h"
 #include "platform/win/DebugFormat.h"
@@ -9,7 +10,9 @@
 #include "window/TextDlg.h"
 #include "window/UpdateChain.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 using qvtx::win::debugPrintf;
 
@@ -61,6 +64,16 @@ int CTextDlg::UpdateTextWndTextParam(int, const TextParam* param)
     // A new alignment anchors the box where it is now, so that it does not jump.
     if (area.nType == kAreaText && AlignmentOf(&updated) != AlignmentOf(&area))
         AnchorAtPresentCentre();
+    // A new text is the host's: what was being edited of the old one is forgotten.
+    const bool newText = std::u16string_view(updated.szText, AreaTextLength(&updated)) !=
+                         std::u16string_view(area.szText, AreaTextLength(&area));
+    EditingState& e = m_box.edit;
+    if (newText) {
+        e.m_composition.reset();
+        e.m_history.clear();
+        e.m_nCaretPos = std::min(e.m_nCaretPos, static_cast<int>(AreaTextLength(&updated)));
+        e.m_nAnchorPos = e.m_nCaretPos;
+    }
     ChangeAreas([&](AreaCopies& areas) { areas.m_pTextArea = updated; });
     BoxUpdate update;
     update.place = AboutAnchor(AnchorRounding::Double);
@@ -81,6 +94,26 @@ int CTextDlg::UpdateText(int index, const WCHAR* text)
     BoxUpdate update;
     update.place = AboutAnchor(AnchorRounding::Single);
     return RunUpdateChain(update, rollback);
+}
+
+int CTextDlg::SetTextFromHost(const WCHAR* text)
+{
+    // The composition goes first, so that the box is sized for the new text alone.
+    UpdateRollback rollback(this);
+    m_box.edit.m_composition.reset();
+    if (!UpdateText(1, text)) {
+        rollback.Restore();
+        return 0;
+    }
+    EditingState& e = m_box.edit;
+    e.m_history.clear();
+    if (e.m_nCaretPos >= 0) {
+        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+        const std::u16string_view stored(area->szText, AreaTextLength(&*area));
+        e.m_nCaretPos = CaretBetweenCharacters(stored, std::min(e.m_nCaretPos, static_cast<int>(stored.size())));
+    }
+    e.m_nAnchorPos = e.m_nCaretPos;
+    return 1;
 }
 
 int CTextDlg::SetVertical(int vertical)

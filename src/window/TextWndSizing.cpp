@@ -37,7 +37,10 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
 {
     PlaceVideoFrame();
     BoxGeometry& g = m_box.geometry;
-    const TextArea& area = *m_box.areas.m_pTextArea;
+    // While the box composes, it is sized and drawn with the composition at the caret; its own
+    // area keeps the stored text and size.
+    const std::optional<TextArea> composedArea = ComposedArea();
+    const TextArea& area = composedArea ? *composedArea : *m_box.areas.m_pTextArea;
     TextBoxLayout box = LayOutTextBox(area, g.m_video.width, g.m_video.height, g.m_nTextWidth);
     if (box.fixed)
         g.m_bFixed = 1;
@@ -46,7 +49,7 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
     if (box.keepBox) {
         ChangeAreas([&](AreaCopies& areas) {
             areas.m_arrLines = box.lines;
-            areas.m_pTextListResult = *areas.m_pTextArea;
+            areas.m_pTextListResult = area;
         });
         return 1;
     }
@@ -61,8 +64,13 @@ int CTextDlg::CalcTextWndSizeMulti(int nInit)
     // The fitted size becomes the area's own, and the working copy the renderers draw from is the
     // area as measured.
     ChangeAreas([&](AreaCopies& areas) {
-        if (areas.m_pTextArea->nType == kAreaText)
+        if (area.nType == kAreaText)
             areas.m_arrLines = box.lines;
+        if (composedArea) {
+            areas.m_pTextListResult = *composedArea;
+            areas.m_pTextListResult->nFontSize = box.fontSize;
+            return;
+        }
         areas.m_pTextArea->nFontSize = box.fontSize;
         areas.m_pTextListResult = *areas.m_pTextArea;
     });
@@ -84,8 +92,10 @@ int CTextDlg::CalcTextWndSizeBg(int nInit)
         return 0;
     BoxGeometry& g = m_box.geometry;
     BackgroundLayout& b = m_box.background;
+    // While the box composes, its area is laid out with the composition at the caret.
+    const std::optional<TextArea> composedArea = ComposedArea();
     BgBoxView view;
-    view.area = &*m_box.areas.m_pTextArea;
+    view.area = composedArea ? &*composedArea : &*m_box.areas.m_pTextArea;
     view.background = b.m_pBackground ? &*b.m_pBackground : nullptr;
     view.videoWidth = g.m_video.width;
     view.videoHeight = g.m_video.height;

@@ -66,6 +66,9 @@ protected:
         g_pSubtitleCtrl = nullptr;
         g_pHookOwner = nullptr;
         g_hMouseHook = g_hKeyboardHook = nullptr;
+        // A press of this test is no first half of a double click in the next.
+        g_nLastLButtonDownTime = 0;
+        g_ptLastLButtonDown = POINT{0, 0};
         qvtx::win::resetPlatform();
     }
     // An interactive control on the virtual clock, and its one window.
@@ -317,5 +320,30 @@ TEST_F(BackgroundControl, ABubbleIsEditedAndFollowsItsHost)
     EXPECT_EQ(grown.bottom - grown.top, dlg->Geometry().m_nTextHeight + 8);
     EXPECT_NEAR(grown.left - 50, 2 * (moved.left - 50), 1) << "its offset from the host's corner doubles";
     EXPECT_NEAR(grown.top - 40, 2 * (moved.top - 40), 1);
+    DestoryTextWnd(ctrl);
+}
+
+TEST_F(BackgroundControl, ABubbleShowsAComposition)
+{
+    SubtitleCtrl* ctrl = nullptr;
+    CTextDlg* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(createInteractive(&ctrl, &dlg));
+    RECT r{};
+    GetWindowRect(dlg->m_hWnd, &r);
+    for (int click = 0; click < 2; ++click) {
+        qvtxHostMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        qvtxHostMouseDown();
+        qvtxHostMouseUp();
+        qvtxHostPump(100);
+    }
+    ASSERT_EQ(dlg->Edit().m_bEditing, 1);
+    const int width = dlg->Geometry().m_nTextWidth;
+    ASSERT_EQ(qvtxHostSetComposition(ctrl, u" there", -1, 0, 0), 1);
+    EXPECT_EQ(std::u16string(dlg->Areas().m_pTextArea->szText), u"Hi") << "the stored text stays";
+    EXPECT_NE(std::u16string(dlg->Areas().m_pTextListResult->szText).find(u"there"), std::u16string::npos)
+        << "the bubble is laid out with the composition";
+    EXPECT_GT(dlg->Geometry().m_nTextWidth, width) << "and stretches for it";
+    ASSERT_EQ(qvtxHostCancelComposition(ctrl), 1);
+    EXPECT_EQ(dlg->Geometry().m_nTextWidth, width);
     DestoryTextWnd(ctrl);
 }

@@ -164,4 +164,33 @@ TEST(UndoHistory, KeepsTheLastHundredSteps)
     EXPECT_EQ(box.history.undoSteps() + box.history.redoSteps(), 0u);
 }
 
+// A copy of a history (a box saves one before every change) keeps its steps whatever the original
+// does afterwards, and the other way round.
+TEST(UndoHistory, ACopyIsAValueOfItsOwn)
+{
+    Box box;
+    for (int i = 0; i < 3; ++i)
+        box.press(std::int64_t(i) * 2000, Keystroke{KeystrokeKind::Character, u'a'});
+    const UndoHistory saved = box.history;
+    box.press(10000, Keystroke{KeystrokeKind::Key, 'Z', kCtrl});
+    box.press(20000, Keystroke{KeystrokeKind::Character, u'b'});
+    EXPECT_EQ(saved.undoSteps(), 3u);
+    EXPECT_EQ(saved.redoSteps(), 0u);
+    ASSERT_NE(saved.undoTarget(), nullptr);
+    EXPECT_EQ(saved.undoTarget()->text, u"aa");
+    EXPECT_EQ(box.history.undoSteps(), 3u) << "two left after the undo, and the b";
+    EXPECT_EQ(box.history.undoTarget()->text, u"aa");
+    EXPECT_EQ(box.history.redoSteps(), 0u) << "the b dropped what there was to redo";
+
+    UndoHistory copy = saved;
+    copy.clear();
+    EXPECT_EQ(saved.undoSteps(), 3u) << "clearing a copy leaves the original";
+    UndoHistory other = saved;
+    other.undone(EditState{u"aaa", 3, 3});
+    EXPECT_EQ(saved.undoSteps(), 3u);
+    EXPECT_EQ(saved.redoSteps(), 0u);
+    EXPECT_EQ(other.undoSteps(), 2u);
+    EXPECT_EQ(other.redoSteps(), 1u);
+}
+
 } // namespace

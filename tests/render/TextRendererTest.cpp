@@ -4,9 +4,11 @@
 #include "support/TestSupport.h"
 
 #include "layout/TextMeasure.h"
+#include "render/TextRenderer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace rendertest;
 
@@ -571,4 +573,167 @@ TEST(TextRendererLimits, APictureBeyondTheLimitsIsRefusedAndTheOldOneKept)
     EXPECT_NE(log.lines.back().find("apiDrawText2Graphic index:0 picture of 9000 x 9000 is beyond the picture limits"),
               std::string::npos)
         << log.lines.back();
+}
+
+namespace {
+
+// The highlight behind the tests' red text.
+const std::uint32_t kHighlight = SelectionColorOf(0x0000FF, nullptr);
+
+// A window in editing mode with the caret at `caret` (hidden) and the selection reaching to `anchor`.
+Window Selected(const TextStyle& style, int width, int height, int caret, int anchor)
+{
+    Window w;
+    w.setText(style, width, height);
+    qvtx::test::ChangeEdit(w.dlg(), [&](EditingState& e) {
+        e.m_bEditing = 1;
+        e.m_bCaretShow = 0;
+        e.m_nCaretPos = caret;
+        e.m_nAnchorPos = anchor;
+    });
+    return w;
+}
+
+// The box of the pixels of one colour in rows [top, bottom), and how many runs of it the band's top
+// row holds (above the glyphs, which cover the highlight).
+struct ColourBand {
+    InkBox box;
+    int runs = 0;
+};
+ColourBand BandOf(const Gdiplus::Bitmap& bitmap, std::uint32_t colour, int top, int bottom)
+{
+    ColourBand band;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < int(bitmap.GetWidth()); ++x)
+            if (Pixel(bitmap, x, y) == colour)
+                band.box.include(x, y);
+    bool in = false;
+    for (int x = 0; x < int(bitmap.GetWidth()); ++x) {
+        const bool here = Pixel(bitmap, x, top) == colour;
+        band.runs += here && !in;
+        in = here;
+    }
+    return band;
+}
+
+} // namespace
+
+TEST_F(TextRendererTest, ASelectionIsHighlightedBehindItsTextFromCaretToCaretInEachLine)
+{
+    const struct {
+        const char16_t* alignment;
+        int from, to; // the selection in "ab\r\ncd", the caret at `to`
+        bool lineEnd; // the first line's CR LF is selected
+    } rows[] = {
+        {u"left", 1, 5, true}, {u"center", 1, 5, true}, {u"right", 1, 5, true},
+        {u"left", 0, 2, false}, {u"center", 4, 6, false},
+    };
+    const int width = 240, height = 160;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(qvtx::test::toUtf8(row.alignment) + " " + std::to_string(row.from) + "-" + std::to_string(row.to));
+        const TextStyle style{u"ab\r\ncd", u"Liberation Sans", 64, row.alignment};
+        Window w = Selected(style, width, height, row.to, row.from);
+        ASSERT_EQ(w.render(), 1);
+        for (int line = 0; line < 2; ++line) {
+            const int start = line * 4, end = start + 2;
+            const int a = std::max(row.from, start), b = std::min(row.to, end);
+            const ColourBand band = BandOf(w.bitmap(), kHighlight, line * 80, line * 80 + 80);
+            if (a >= b && !(line == 0 && row.lineEnd)) {
+                EXPECT_TRUE(band.box.empty()) << "line " << line << " holds nothing selected";
+                continue;
+            }
+            ASSERT_FALSE(band.box.empty()) << "line " << line;
+            EXPECT_EQ(band.box.top, line * 80) << "the whole band of the line";
+            EXPECT_EQ(band.box.bottom, line * 80 + 80);
+            // The caret bar is never drawn left of x = 5; the highlight starts where the caret is.
+            EXPECT_NEAR(std::max(band.box.left, 5), CaretBar(style, width, height, a).left, 1)
+                << "from the caret at " << a;
+            const int right = CaretBar(style, width, height, b).left;
+            if (line == 0 && row.lineEnd)
+                EXPECT_GT(band.box.right, right + 5) << "a selected line end is as wide as a blank";
+            else
+                EXPECT_NEAR(band.box.right, right, 1) << "to the caret at " << b;
+        }
+    }
+
+    // The text is drawn over the highlight: the selected glyph's pixels are the text's own.
+    Window w = Selected({u"ab", u"Liberation Sans", 64}, 200, 80, 2, 0);
+    ASSERT_EQ(w.render(), 1);
+    const InkBox glyphs = BandOf(w.bitmap(), 0xFFFF0000u, 0, 80).box;
+    EXPECT_FALSE(glyphs.empty());
+    EXPECT_FALSE(BandOf(w.bitmap(), kHighlight, 0, 80).box.empty());
+}
+
+TEST_F(TextRendererTest, NothingIsHighlightedWithoutASelectionOrOutsideEditing)
+{
+    for (const auto& [caret, anchor, editing] : {std::tuple{1, 1, 1}, {1, -1, 1}, {2, 0, 0}}) {
+        Window w = Selected({u"ab"}, 200, 80, caret, anchor);
+        qvtx::test::ChangeEdit(w.dlg(), [&, editing = editing](EditingState& e) { e.m_bEditing = editing; });
+        ASSERT_EQ(w.render(), 1);
+        EXPECT_TRUE(BandOf(w.bitmap(), kHighlight, 0, 80).box.empty()) << caret << " " << anchor << " " << editing;
+    }
+}
+
+TEST_F(TextRendererTest, ASelectionAcrossADirectionChangeIsOneRectangleForEachDrawnRun)
+{
+    if (!HasFace("DejaVu Sans"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    // "c", the blank and the first Hebrew letter: the letter is drawn at the far end of its run.
+    Window w = Selected({u"abc \u05D0\u05D1\u05D2 def", u"DejaVu Sans", 48}, 400, 70, 5, 2);
+    ASSERT_EQ(w.render(), 1);
+    EXPECT_EQ(BandOf(w.bitmap(), kHighlight, 0, 70).runs, 2);
+    Window ltr = Selected({u"abc def", u"DejaVu Sans", 48}, 400, 70, 5, 2);
+    ASSERT_EQ(ltr.render(), 1);
+    EXPECT_EQ(BandOf(ltr.bitmap(), kHighlight, 0, 70).runs, 1);
+}
+
+TEST_F(TextRendererTest, ACompositionIsUnderlinedAndItsSegmentThicker)
+{
+    // The stored text "ad", composing "bc" at its caret; the sizing leaves "abcd" to draw.
+    const TextStyle style{u"abcd", u"Liberation Sans", 60};
+    const int width = 240, height = 80;
+    Window w;
+    w.setText(style, width, height);
+    w->ChangeAreas([](AreaCopies& a) { qvtx::win::wideCopy(a.m_pTextArea->szText, kTextCapacity, u"ad"); });
+    qvtx::test::ChangeEdit(w.dlg(), [](EditingState& e) {
+        e.m_bEditing = 1;
+        e.m_bCaretShow = 0;
+        e.m_nCaretPos = 1;
+        e.m_nAnchorPos = 1;
+        e.m_composition = Composition{u"bc", 2, 1, 1};
+    });
+    ASSERT_EQ(w.render(), 1);
+    // 60 pixels of text: a 3-pixel line, and 6 for the segment, above the band's last 6 rows.
+    const InkBox thin = BandOf(w.bitmap(), 0xFFFF0000u, height - 6, height - 3).box;
+    const InkBox thick = BandOf(w.bitmap(), 0xFFFF0000u, height - 12, height - 6).box;
+    EXPECT_EQ(thin.height(), 3);
+    EXPECT_NEAR(thin.left, CaretBar(style, width, height, 1).left, 1) << "from the composition's start";
+    EXPECT_NEAR(thin.right, CaretBar(style, width, height, 3).left, 1) << "to its end";
+    EXPECT_EQ(thick.height(), 6);
+    EXPECT_NEAR(thick.left, CaretBar(style, width, height, 2).left, 1) << "the segment \"c\"";
+    EXPECT_NEAR(thick.right, CaretBar(style, width, height, 3).left, 1);
+    EXPECT_TRUE(BandOf(w.bitmap(), 0xFFFF0000u, height - 3, height).box.empty());
+    EXPECT_TRUE(BandOf(w.bitmap(), kHighlight, 0, height).box.empty()) << "no highlight while composing";
+}
+
+TEST(SelectionColor, TheHighlightKeepsTheTextLegibleAndStandsApartFromTheBoxBackground)
+{
+    // COLORREF is 0x00BBGGRR.
+    const COLORREF blueBack = 0xC85A1E, redBack = 0x1E3CB4, black = 0x000000;
+    const struct {
+        COLORREF text;
+        const COLORREF* background;
+        Gdiplus::ARGB expected;
+        const char* what;
+    } rows[] = {
+        {0xFFFFFF, nullptr, 0xFF1F5FBF, "white text over the video: the mid blue, 6.1:1"},
+        {0x000000, nullptr, 0xFF9CC3F5, "black text: the light blue, 11.5:1"},
+        {0x5AD6FF, nullptr, 0xFF8A4B00, "yellow text: the dark amber, since the blue gives it only 4.3:1"},
+        {0xFFFFFF, &blueBack, 0xFF8A4B00, "white text on a blue box: not the blue it would vanish in"},
+        {0xFFFFFF, &redBack, 0xFF1F5FBF, "white text on a red box"},
+        {0x000000, &black, 0xFF9CC3F5, "black text on a black box"},
+        {0x808080, nullptr, 0xFFF5D08A, "grey text, which no candidate gives 4.5:1: the most contrast"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SelectionColorOf(row.text, row.background), row.expected) << row.what;
 }

@@ -126,6 +126,7 @@ TEST(QvtxPlay, BadLinesStopWithTheirLineNumber)
         {"call TextWndUpdateTextParam 3 size=4", ":1: TextWndUpdateTextParam has no field 'size'"},
         {"call TextWndUpdateText 3 \"open", ":1: unterminated quoted text"},
         {"\n\nmove 10", ":3: move takes X Y"},
+        {"click 1 2 ctrl", ":1: click takes X Y, and shift to hold Shift"},
         {"key F13", ":1: key takes LEFT, RIGHT, UP, DOWN, ENTER, BACKSPACE, ESCAPE, A to Z"},
         {"key A alt", ":1: key takes ctrl or shift after the key"},
         {"char 0", ":1: char takes a code from 1 to 0x10FFFF"},
@@ -219,6 +220,36 @@ TEST(QvtxPlay, TheClipboardIsSetAndShownInState)
     EXPECT_TRUE(Has(run.out, "\"clipboard\":\"\"}\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "{\"clipboard\":\"two\\r\\nlines \u00E9\",\"result\":1}")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"clipboard\":\"two\\r\\nlines \u00E9\"}\n")) << run.out;
+}
+
+// The copy-and-paste example: a word selected by a double click, copied, pasted twice and the
+// second paste undone, each change of the text heard once; then Shift+click and Ctrl+X.
+TEST(QvtxPlay, AWordIsCopiedPastedAndThePasteUndone)
+{
+    TempDir dir;
+    const std::string examples = std::string(QVTX_SOURCE_DIR) + "/examples/lower-third/";
+    std::ifstream example(examples + "copy-paste.play");
+    std::stringstream lines;
+    lines << example.rdbuf() << "key HOME\nclick 560 570 shift\nkey X ctrl\nstate\n";
+    std::string script = dir.write("s.play", lines.str());
+    ToolRun run = runQvtx("play " + examples + "lower-third.json " + script + " -o " + dir.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> texts;
+    for (std::size_t at = run.out.find("{\"event\":\"textChange\""); at != std::string::npos;
+         at = run.out.find("{\"event\":\"textChange\"", at + 1))
+        texts.push_back(run.out.substr(at, run.out.find('}', at) - at + 1));
+    const std::string i = "{\"event\":\"textChange\",\"index\":0,\"text\":";
+    EXPECT_EQ(texts, (std::vector<std::string>{i + "\"Mara Lindqvist \"}", i + "\"Mara Lindqvist Mara\"}",
+                                               i + "\"Mara Lindqvist MaraMara\"}", i + "\"Mara Lindqvist Mara\"}",
+                                               i + "\"ara\"}"}))
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "\"clipboard\":\"Mara\"}\n")) << "the copy, in the first state";
+    // Home put the caret at the start; Shift+click at x = 560 took the selection to index 16, and
+    // Ctrl+X cut that.
+    EXPECT_TRUE(Has(run.out, "\"clipboard\":\"Mara Lindqvist M\"}\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"m_nCaretPos\":0,")) << run.out;
+    for (const char* shot : {"selected", "pasted"})
+        EXPECT_EQ(pngSize(dir.path() + "/" + shot + ".png"), std::make_pair(1280, 720)) << shot;
 }
 
 // Script text goes through the library's checked conversion: bytes that are no UTF-8 and a half of a

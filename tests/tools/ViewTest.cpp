@@ -123,6 +123,33 @@ protected:
         return id;
     }
 
+    // Starts the viewer, places its window, double-clicks the middle of the area window `box` to
+    // edit it and presses `keys` (xdotool's words); false, with a failure, when any step fails.
+    bool editInViewer(JsonLines& lines, const Box& box, const std::string& keys)
+    {
+        if (box.right - box.left <= 100) {
+            ADD_FAILURE() << "qvtx inspect gave no window for the area";
+            return false;
+        }
+        if (!startViewer())
+            return false;
+        if (!lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; })) {
+            ADD_FAILURE() << "the viewer showed nothing: " << viewErr();
+            return false;
+        }
+        placeWindow(lines);
+        const int editX = kWindowX + (box.left + box.right) / 2, editY = kWindowY + (box.top + box.bottom) / 2;
+        return !HasFailure() && x("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) +
+                                  " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3 " + keys) == 0;
+    }
+    // Ctrl+Q ends the viewer, with status 0.
+    void quitViewer()
+    {
+        ASSERT_EQ(x("xdotool key ctrl+q"), 0);
+        EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
+        viewer_.reset();
+    }
+
     TempDir dir_;
     XDisplay display_{dir_.path()};
     std::unique_ptr<Child> viewer_;
@@ -233,15 +260,6 @@ TEST_F(QvtxView, CtrlVTakesTheTextOfTheXClipboard)
 {
     if (!qvtx::test::onPath("xclip"))
         GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
-    const Box box = windowOf(0);
-    ASSERT_GT(box.right - box.left, 100) << "qvtx inspect gave no window for area 0";
-    ASSERT_TRUE(startViewer());
-    JsonLines lines(viewOut());
-    ASSERT_TRUE(lines.waitFor([](const cJSON* j) { return str(j, "view") == "host"; }))
-        << "the viewer showed nothing: " << viewErr();
-    placeWindow(lines);
-    ASSERT_FALSE(HasFailure());
-
     // xclip holds "Grüße, 世界" (9 UTF-16 units) and hands it over once.
     const std::string copied = dir_.path() + "/copied.txt";
     {
@@ -249,18 +267,35 @@ TEST_F(QvtxView, CtrlVTakesTheTextOfTheXClipboard)
         file << "Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C";
     }
     ASSERT_EQ(x("xclip -selection clipboard -loops 1 -i " + copied), 0);
-    const int editX = kWindowX + (box.left + box.right) / 2, editY = kWindowY + (box.top + box.bottom) / 2;
-    ASSERT_EQ(x("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) +
-                " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3 key ctrl+v"),
-              0);
+    JsonLines lines(viewOut());
+    ASSERT_TRUE(editInViewer(lines, windowOf(0), "key ctrl+v"));
     const cJSON* taken = lines.waitFor([](const cJSON* j) { return str(j, "view") == "clipboard"; });
     ASSERT_TRUE(taken) << "the X clipboard was never asked for:\n" << lines.text() << viewErr();
     EXPECT_EQ(str(taken, "from"), "X");
     EXPECT_EQ(num(taken, "units"), 9);
+    // The paste is one change of the box's text, which holds the X clipboard's text.
+    EXPECT_TRUE(lines.waitFor([](const cJSON* j) {
+        return event("textChange", 0)(j) && str(j, "text").find("Gr\xC3\xBC\xC3\x9F" "e, \xE4\xB8\x96\xE7\x95\x8C") !=
+                                                std::string::npos;
+    })) << "the pasted text never reached the box:\n" << lines.text();
+    quitViewer();
+}
 
-    ASSERT_EQ(x("xdotool key ctrl+q"), 0);
-    EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();
-    viewer_.reset();
+// Ctrl+A and Ctrl+C in a box being edited copy its text, which the viewer then offers on the X
+// CLIPBOARD to every other client.
+TEST_F(QvtxView, CtrlCPutsTheSelectedTextOnTheXClipboard)
+{
+    if (!qvtx::test::onPath("xclip"))
+        GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
+    JsonLines lines(viewOut());
+    ASSERT_TRUE(editInViewer(lines, windowOf(0), "key ctrl+a sleep 0.2 key ctrl+c"));
+    const cJSON* shared = lines.waitFor([](const cJSON* j) { return str(j, "view") == "clipboard"; });
+    ASSERT_TRUE(shared) << "the viewer never took the X clipboard:\n" << lines.text() << viewErr();
+    EXPECT_EQ(str(shared, "to"), "X");
+    EXPECT_EQ(num(shared, "units"), 14);
+    EXPECT_EQ(xOutput("xclip -o -selection clipboard"), "Mara Lindqvist");
+    EXPECT_EQ(xOutput("xclip -o -selection clipboard -t UTF8_STRING"), "Mara Lindqvist");
+    quitViewer();
 }
 
 // An input method that offers it composes on the spot: fcitx5's Hangul engine builds "한" from
@@ -308,10 +343,25 @@ TEST_F(QvtxView, AnInputMethodComposesOnTheSpot)
     EXPECT_EQ(num(composing, "caret"), 1);
     EXPECT_EQ(num(composing, "segmentStart"), 0);
     EXPECT_EQ(num(composing, "segmentLength"), 1);
+    EXPECT_EQ(num(composing, "result"), 1) << "the box shows the composition";
     ASSERT_EQ(x("xdotool key space"), 0);
+    const cJSON* committed = lines.waitFor([](const cJSON* j) {
+        return str(j, "view") == "composition" && str(j, "end") == "commit";
+    });
+    ASSERT_TRUE(committed) << lines.text();
+    EXPECT_EQ(num(committed, "result"), 1) << "the box takes the commit";
     EXPECT_TRUE(lines.waitFor([](const cJSON* j) {
         return event("textChange", 0)(j) && str(j, "text").find("\xED\x95\x9C") != std::string::npos;
     })) << "the committed syllable never reached the box:\n" << lines.text();
+    // Composing told the host nothing; the commit is one change of the text (the space the input
+    // method commits after it is another).
+    std::this_thread::sleep_for(300ms);
+    const std::string out = lines.text();
+    const std::size_t committedAt = out.find("\"end\":\"commit\"");
+    int changes = 0;
+    for (std::size_t at = out.find("\"textChange\""); at < committedAt; at = out.find("\"textChange\"", at + 1))
+        ++changes;
+    EXPECT_EQ(changes, 1) << out;
 
     ASSERT_EQ(x("xdotool key ctrl+space key ctrl+q"), 0);
     EXPECT_EQ(viewer_->waitFor(kPatience), 0) << viewErr();

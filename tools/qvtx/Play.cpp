@@ -554,11 +554,24 @@ private:
             expectArgs(command, args, 0, "nothing");
             button(command == "down");
         } else if (command == "click" || command == "dblclick") {
-            expectArgs(command, args, 2, "X Y");
+            // A click with Shift held extends the selection of the box being edited.
+            const bool shift = command == "click" && args.size() == 3 && args[2] == "shift";
+            if (command == "click" && args.size() != 2 && !shift)
+                throw ScriptError{"click takes X Y, and shift to hold Shift"};
+            if (command == "dblclick")
+                expectArgs(command, args, 2, "X Y");
             const Point p = point(0);
             moveTo(p);
+            if (shift) {
+                qvtxHostKeyDown(kShiftKey);
+                settle();
+            }
             button(true);
             button(false);
+            if (shift) {
+                qvtxHostKeyUp(kShiftKey);
+                settle();
+            }
             if (command == "dblclick") {
                 pump(kDoubleClickGap);
                 button(true);

@@ -48,7 +48,10 @@ void writeWindow(JsonWriter& json, const QvtxWindowState& w)
         .value("m_fCenterY", w.m_fCenterY)
         .value("nFontSize", w.nFontSize)
         .value("drawnFontSize", w.drawnFontSize)
-        .value("visible", w.visible);
+        .value("visible", w.visible)
+        .value("m_nAnchorPos", w.m_nAnchorPos)
+        .value("composing", w.composing);
+    rect(json, "caret", w.caret);
     // The window's own copy of its area: the values after edits and host calls.
     if (w.hasTextArea) {
         json.beginObject("m_pTextArea");

@@ -235,7 +235,12 @@ private:
         const std::unique_ptr<QvtxState> area = stateOf(session_.control(), index);
         int host[4] = {};
         qvtxHostGetWindowRect(session_.host(), host);
-        window_.setSpot(area->window.rect[0] - host[0], area->window.rect[3] - host[1]);
+        // Below the caret, where the box draws it; below the box's left corner while it draws none.
+        const int* caret = area->window.caret;
+        if (caret[2] > caret[0])
+            window_.setSpot(caret[0] - host[0], caret[3] - host[1]);
+        else
+            window_.setSpot(area->window.rect[0] - host[0], area->window.rect[3] - host[1]);
     }
 
     // The viewer window moved or was resized: so is the host window, and the boxes follow it.

@@ -381,7 +381,8 @@ bool Graphics::sweepTextLayers(const Color& background, const GraphicsPath& path
     return canvas_->sweepCoverages(background.GetValue(), paints.data(), int(paints.size()));
 }
 
-Status Graphics::DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count)
+Status Graphics::DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count,
+                                const TextUnderlay& underlay)
 {
     if (Status s = usable(); s != Ok)
         return record(s);
@@ -394,9 +395,14 @@ Status Graphics::DrawTextLayers(const Color& background, const GraphicsPath* pat
         if (!std::isfinite(layer.offset.X) || !std::isfinite(layer.offset.Y))
             return record(InvalidParameter);
     }
-    if (sweepTextLayers(background, *path, layers, count))
+    if (underlay.count < 0 || (underlay.count > 0 && !underlay.rects))
+        return record(InvalidParameter);
+    if (underlay.count == 0 && sweepTextLayers(background, *path, layers, count))
         return Ok;
     Status status = Clear(background);
+    const SolidBrush under{Color(underlay.color)};
+    for (int i = 0; i < underlay.count && status == Ok; ++i)
+        status = FillRectangle(&under, underlay.rects[i]);
     const Matrix world = world_;
     const ColorGlyphPaint paint = colorGlyphPaint_;
     for (int i = 0; i < count; ++i) {

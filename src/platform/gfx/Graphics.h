@@ -70,6 +70,14 @@ struct TextLayer {
     ColorGlyphPaint colorGlyphs = ColorGlyphPaint::OwnColors;
 };
 
+// What DrawTextLayers fills over the background before the layers: rectangles of one colour, such
+// as a selection's highlight behind the text.
+struct TextUnderlay {
+    ARGB color = 0;
+    const RectF* rects = nullptr;
+    int count = 0;
+};
+
 class Graphics {
 public:
     // A surface on `image`. An image without pixels (failed or zero-sized) gives a surface whose
@@ -127,10 +135,12 @@ public:
     // Strokes the outline centred on it; around the colour glyphs of its text, a solid pen strokes
     // the edge of their pictures.
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
-    // Clear(background), then each layer in turn as FillPath or DrawPath draws it: the same pixels.
-    // Where every layer comes from the coverage of the text's glyphs (see FillPath), no clip is set
-    // and drawing blends, they are drawn in one pass over the picture instead of one a layer.
-    Status DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count);
+    // Clear(background), the underlay's rectangles, then each layer in turn as FillPath or DrawPath
+    // draws it: the same pixels. Without an underlay, where every layer comes from the coverage of
+    // the text's glyphs (see FillPath), no clip is set and drawing blends, they are drawn in one
+    // pass over the picture instead of one a layer.
+    Status DrawTextLayers(const Color& background, const GraphicsPath* path, const TextLayer* layers, int count,
+                          const TextUnderlay& underlay = {});
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
 
