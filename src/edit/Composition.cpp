@@ -1,23 +1,19 @@
 #include "edit/Composition.h"
 
+#include "platform/win/Utf.h"
+
 #include <algorithm>
 
 namespace {
 
-bool High(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool Low(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using qvtx::win::isHighSurrogate;
+using qvtx::win::isLowSurrogate;
 
 // Whether `i` stands between two code points of `t` (0 and its length do).
 bool OnCodePoint(const std::u16string& t, int i)
 {
-    return i <= 0 || static_cast<std::size_t>(i) >= t.size() || !(High(t[std::size_t(i) - 1]) && Low(t[std::size_t(i)]));
+    return i <= 0 || static_cast<std::size_t>(i) >= t.size() ||
+           !(isHighSurrogate(t[std::size_t(i) - 1]) && isLowSurrogate(t[std::size_t(i)]));
 }
 
 } // namespace
@@ -30,9 +26,9 @@ const char* CompositionProblem(Composition* c)
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] < 0x20 || (t[i] >= 0x7F && t[i] <= 0x9F))
             return "the composition holds a control character";
-        if (High(t[i]) && i + 1 < t.size() && Low(t[i + 1]))
+        if (isHighSurrogate(t[i]) && i + 1 < t.size() && isLowSurrogate(t[i + 1]))
             ++i;
-        else if (High(t[i]) || Low(t[i]))
+        else if (isHighSurrogate(t[i]) || isLowSurrogate(t[i]))
             return "the composition holds half a surrogate pair";
     }
     const int length = static_cast<int>(t.size());
