@@ -72,8 +72,6 @@ public:
     const WindowPicture& Picture() const { return m_picture; }
     // The host window's rectangle when the box last followed it.
     const CRect& FollowedHost() const { return m_rtParent; }
-    // Counts the changes of the area copies and the lines, which the renderer's cache compares.
-    std::uint64_t AreaChanges() const { return m_nAreaChanges; }
 
     // Creation (control creation and whoever makes a box by hand): the host, the area, the
     // background the box shows, the callbacks.
@@ -250,6 +248,7 @@ private:
     HostLink m_host;
     CRect m_rtParent;
     WindowPicture m_picture;
+    // Counts the changes of the area copies and the lines, which the renderer's cache compares.
     std::uint64_t m_nAreaChanges = 0;
     // Set while ShowAgain gives the window back its focus.
     bool m_bRegainingFocus = false;
