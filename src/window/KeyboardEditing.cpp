@@ -41,6 +41,12 @@ std::u16string_view AreaText(const CTextDlg* dlg)
     return std::u16string_view(area->szText, AreaTextLength(&*area));
 }
 
+// Shift, Ctrl and Alt as held with the input message read last.
+Modifiers HeldModifiers()
+{
+    return Modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+}
+
 // "nChar:%d strAppend:%s" with the code and the character inserted.
 void LogInserted(UINT code, const std::u16string& inserted)
 {
@@ -165,7 +171,7 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
     e.m_nHighSurrogate = 0;
 
     const EditState before = EditedText();
-    const Modifiers held{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0};
+    const Modifiers held = HeldModifiers();
     const EditOutcome outcome = EditText(before.text, before.caret, before.anchor,
                                          Keystroke{KeystrokeKind::Character, code, held}, qvtx::win::clipboardText());
     if (outcome.accepted && code != 13 && code != 8 && code != 32) {
@@ -184,7 +190,7 @@ void CTextDlg::OnChar(UINT ch, UINT repeat, UINT flags)
 
 void CTextDlg::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    KeyDown(key, Modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0});
+    KeyDown(key, HeldModifiers());
     CDialog::OnKeyDown(key, repeat, flags);
 }
 
