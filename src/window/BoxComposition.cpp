@@ -2,7 +2,6 @@
 // selected text without changing the stored text, committed as one edit, or cancelled.
 #include "edit/Composition.h"
 #include "edit/EditTable.h"
-#include "layout/TextMeasure.h"
 #include "platform/win/Clock.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Timers.h"
@@ -10,8 +9,6 @@
 #include "window/BoxMotion.h"
 #include "window/TextDlg.h"
 #include "window/UpdateChain.h"
-
-#include <string_view>
 
 using qvtx::win::debugPrintf;
 
@@ -21,8 +18,7 @@ std::optional<ComposedText> CTextDlg::Composed() const
     const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
     if (!e.m_composition || !area || area->nType != kAreaText)
         return std::nullopt;
-    const std::u16string_view text(area->szText, AreaTextLength(&*area));
-    return ComposeAtCaret(text, e.m_nCaretPos, e.m_nAnchorPos, *e.m_composition);
+    return ComposeAtCaret(StoredText(), e.m_nCaretPos, e.m_nAnchorPos, *e.m_composition);
 }
 
 std::optional<TextArea> CTextDlg::ComposedArea() const
@@ -47,9 +43,7 @@ int CTextDlg::LayOutComposition()
 int CTextDlg::ShowComposition(const Composition& composition, const char* call)
 {
     EditingState& e = m_box.edit;
-    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
-    const std::u16string_view text(area->szText, AreaTextLength(&*area));
-    if (!ComposeAtCaret(text, e.m_nCaretPos, e.m_nAnchorPos, composition)) {
+    if (!ComposeAtCaret(StoredText(), e.m_nCaretPos, e.m_nAnchorPos, composition)) {
         debugPrintf("%s refused: the composition would take the box's text beyond %d units", call,
                     kMaxEditTextLength);
         return 0;

@@ -1,7 +1,6 @@
 #include "window/FocusCoordination.h"
 
 #include "edit/EditTable.h"
-#include "layout/TextMeasure.h"
 #include "platform/win/DebugFormat.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Hooks.h"
@@ -103,8 +102,8 @@ int CTextDlg::UpdateCurSel(int position)
     UpdateRollback rollback(this);
     EditingState& e = m_box.edit;
     e.m_bCaretShow = 1;
-    const int length = area ? static_cast<int>(AreaTextLength(&*area)) : 0;
-    const std::u16string_view text(area ? area->szText : u"", std::size_t(length));
+    const std::u16string_view text = StoredText();
+    const int length = static_cast<int>(text.size());
     e.m_nCaretPos = CaretBetweenCharacters(text, std::clamp(position, 0, length));
     e.m_nAnchorPos = e.m_nCaretPos;
     e.m_history.endRun();

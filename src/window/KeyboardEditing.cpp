@@ -33,14 +33,6 @@ bool IsLowSurrogate(UINT c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-std::u16string_view AreaText(const CTextDlg* dlg)
-{
-    const std::optional<TextArea>& area = dlg->Areas().m_pTextArea;
-    if (!area)
-        return {};
-    return std::u16string_view(area->szText, AreaTextLength(&*area));
-}
-
 // Shift, Ctrl and Alt as held with the input message read last.
 Modifiers HeldModifiers()
 {
@@ -56,9 +48,17 @@ void LogInserted(UINT code, const std::u16string& inserted)
 
 } // namespace
 
+std::u16string_view CTextDlg::StoredText() const
+{
+    const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
+    if (!area)
+        return {};
+    return std::u16string_view(area->szText, AreaTextLength(&*area));
+}
+
 EditState CTextDlg::EditedText() const
 {
-    return EditState{std::u16string(AreaText(this)), m_box.edit.m_nCaretPos, m_box.edit.m_nAnchorPos};
+    return EditState{std::u16string(StoredText()), m_box.edit.m_nCaretPos, m_box.edit.m_nAnchorPos};
 }
 
 int CTextDlg::StoreEdit(const std::u16string& text, int caret, int anchor)
@@ -75,7 +75,7 @@ int CTextDlg::StoreEdit(const std::u16string& text, int caret, int anchor)
         return 0;
     }
     // A text of blanks only is stored empty: the caret stays within what was stored.
-    const int stored = static_cast<int>(AreaText(this).size());
+    const int stored = static_cast<int>(StoredText().size());
     e.m_nCaretPos = std::min(caret, stored);
     e.m_nAnchorPos = std::min(anchor, stored);
     FireTextChanged(this, text.c_str());

@@ -3,7 +3,6 @@
 // through which the focus coordination drives boxes that are not under the mouse.
 #include "edit/EditTable.h"
 #include "layout/ResizeRect.h"
-#include "layout/TextMeasure.h"
 #include "layout/WindowSizing.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/DebugFormat.h"
@@ -319,9 +318,7 @@ void CTextDlg::EnterEditing(bool takeFocus)
     EditingState& e = m_box.edit;
     if (e.m_bEditing && !e.m_composition) {
         // A double click in the box being edited selects the word under the pointer.
-        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
-        const std::u16string_view text(area ? area->szText : u"", area ? AreaTextLength(&*area) : 0);
-        const TextRange word = WordAround(text, GetCaretIndexFromCursor(this));
+        const TextRange word = WordAround(StoredText(), GetCaretIndexFromCursor(this));
         e.m_nAnchorPos = word.start;
         e.m_nCaretPos = word.end;
         e.m_bCaretShow = 1;

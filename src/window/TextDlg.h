@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Gdiplus {
 class Bitmap;
@@ -231,6 +232,8 @@ private:
     // The renders themselves, behind apiDrawText2Graphic and apiDrawEffectText2Graphic.
     int DrawText2Graphic();
     int DrawEffectText2Graphic();
+    // The text of the box's own area, empty without one.
+    std::u16string_view StoredText() const;
     // The text, caret and selection as an undo step holds them.
     EditState EditedText() const;
     // Applies what a keystroke did: stores a new text, caret or selection, copies, undoes or redoes.

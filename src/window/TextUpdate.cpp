@@ -108,8 +108,7 @@ int CTextDlg::SetTextFromHost(const WCHAR* text)
     EditingState& e = m_box.edit;
     e.m_history.clear();
     if (e.m_nCaretPos >= 0) {
-        const std::optional<TextArea>& area = m_box.areas.m_pTextArea;
-        const std::u16string_view stored(area->szText, AreaTextLength(&*area));
+        const std::u16string_view stored = StoredText();
         e.m_nCaretPos = CaretBetweenCharacters(stored, std::min(e.m_nCaretPos, static_cast<int>(stored.size())));
     }
     e.m_nAnchorPos = e.m_nCaretPos;
