@@ -46,6 +46,13 @@ std::unique_ptr<Gdiplus::Bitmap> ComposedFrame(SubtitleCtrl* ctrl, int width, in
     return frame;
 }
 
+// The host's copy of `count` premultiplied pixels, as straight ARGB.
+void CopyStraight(const std::uint32_t* source, int count, uint32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = qvtx::gfx::unpremultiply(source[i]);
+}
+
 } // namespace
 
 extern "C" QVTX_API int qvtxHostLoadPicture(const char* pathUtf8, uint32_t* pixels, int capacity, int* width,
@@ -72,9 +79,7 @@ try {
         *height = h;
     int needed = w * h;
     if (pixels && capacity >= needed) {
-        const std::uint32_t* source = image.pixels();
-        for (int i = 0; i < needed; ++i)
-            pixels[i] = qvtx::gfx::unpremultiply(source[i]);
+        CopyStraight(image.pixels(), needed, pixels);
     }
     return needed;
 } catch (...) {
@@ -96,9 +101,7 @@ try {
     const std::unique_ptr<Gdiplus::Bitmap> frame = ComposedFrame(ctrl, width, height, __func__);
     if (!frame)
         return 0;
-    const std::uint32_t* source = frame->pixels();
-    for (int i = 0; i < needed; ++i)
-        pixels[i] = qvtx::gfx::unpremultiply(source[i]);
+    CopyStraight(frame->pixels(), needed, pixels);
     return needed;
 } catch (...) {
     return ExportFailed(__func__, 0);
