@@ -172,6 +172,22 @@ private:
     }
 };
 
+// The two-text control with `first` its first text box, which the editing scenarios start from.
+class FirstTextScenario : public ControlScenario {
+protected:
+    void SetUp() override
+    {
+        ControlScenario::SetUp();
+        if (IsSkipped())
+            return;
+        create(kTwoTexts);
+        first = areaOf(kAreaText);
+        ASSERT_GE(first, 0);
+    }
+    std::string i() const { return std::to_string(first); }
+    int first = -1;
+};
+
 // Whether `events` holds `line`.
 inline bool Has(const std::vector<std::string>& events, const std::string& line)
 {

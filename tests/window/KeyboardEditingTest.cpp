@@ -6,17 +6,8 @@ using namespace qvtx::test;
 
 namespace {
 
-class KeyboardEditing : public ControlScenario {
+class KeyboardEditing : public FirstTextScenario {
 protected:
-    void SetUp() override
-    {
-        ControlScenario::SetUp();
-        if (IsSkipped())
-            return;
-        create(kTwoTexts);
-        first = areaOf(kAreaText);
-        ASSERT_GE(first, 0);
-    }
     // Double-clicks the first box to edit it, with the caret put at `caret`.
     void edit(int caret)
     {
@@ -28,8 +19,6 @@ protected:
         TextWndUpdateCurSel(ctrl, first, caret);
         events.clear();
     }
-    std::string i() const { return std::to_string(first); }
-    int first = -1;
 };
 
 TEST_F(KeyboardEditing, ATypedCharacterChangesTheTextAndTellsTheHostInOrder)

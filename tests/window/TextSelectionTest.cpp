@@ -44,17 +44,8 @@ std::u16string Lines(std::size_t units)
 
 enum : unsigned { kShift = 1, kCtrl = 2 };
 
-class TextSelection : public ControlScenario {
+class TextSelection : public FirstTextScenario {
 protected:
-    void SetUp() override
-    {
-        ControlScenario::SetUp();
-        if (IsSkipped())
-            return;
-        create(kTwoTexts);
-        first = areaOf(kAreaText);
-        ASSERT_GE(first, 0);
-    }
     // Gives the first box `marked`, double-clicks it to edit it and puts its caret and selection
     // there.
     void edit(std::u16string_view marked)
@@ -111,8 +102,6 @@ protected:
                 out.push_back(e.substr(e.find(' ', 5) + 1));
         return out;
     }
-    std::string i() const { return std::to_string(first); }
-    int first = -1;
 };
 
 TEST_F(TextSelection, KeysChangeTextCaretAndSelectionAndTellTheHostOfEachChange)
